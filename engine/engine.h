@@ -1,0 +1,17 @@
+#pragma once
+// Everything a component of the game needs from the engine's core.
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/loop/random.h"
+#include "engine/loop/routine.h"
+#include "engine/loop/screen.h"
+#include "engine/loop/time.h"
+#include "engine/math/math.h"
+#include "engine/object/component.h"
+#include "engine/object/game_object.h"
+#include "engine/object/layers.h"
+#include "engine/object/object.h"
+#include "engine/scene/rect_transform.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"

@@ -1,0 +1,77 @@
+#pragma once
+// Frame-stepped routines on C++20 coroutines.
+//
+//   Routine Blink(Renderer* r) {
+//     for (;;) { r->SetEnabled(!r->enabled()); co_await Wait::Seconds(0.5f); }
+//   }
+//   behaviour->StartCoroutine(Blink(renderer));
+//
+// A routine runs synchronously inside StartCoroutine up to its first co_await, then the frame loop
+// resumes it: NextFrame after the frame's Update hooks, FixedStep after each physics step,
+// Seconds / SecondsRealtime after the Update hooks of the first frame at which that much scaled /
+// unscaled time has passed. A routine stops, without running further, when its host's object is
+// deactivated or destroyed, or on StopCoroutine. An exception escaping it is logged and ends it.
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace engine {
+
+enum class WaitKind { None, NextFrame, FixedStep, Seconds, SecondsRealtime };
+
+class Routine {
+ public:
+  struct promise_type {
+    WaitKind wait = WaitKind::None;
+    double until = 0.0;
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+    std::exception_ptr error;
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      Destroy();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  ~Routine() { Destroy(); }
+
+  [[nodiscard]] bool valid() const { return static_cast<bool>(handle_); }
+  // Hands the coroutine over to the scheduler.
+  Handle Release() { return std::exchange(handle_, {}); }
+
+ private:
+  void Destroy() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_{};
+};
+
+namespace Wait {
+
+struct Awaiter {
+  WaitKind kind;
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+inline Awaiter NextFrame() { return {WaitKind::NextFrame, 0.0}; }
+inline Awaiter FixedStep() { return {WaitKind::FixedStep, 0.0}; }
+inline Awaiter Seconds(double s) { return {WaitKind::Seconds, s}; }
+inline Awaiter SecondsRealtime(double s) { return {WaitKind::SecondsRealtime, s}; }
+
+}  // namespace Wait
+
+}  // namespace engine

@@ -1,0 +1,211 @@
+#include "engine/object/game_object.h"
+
+#include <stdexcept>
+
+#include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/rect_transform.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name, bool rect) : Object(std::move(name)) {
+  std::unique_ptr<Component> t;
+  if (rect) t = std::make_unique<RectTransform>();
+  else t = std::make_unique<Transform>();
+  transform_ = static_cast<Transform*>(t.get());
+  t->owner_ = this;
+  t->awoken_ = true;
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+  // Children first, then components; the transform goes last so that destructors of components
+  // can still read it.
+  children_.clear();
+  while (components_.size() > 1) components_.pop_back();
+  components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
+  return CreateIn(std::move(name), parent, rect, true);
+}
+GameObject* GameObject::CreateInactive(std::string name, Transform* parent, bool rect) {
+  return CreateIn(std::move(name), parent, rect, false);
+}
+
+GameObject* GameObject::CreateIn(std::string name, Transform* parent, bool rect, bool active) {
+  Engine* e = Engine::TryCurrent();
+  if (!e) throw std::logic_error("GameObject::Create needs a running Engine");
+  std::unique_ptr<GameObject> owned(new GameObject(std::move(name), rect));
+  GameObject* g = owned.get();
+  g->transform_->serial_ = e->NextSerial();
+  g->activeSelf_ = active;
+  if (parent) {
+    GameObject* p = parent->gameObject();
+    g->parent_ = p;
+    g->layer_ = 0;
+    p->children_.push_back(std::move(owned));
+    g->activeInHierarchy_ = active && p->activeInHierarchy_;
+  } else {
+    g->scene_ = &e->activeScene();
+    e->activeScene().roots_.push_back(std::move(owned));
+    g->activeInHierarchy_ = active;
+  }
+  return g;
+}
+
+RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+
+Scene* GameObject::scene() const {
+  const GameObject* g = this;
+  while (g->parent_) g = g->parent_;
+  return g->scene_;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer >= 32) {
+    Log::Error("Layer index out of range 0..31: " + std::to_string(layer), name());
+    return;
+  }
+  layer_ = layer;
+}
+
+void GameObject::SetLayerRecursively(int layer) {
+  SetLayer(layer);
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->SetLayerRecursively(layer);
+}
+
+void GameObject::DontDestroyOnLoad() {
+  GameObject* root = this;
+  while (root->parent_) root = root->parent_;
+  if (root != this) Log::Warning("DontDestroyOnLoad applies to root objects; marking the root", name());
+  if (root->dontDestroyOnLoad_) return;
+  root->dontDestroyOnLoad_ = true;
+  Engine* e = Engine::TryCurrent();
+  if (!e || root->scene_ == &e->survivorScene()) return;
+  auto owned = root->DetachFromOwner();
+  root->scene_ = &e->survivorScene();
+  e->survivorScene().roots_.push_back(std::move(owned));
+}
+
+bool GameObject::survivesSceneLoad() const {
+  const GameObject* g = this;
+  while (g->parent_) g = g->parent_;
+  return g->dontDestroyOnLoad_;
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  Attach(std::move(component));
+  return raw;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->owner_ = this;
+  if (Engine* e = Engine::TryCurrent()) c->serial_ = e->NextSerial();
+  components_.push_back(std::move(component));
+  if (activeInHierarchy_) ActivateComponent(c);
+}
+
+void GameObject::ActivateComponent(Component* c) {
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    Engine::Guard(c, "Awake", [&] { c->Awake(); });
+  }
+  if (c->destroyed_ || c->enabledState_ || !activeInHierarchy_ || !c->IsEnabledSelf()) return;
+  c->enabledState_ = true;
+  if (Engine* e = Engine::TryCurrent()) e->OnComponentEnabled(c);
+  Engine::Guard(c, "OnEnable", [&] { c->OnEnable(); });
+}
+
+void GameObject::DeactivateComponent(Component* c) {
+  if (!c->enabledState_) return;
+  c->enabledState_ = false;
+  if (Engine* e = Engine::TryCurrent()) e->OnComponentDisabled(c);
+  Engine::Guard(c, "OnDisable", [&] { c->OnDisable(); });
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  bool now = activeSelf_ && parentActive;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  Engine* e = Engine::TryCurrent();
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (now) {
+      ActivateComponent(c);
+    } else {
+      DeactivateComponent(c);
+      if (e && c->routineCount_ > 0) e->StopRoutinesOf(c);
+    }
+    if (activeInHierarchy_ != now) return;  // a hook flipped this object again; that call finished the work
+  }
+  for (size_t i = 0; i < children_.size(); ++i) {
+    children_[i]->RefreshActive(activeInHierarchy_);
+    if (activeInHierarchy_ != now) return;
+  }
+}
+
+void GameObject::MarkDestroyPending() {
+  destroyPending_ = true;
+  for (auto& c : components_) c->destroyPending_ = true;
+  for (auto& child : children_) child->MarkDestroyPending();
+}
+
+void GameObject::RunDisableHooks() {
+  Engine* e = Engine::TryCurrent();
+  activeInHierarchy_ = false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    DeactivateComponent(c);
+    if (e && c->routineCount_ > 0) e->StopRoutinesOf(c);
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RunDisableHooks();
+}
+
+void GameObject::RunDestroyHooks() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->awoken_ && !c->destroyed_) {
+      c->destroyed_ = true;
+      Engine::Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+    c->destroyed_ = true;
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RunDestroyHooks();
+}
+
+std::vector<std::unique_ptr<GameObject>>& GameObject::OwnerList() {
+  if (parent_) return parent_->children_;
+  return scene_->roots_;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+  auto& list = OwnerList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() == this) {
+      auto owned = std::move(list[i]);
+      list.erase(list.begin() + static_cast<long>(i));
+      return owned;
+    }
+  }
+  throw std::logic_error("GameObject not found in its owner's list: " + name());
+}
+
+void GameObject::DestroyNow() {
+  MarkDestroyPending();
+  RunDisableHooks();
+  RunDestroyHooks();
+  auto owned = DetachFromOwner();
+  owned.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/object/object.h"
+
+#include <vector>
+
+#include "engine/loop/engine.h"
+
+namespace engine {
+namespace {
+struct Slot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+struct Table {
+  std::vector<Slot> slots{Slot{}};  // slot 0 is never handed out
+  std::vector<std::uint32_t> freeList;
+  std::size_t live = 0;
+  int nextInstanceId = 1;
+};
+Table& table() {
+  static Table t;
+  return t;
+}
+ObjectId Allocate(Object* o) {
+  auto& t = table();
+  std::uint32_t index;
+  if (!t.freeList.empty()) {
+    index = t.freeList.back();
+    t.freeList.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(t.slots.size());
+    t.slots.push_back({});
+  }
+  t.slots[index].object = o;
+  ++t.live;
+  return {index, t.slots[index].generation};
+}
+void Free(ObjectId id) {
+  auto& t = table();
+  Slot& s = t.slots[id.index];
+  s.object = nullptr;
+  if (++s.generation == 0) s.generation = 1;
+  t.freeList.push_back(id.index);
+  --t.live;
+}
+}  // namespace
+
+Object::Object() : Object(std::string()) {}
+Object::Object(std::string name) : id_(Allocate(this)), instanceId_(table().nextInstanceId++), name_(std::move(name)) {}
+Object::~Object() { Free(id_); }
+
+Object* Object::Resolve(ObjectId id) {
+  auto& t = table();
+  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
+
+std::size_t Object::LiveCount() { return table().live; }
+
+void Object::Destroy(Object* obj, float delay) {
+  if (!obj || obj->destroyPending_) return;
+  if (Engine* e = Engine::TryCurrent()) {
+    e->QueueDestroy(obj, delay);
+  } else {
+    DestroyImmediate(obj);
+  }
+}
+
+void Object::DestroyImmediate(Object* obj) {
+  if (!obj) return;
+  obj->destroyPending_ = true;
+  obj->DestroyNow();
+}
+
+}  // namespace engine

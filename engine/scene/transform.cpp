@@ -1,0 +1,186 @@
+#include "engine/scene/transform.h"
+
+#include <cmath>
+
+#include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/object/game_object.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+  GameObject* p = gameObject()->parent();
+  return p ? p->transform() : nullptr;
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (Transform* p = t->parent()) t = p;
+  return const_cast<Transform*>(t);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  GameObject* self = gameObject();
+  if (newParent == parent()) return;
+  if (newParent && newParent->IsChildOf(this)) {
+    Log::Error("SetParent would make an object its own ancestor; ignored", self->name());
+    return;
+  }
+  Vector3 worldPos{}, lossy{};
+  Quaternion worldRot{};
+  if (worldPositionStays) {
+    worldPos = position();
+    worldRot = rotation();
+    lossy = lossyScale();
+  }
+  Scene* scene = self->scene();
+  auto owned = self->DetachFromOwner();
+  if (newParent) {
+    GameObject* p = newParent->gameObject();
+    self->parent_ = p;
+    self->scene_ = nullptr;
+    p->children_.push_back(std::move(owned));
+  } else {
+    self->parent_ = nullptr;
+    self->scene_ = scene;
+    scene->roots_.push_back(std::move(owned));
+  }
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vector3 ps = newParent ? newParent->lossyScale() : Vector3(1);
+    auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
+    localScale_ = {div(lossy.x, ps.x), div(lossy.y, ps.y), div(lossy.z, ps.z)};
+  }
+  self->RefreshActive(newParent ? newParent->gameObject()->activeInHierarchy() : true);
+  const auto& comps = self->components();
+  for (size_t i = 0; i < comps.size(); ++i)
+    Engine::Guard(comps[i].get(), "OnTransformParentChanged", [&] { comps[i]->OnTransformParentChanged(); });
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
+
+Transform* Transform::GetChild(int index) const {
+  const auto& c = gameObject()->children();
+  if (index < 0 || static_cast<size_t>(index) >= c.size()) return nullptr;
+  return c[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (const auto& child : cur->gameObject()->children())
+      if (child->name() == part) {
+        next = child->transform();
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+int Transform::GetSiblingIndex() const {
+  auto& list = gameObject()->OwnerList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == gameObject()) return static_cast<int>(i);
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto& list = gameObject()->OwnerList();
+  int cur = GetSiblingIndex();
+  int n = static_cast<int>(list.size());
+  if (index < 0) index = 0;
+  if (index >= n) index = n - 1;
+  if (index == cur) return;
+  auto owned = std::move(list[static_cast<size_t>(cur)]);
+  list.erase(list.begin() + cur);
+  list.insert(list.begin() + index, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(gameObject()->OwnerList().size()) - 1); }
+
+bool Transform::IsChildOf(const Transform* other) const {
+  if (!other) return false;
+  for (const Transform* t = this; t; t = t->parent())
+    if (t == other) return true;
+  return false;
+}
+
+void Transform::DetachChildren() {
+  while (childCount() > 0) GetChild(childCount() - 1)->SetParent(nullptr, true);
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  Matrix4x4 local = TRS(localPosition(), localRotation_, localScale_);
+  if (Transform* p = parent()) return p->localToWorldMatrix() * local;
+  return local;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+  if (Transform* p = parent()) return p->TransformPoint(localPosition());
+  return localPosition();
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  if (Transform* par = parent()) SetLocalPosition(par->InverseTransformPoint(p));
+  else SetLocalPosition(p);
+}
+
+Quaternion Transform::rotation() const {
+  if (Transform* p = parent()) return Quat::Normalized(p->rotation() * localRotation_);
+  return localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+  if (Transform* p = parent()) SetLocalRotation(Quat::Inverse(p->rotation()) * q);
+  else SetLocalRotation(q);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Vector3 Transform::lossyScale() const {
+  if (Transform* p = parent()) return p->lossyScale() * localScale_;
+  return localScale_;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.f)); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1.f)); }
+Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0.f)); }
+Vector3 Transform::InverseTransformVector(const Vector3& v) const { return Vector3(worldToLocalMatrix() * Vector4(v, 0.f)); }
+
+void Transform::Translate(const Vector3& d, Space space) {
+  if (space == Space::World) SetPosition(position() + d);
+  else SetPosition(position() + TransformDirection(d));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space space) {
+  Quaternion q = Quat::Euler(eulers);
+  if (space == Space::Self) SetLocalRotation(localRotation_ * q);
+  else SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+  if (space == Space::Self) SetLocalRotation(localRotation_ * Quat::AngleAxis(degrees, axis));
+  else SetRotation(Quat::AngleAxis(degrees, axis) * rotation());
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+  Vector3 d = target - position();
+  if (Vec3::SqrMagnitude(d) < 1e-12f) return;
+  SetRotation(Quat::LookRotation(d, worldUp));
+}
+
+}  // namespace engine

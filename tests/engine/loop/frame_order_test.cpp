@@ -1,0 +1,190 @@
+// The frame contract: hook order within and across frames, creation during a frame, deferred
+// destruction, deactivation, routines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+
+void Trace(const std::string& s) {
+  if (g_trace) g_trace->push_back(std::to_string(Time::frameCount()) + ":" + s);
+}
+
+class Recorder : public Behaviour {
+ public:
+  explicit Recorder(std::string tag) : tag_(std::move(tag)) {}
+  void Awake() override { Trace(tag_ + ".Awake"); }
+  void OnEnable() override { Trace(tag_ + ".OnEnable"); }
+  void Start() override { Trace(tag_ + ".Start"); }
+  void FixedUpdate() override { Trace(tag_ + ".Fixed"); }
+  void Update() override {
+    Trace(tag_ + ".Update");
+    if (onUpdate) onUpdate(this);
+  }
+  void LateUpdate() override { Trace(tag_ + ".Late"); }
+  void OnDisable() override { Trace(tag_ + ".OnDisable"); }
+  void OnDestroy() override { Trace(tag_ + ".OnDestroy"); }
+  std::function<void(Recorder*)> onUpdate;
+  std::string tag_;
+};
+
+Routine FrameRoutine(std::string tag) {
+  for (;;) {
+    co_await Wait::NextFrame();
+    Trace(tag + ".routine");
+  }
+}
+Routine FixedRoutine(std::string tag) {
+  for (;;) {
+    co_await Wait::FixedStep();
+    Trace(tag + ".fixedRoutine");
+  }
+}
+
+class FrameOrder : public ::testing::Test {
+ protected:
+  void SetUp() override { g_trace = &trace; }
+  void TearDown() override { g_trace = nullptr; }
+  std::vector<std::string> trace;
+  Engine engine;
+};
+
+TEST_F(FrameOrder, OneRecordedRunFollowsTheDocumentedOrder) {
+  auto* go = GameObject::Create("a");
+  auto* a = go->AddComponent<Recorder>("a");
+  a->StartCoroutine(FrameRoutine("a"));
+  a->StartCoroutine(FixedRoutine("a"));
+  // Frame 1: 0.01 s -> no fixed step. Frame 2: 0.03 s -> one (accumulated 0.04 -> 2 steps).
+  engine.Step(0.01f);
+  engine.Step(0.03f);
+  std::vector<std::string> expected = {
+      "0:a.Awake", "0:a.OnEnable",
+      "1:a.Start", "1:a.Update", "1:a.routine", "1:a.Late",
+      "2:a.Fixed", "2:a.fixedRoutine", "2:a.Fixed", "2:a.fixedRoutine", "2:a.Update", "2:a.routine", "2:a.Late",
+  };
+  EXPECT_EQ(trace, expected);
+}
+
+TEST_F(FrameOrder, FixedStepsPerFrameFollowTheFrameTime) {
+  auto* r = GameObject::Create("r")->AddComponent<Recorder>("r");
+  (void)r;
+  struct Case { float dt; int fixed; };
+  // Accumulator carries the remainder between frames: 0.05 -> 2 (0.01 left), 0.01 -> 1, 0.005 -> 0.
+  const Case cases[] = {{0.05f, 2}, {0.01f, 1}, {0.005f, 0}, {1.0f, 16}};
+  engine.Step(0.f);
+  for (const Case& c : cases) {
+    trace.clear();
+    engine.Step(c.dt);
+    int fixed = 0;
+    for (auto& s : trace) fixed += s.find(".Fixed") != std::string::npos;
+    EXPECT_EQ(fixed, c.fixed) << "dt " << c.dt;
+  }
+}
+
+TEST_F(FrameOrder, ObjectCreatedDuringUpdateStartsBeforeItsFirstStep) {
+  auto* a = GameObject::Create("a")->AddComponent<Recorder>("a");
+  bool spawned = false;
+  a->onUpdate = [&](Recorder*) {
+    if (spawned) return;
+    spawned = true;
+    GameObject::Create("b")->AddComponent<Recorder>("b");
+  };
+  engine.Step(0.01f);
+  engine.Step(0.02f);
+  std::vector<std::string> expected = {
+      "0:a.Awake", "0:a.OnEnable", "1:a.Start", "1:a.Update", "1:b.Awake", "1:b.OnEnable", "1:a.Late",
+      "2:b.Start", "2:a.Fixed", "2:b.Fixed", "2:a.Update", "2:b.Update", "2:a.Late", "2:b.Late",
+  };
+  EXPECT_EQ(trace, expected);
+}
+
+TEST_F(FrameOrder, DestroyedObjectReadsGoneOnlyAfterItsFrame) {
+  auto* go = GameObject::Create("victim");
+  auto* r = go->AddComponent<Recorder>("v");
+  Ref<Recorder> ref(r);
+  Ref<GameObject> goRef(go);
+  bool aliveInsideFrame = false;
+  auto* killer = GameObject::Create("killer")->AddComponent<Recorder>("k");
+  killer->onUpdate = [&](Recorder*) {
+    if (Time::frameCount() != 2) return;
+    Object::Destroy(goRef.Get());
+    aliveInsideFrame = static_cast<bool>(ref) && static_cast<bool>(goRef);
+  };
+  engine.Step(0.01f);
+  engine.Step(0.01f);
+  EXPECT_TRUE(aliveInsideFrame);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(goRef);
+  // OnDisable then OnDestroy, at the end of frame 2
+  auto it = std::find(trace.begin(), trace.end(), "2:v.OnDisable");
+  ASSERT_NE(it, trace.end());
+  EXPECT_EQ(*(it + 1), "2:v.OnDestroy");
+  EXPECT_EQ(trace.back(), "2:v.OnDestroy");
+}
+
+TEST_F(FrameOrder, DeactivatingParentDisablesChildrenAndStopsTheirRoutines) {
+  auto* parent = GameObject::Create("p");
+  auto* child = GameObject::Create("c", parent->transform());
+  auto* rc = child->AddComponent<Recorder>("c");
+  rc->StartCoroutine(FrameRoutine("c"));
+  engine.Step(0.01f);
+  EXPECT_EQ(engine.liveRoutineCount(), 1u);
+  trace.clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(engine.liveRoutineCount(), 0u);
+  engine.Step(0.01f);
+  EXPECT_EQ(trace, std::vector<std::string>{"1:c.OnDisable"});
+  parent->SetActive(true);
+  engine.Step(0.01f);
+  // re-enabled, not started again, no routine revived
+  EXPECT_EQ(trace, (std::vector<std::string>{"1:c.OnDisable", "2:c.OnEnable", "3:c.Update", "3:c.Late"}));
+}
+
+TEST_F(FrameOrder, InactiveObjectIsNotAwokenUntilActivated) {
+  auto* go = GameObject::CreateInactive("i");
+  go->AddComponent<Recorder>("i");
+  engine.Step(0.01f);
+  EXPECT_TRUE(trace.empty());
+  go->SetActive(true);
+  engine.Step(0.01f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"1:i.Awake", "1:i.OnEnable", "2:i.Start", "2:i.Fixed", "2:i.Update", "2:i.Late"}));
+}
+
+TEST_F(FrameOrder, ExceptionInHookIsLoggedWithObjectNameAndFrameGoesOn) {
+  Log::Clear();
+  auto* a = GameObject::Create("thrower")->AddComponent<Recorder>("a");
+  a->onUpdate = [](Recorder*) { throw std::runtime_error("boom"); };
+  GameObject::Create("b")->AddComponent<Recorder>("b");
+  engine.Step(0.01f);
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "1:b.Update"), trace.end());
+  ASSERT_FALSE(Log::Entries().empty());
+  EXPECT_EQ(Log::Entries().back().message, "Exception in Update: boom");
+  EXPECT_EQ(Log::Entries().back().context, "thrower");
+}
+
+TEST_F(FrameOrder, SecondsRoutineRespectsTimeScale) {
+  auto* host = GameObject::Create("h")->AddComponent<Recorder>("h");
+  int scaled = 0, real = 0;
+  auto waitScaled = [&]() -> Routine { co_await Wait::Seconds(0.1); ++scaled; };
+  auto waitReal = [&]() -> Routine { co_await Wait::SecondsRealtime(0.1); ++real; };
+  host->StartCoroutine(waitScaled());
+  host->StartCoroutine(waitReal());
+  Time::SetTimeScale(0.f);
+  engine.Run(10, 0.02f);
+  EXPECT_EQ(scaled, 0);
+  EXPECT_EQ(real, 1);
+  Time::SetTimeScale(1.f);
+  engine.Run(10, 0.02f);
+  EXPECT_EQ(scaled, 1);
+}
+
+}  // namespace
