@@ -1,2 +1,114 @@
+// brightfold: the game in a window, the headless runner, the screenshot tool and the content
+// validator. Every run of the game opens the preference store first, so a damaged store is
+// dealt with before anything reads it.
 #include <cstdio>
-int main() { std::puts("brightfold"); return 0; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/headless_demo.h"
+#include "engine/engine.h"
+#include "engine/prefs/prefs.h"
+
+#if __has_include("engine/content/validate.h")
+#include "engine/content/validate.h"
+#define BRIGHTFOLD_HAS_VALIDATE 1
+#endif
+#if defined(BRIGHTFOLD_HAS_WINDOW)
+#include "engine/platform/desktop/desktop_app.h"
+#endif
+
+namespace {
+
+int OpenPrefs(const app::Options& o) {
+  try {
+    if (o.prefsPath.empty()) engine::PlayerPrefs::Open();
+    else engine::PlayerPrefs::Open(o.prefsPath);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brightfold: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+// The store checkpoints to disk when the application pauses, loses focus or quits.
+void WirePrefsToApplication(engine::Engine& engine) {
+  engine.AddApplicationListener([](const char* what, bool value) {
+    std::string w = what;
+    if ((w == "pause" && value) || (w == "focus" && !value) || w == "quit") engine::PlayerPrefs::Checkpoint();
+  });
+}
+
+int RunHeadless(const app::Options& o) {
+  engine::EngineConfig cfg;
+  cfg.seed = o.seed;
+  engine::Engine engine(cfg);
+  WirePrefsToApplication(engine);
+  const float dt = 1.f / 60.f;
+  int frames = o.frames > 0 ? o.frames : (o.seconds > 0 ? static_cast<int>(o.seconds * 60.0 + 0.5) : 600);
+  std::printf("brightfold headless: %d frames at 60 fps, seed %llu, prefs %s\n", frames,
+              static_cast<unsigned long long>(o.seed), engine::PlayerPrefs::Path().c_str());
+  engine.LoadScene("Main", [] { app::BuildHeadlessDemo(); });
+  for (int f = 1; f <= frames; ++f) {
+    engine.Step(dt);
+    if (f % 60 == 0 || f == frames) app::DescribeHeadlessDemo(std::cout);
+  }
+  engine.NotifyQuit();
+  std::printf("brightfold headless: done after %lld frames, %.2f s of play, %zu errors logged\n",
+              static_cast<long long>(engine::Time::frameCount()), engine::Time::time(),
+              engine::Log::Count(engine::LogLevel::Error));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::ParseArgs(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "brightfold: %s\n%s", parsed.error.c_str(), app::Usage());
+    return 2;
+  }
+  const app::Options& o = *parsed.options;
+  switch (o.mode) {
+    case app::Mode::Help:
+      std::fputs(app::Usage(), stdout);
+      return 0;
+    case app::Mode::Validate: {
+#if defined(BRIGHTFOLD_HAS_VALIDATE)
+      std::string dir = o.validateDir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : o.validateDir;
+      return engine::RunValidate(dir, std::cout, std::cerr);
+#else
+      std::fprintf(stderr, "brightfold: validate is not available in this build\n");
+      return 1;
+#endif
+    }
+    case app::Mode::Headless:
+      if (int rc = OpenPrefs(o)) return rc;
+      return RunHeadless(o);
+    case app::Mode::Screenshot:
+    case app::Mode::Window: {
+      if (int rc = OpenPrefs(o)) return rc;
+#if defined(BRIGHTFOLD_HAS_WINDOW)
+      if (engine::desktop::DisplayAvailable()) {
+        engine::EngineConfig cfg;
+        cfg.seed = o.seed;
+        cfg.rendering = true;
+        engine::Engine engine(cfg);
+        WirePrefsToApplication(engine);
+        engine::desktop::WindowOptions wo;
+        auto build = [] { app::BuildHeadlessDemo(); };
+        if (o.mode == app::Mode::Screenshot)
+          return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
+        return engine::desktop::RunWindowed(wo, engine, build);
+      }
+#endif
+      std::fprintf(stderr,
+                   "brightfold: no display available for a window; run `brightfold --headless` for the "
+                   "simulation without one\n");
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Command line of the brightfold program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Mode { Window, Headless, Screenshot, Validate, Help };
+
+struct Options {
+  Mode mode = Mode::Window;
+  int frames = -1;        // headless: number of frames to run (-1: not given)
+  double seconds = -1.0;  // headless / screenshot: seconds of play (-1: not given)
+  std::uint64_t seed = 0x5eed;
+  bool seedGiven = false;
+  std::string prefsPath;      // empty: the default location in the user's data directory
+  std::string contentDir;     // empty: the built-in content directory
+  std::string screenshotPath;
+  std::string validateDir;
+};
+
+struct ParseResult {
+  std::optional<Options> options;
+  std::string error;  // set when options is empty
+};
+
+ParseResult ParseArgs(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace app

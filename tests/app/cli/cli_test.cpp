@@ -1,0 +1,61 @@
+// Command-line parsing: accepted forms and the errors that lead to the usage text and status 2.
+#include <gtest/gtest.h>
+
+#include "app/cli.h"
+
+namespace {
+
+using app::Mode;
+
+app::ParseResult P(std::vector<std::string> a) { return app::ParseArgs(a); }
+
+TEST(Cli, AcceptedForms) {
+  EXPECT_EQ(P({}).options->mode, Mode::Window);
+  auto h = P({"--headless", "--frames", "30", "--seed", "7", "--prefs", "/tmp/p.db", "--content", "c"});
+  ASSERT_TRUE(h.options) << h.error;
+  EXPECT_EQ(h.options->mode, Mode::Headless);
+  EXPECT_EQ(h.options->frames, 30);
+  EXPECT_EQ(h.options->seed, 7u);
+  EXPECT_EQ(h.options->prefsPath, "/tmp/p.db");
+  EXPECT_EQ(h.options->contentDir, "c");
+  auto s = P({"--screenshot", "out.png", "--seconds", "1.5"});
+  ASSERT_TRUE(s.options);
+  EXPECT_EQ(s.options->mode, Mode::Screenshot);
+  EXPECT_DOUBLE_EQ(s.options->seconds, 1.5);
+  auto v = P({"validate", "some/dir"});
+  ASSERT_TRUE(v.options);
+  EXPECT_EQ(v.options->mode, Mode::Validate);
+  EXPECT_EQ(v.options->validateDir, "some/dir");
+  EXPECT_EQ(P({"validate"}).options->validateDir, "");
+  EXPECT_EQ(P({"--headless", "--help"}).options->mode, Mode::Help);
+}
+
+TEST(Cli, MalformedArgumentsNameTheProblem) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown argument '--bogus'"},
+      {{"--headless", "--frames"}, "--frames expects"},
+      {{"--headless", "--frames", "abc"}, "got 'abc'"},
+      {{"--headless", "--frames", "0"}, "at least 1"},
+      {{"--headless", "--frames", "12x"}, "got '12x'"},
+      {{"--headless", "--seconds", "-1"}, "positive number"},
+      {{"--headless", "--seconds", "nan"}, "positive number"},
+      {{"--headless", "--seed", "-3"}, "non-negative"},
+      {{"--headless", "--frames", "5", "--seconds", "1"}, "not both"},
+      {{"--frames", "5"}, "need --headless"},
+      {{"--headless", "--screenshot", "a.png"}, "choose one"},
+      {{"--screenshot"}, "output PNG"},
+      {{"validate", "dir", "--seed", "1"}, "only a content directory"},
+      {{"--headless", "validate"}, "unknown argument 'validate'"},
+  };
+  for (const Case& c : cases) {
+    auto r = P(c.args);
+    EXPECT_FALSE(r.options) << c.message;
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << "got: " << r.error;
+  }
+}
+
+}  // namespace

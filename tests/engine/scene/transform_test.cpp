@@ -1,0 +1,155 @@
+// Scene graph: hierarchy, placement, component queries, references.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectVec(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+struct Marker : Behaviour {};
+struct DerivedMarker : Marker {};
+
+class SceneGraph : public ::testing::Test {
+ protected:
+  Engine engine;
+};
+
+TEST_F(SceneGraph, WorldPlacementFollowsTheParentChain) {
+  auto* parent = GameObject::Create("p")->transform();
+  parent->SetPosition({10, 0, 0});
+  parent->SetRotation(Quat::Euler(0, 90, 0));
+  parent->SetLocalScale({2, 2, 2});
+  auto* child = GameObject::Create("c", parent)->transform();
+  child->SetLocalPosition({0, 0, 1});
+  ExpectVec(child->position(), {12, 0, 0});
+  ExpectVec(child->forward(), Vec3::right);
+  ExpectVec(child->lossyScale(), {2, 2, 2});
+  ExpectVec(parent->InverseTransformPoint(child->position()), {0, 0, 1});
+  ExpectVec(child->TransformDirection(Vec3::forward), Vec3::right);
+  child->SetPosition({10, 0, -4});
+  ExpectVec(child->localPosition(), {2, 0, 0});  // (0,0,-4) offset, unrotated by -90 about y, halved
+}
+
+TEST_F(SceneGraph, SetParentKeepsWorldPlacementOrLocalValues) {
+  auto* a = GameObject::Create("a")->transform();
+  a->SetPosition({5, 0, 0});
+  a->SetEulerAngles({0, 90, 0});
+  auto* b = GameObject::Create("b")->transform();
+  b->SetPosition({1, 2, 3});
+  b->SetParent(a, true);
+  ExpectVec(b->position(), {1, 2, 3});
+  ExpectVec(b->eulerAngles(), {0, 0, 0}, 1e-3f);
+  b->SetParent(nullptr, false);
+  ExpectVec(b->position(), b->localPosition());
+  // an object cannot become its own ancestor
+  a->SetParent(b, true);
+  Log::Clear();
+  b->SetParent(a, true);
+  EXPECT_TRUE(Log::Contains("own ancestor"));
+}
+
+TEST_F(SceneGraph, SiblingOrderAndFind) {
+  auto* root = GameObject::Create("root")->transform();
+  auto* x = GameObject::Create("x", root)->transform();
+  auto* y = GameObject::Create("y", root)->transform();
+  auto* z = GameObject::Create("z", y)->transform();
+  EXPECT_EQ(root->childCount(), 2);
+  EXPECT_EQ(root->GetChild(1), y);
+  EXPECT_EQ(root->GetChild(5), nullptr);
+  y->SetSiblingIndex(0);
+  EXPECT_EQ(root->GetChild(0), y);
+  EXPECT_EQ(x->GetSiblingIndex(), 1);
+  EXPECT_EQ(root->Find("y/z"), z);
+  EXPECT_EQ(root->Find("x/z"), nullptr);
+  EXPECT_TRUE(z->IsChildOf(root));
+  EXPECT_FALSE(root->IsChildOf(z));
+}
+
+TEST_F(SceneGraph, ForwardSetterLooksAlongWithWorldUp) {
+  auto* t = GameObject::Create("t")->transform();
+  t->SetForward({1, 0, 1});
+  ExpectVec(t->eulerAngles(), {0, 45, 0}, 1e-3f);
+  ExpectVec(t->up(), Vec3::up);
+}
+
+TEST_F(SceneGraph, ComponentQueriesIncludingInactiveAndDerived) {
+  auto* root = GameObject::Create("root");
+  auto* mid = GameObject::Create("mid", root->transform());
+  auto* leaf = GameObject::Create("leaf", mid->transform());
+  auto* onLeaf = leaf->AddComponent<DerivedMarker>();
+  auto* onRoot = root->AddComponent<Marker>();
+  EXPECT_EQ(leaf->GetComponentInParent<Marker>(), onLeaf);
+  EXPECT_EQ(mid->GetComponentInParent<Marker>(), onRoot);
+  EXPECT_EQ(root->GetComponentInChildren<DerivedMarker>(), onLeaf);
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<DerivedMarker>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<DerivedMarker>(true), onLeaf);
+  std::vector<Marker*> all;
+  root->GetComponentsInChildren<Marker>(all, true);
+  EXPECT_EQ(all, (std::vector<Marker*>{onRoot, onLeaf}));
+  EXPECT_EQ(engine.FindObjectsOfType<Marker>(false).size(), 1u);
+  EXPECT_EQ(engine.FindObjectsOfType<Marker>(true).size(), 2u);
+}
+
+TEST_F(SceneGraph, RefToDestroyedComponentReadsEmpty) {
+  auto* go = GameObject::Create("g");
+  Ref<Marker> ref(go->AddComponent<Marker>());
+  Ref<Transform> tref(go->transform());
+  Object::DestroyImmediate(ref.Get());
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(tref);
+  EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+  Object::Destroy(go);
+  EXPECT_TRUE(tref);  // still alive inside the frame
+  engine.Step(0.01f);
+  EXPECT_FALSE(tref);
+  // A new object in the freed slot does not revive the old reference.
+  auto* other = GameObject::Create("other");
+  EXPECT_FALSE(tref);
+  EXPECT_NE(Ref<Transform>(other->transform()).id(), tref.id());
+}
+
+TEST_F(SceneGraph, SurvivorsOutliveSceneLoads) {
+  auto* keep = GameObject::Create("keep");
+  keep->DontDestroyOnLoad();
+  Ref<GameObject> gone(GameObject::Create("gone"));
+  int loaded = 0;
+  engine.AddSceneLoadedListener({}, [&] { ++loaded; });
+  engine.LoadScene("Next", [] { GameObject::Create("fresh"); });
+  EXPECT_FALSE(gone);
+  EXPECT_TRUE(Object::IsAlive(keep));
+  EXPECT_NE(engine.activeScene().FindRoot("fresh"), nullptr);
+  EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(SceneGraph, RectTransformLayoutInsideParent) {
+  auto* canvas = GameObject::Create("canvas", nullptr, true)->rectTransform();
+  canvas->SetSizeDelta({1080, 1920});
+  auto* panel = GameObject::Create("panel", canvas, true)->rectTransform();
+  // stretch horizontally with 40 px margins, 200 high, anchored to the top
+  panel->SetAnchors({0, 1}, {1, 1});
+  panel->SetPivot({0.5f, 1});
+  panel->SetSizeDelta({-80, 200});
+  panel->SetAnchoredPosition({0, -10});
+  EXPECT_FLOAT_EQ(panel->rect().width, 1000.f);
+  EXPECT_FLOAT_EQ(panel->rect().height, 200.f);
+  ExpectVec(panel->localPosition(), {0, 950, 0});
+  Vector3 corners[4];
+  panel->GetWorldCorners(corners);
+  ExpectVec(corners[0], {-500, 750, 0});
+  ExpectVec(corners[2], {500, 950, 0});
+  panel->SetLocalPosition({10, 900, 0});
+  EXPECT_FLOAT_EQ(panel->anchoredPosition().x, 10.f);
+  EXPECT_FLOAT_EQ(panel->anchoredPosition().y, -60.f);
+  panel->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 500);
+  EXPECT_FLOAT_EQ(panel->rect().width, 500.f);
+}
+
+}  // namespace
