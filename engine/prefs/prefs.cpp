@@ -1,0 +1,591 @@
+#include "engine/prefs/prefs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kSchemaVersion = 1;
+constexpr int kApplicationId = 0x42465052;  // "BFPR"
+constexpr const char* kLogContext = "PlayerPrefs";
+
+// `value` has no declared type on purpose: a column without one keeps every value exactly as
+// bound (a string "12" stays text), while ANY or NUMERIC would convert it.
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),"
+    "  value NOT NULL);"
+    "PRAGMA application_id = 1111904338;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1111904338);
+static_assert(kSchemaVersion == 1);
+
+constexpr const char* kGetSql = "SELECT kind, value FROM prefs WHERE key = ?1";
+constexpr const char* kSetSql =
+    "INSERT INTO prefs(key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kHasSql = "SELECT 1 FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Returns a cached statement to its unused state when a call is done with it.
+class StmtUse {
+ public:
+  explicit StmtUse(sqlite3_stmt* s) : s_(s) {}
+  ~StmtUse() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  StmtUse(const StmtUse&) = delete;
+  StmtUse& operator=(const StmtUse&) = delete;
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+class LockFile {
+ public:
+  LockFile() = default;
+  explicit LockFile(int fd) : fd_(fd) {}
+  ~LockFile() { Release(); }
+  LockFile(LockFile&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  LockFile& operator=(LockFile&& o) noexcept {
+    if (this != &o) {
+      Release();
+      fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+  }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor drops the flock
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct State {
+  std::string path;
+  LockFile lock;  // declared before the database so it is released after the database closes
+  DbHandle db;
+  Stmt get, set, has, del, delAll;
+};
+
+// A path in a message, in full.
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// A key in a message, cut so that a huge key cannot flood the log.
+std::string QuoteKey(std::string_view key) {
+  constexpr size_t kMax = 80;
+  std::string out = "\"";
+  out.append(key.substr(0, kMax));
+  if (key.size() > kMax) out += "...";
+  out += '"';
+  return out;
+}
+
+// SQLite's integrity report spans lines; the log entry must stay one line of readable length.
+std::string OneLine(std::string_view text) {
+  constexpr size_t kMax = 200;
+  std::string out;
+  for (char c : text.substr(0, kMax)) {
+    if (c == '\n' || c == '\r') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  if (text.size() > kMax) out += "...";
+  return out;
+}
+
+bool Exists(const std::string& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+LockFile AcquireLock(const std::string& path, std::chrono::milliseconds wait) {
+  const std::string lockPath = path + ".lock";
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    throw PrefsError("cannot create lock file " + Quote(lockPath) + " for preference store " + Quote(path) + ": " +
+                     std::strerror(errno));
+  }
+  LockFile lock(fd);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err != EWOULDBLOCK) {
+      throw PrefsError("cannot lock preference store " + Quote(path) + ": " + std::strerror(err));
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      throw PrefsError("preference store " + Quote(path) +
+                       " is in use by another Brightfold process (its lock file " + Quote(lockPath) +
+                       " stayed locked); close the other process and try again");
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50),
+                                                                              deadline - now));
+  }
+}
+
+DbHandle OpenDb(const std::string& path) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  DbHandle db(raw);
+  if (rc != SQLITE_OK) {
+    throw PrefsError("cannot open preference store " + Quote(path) + ": " +
+                     (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+  }
+  sqlite3_busy_timeout(raw, 2000);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  // The flock already makes this process the only user, so SQLite may keep its file locks for the
+  // whole session. Set before the first read, this also keeps the WAL index in memory instead of
+  // a -shm file: a write then costs two pwrite calls instead of a dozen lock calls around them.
+  if (sqlite3_exec(raw, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw PrefsError("cannot open preference store " + Quote(path) + ": " + sqlite3_errmsg(raw));
+  }
+  return db;
+}
+
+// Result of looking at a file before using it.
+struct Inspection {
+  enum Kind { Empty, Valid, Unreadable } kind;
+  std::string reason;  // for Unreadable
+};
+
+bool IsContentError(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs a query that yields one text value. Returns the step's result code.
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  Stmt stmt(raw);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(raw);
+  if (rc == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    out.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+  }
+  return rc;
+}
+
+// Looks at the file without changing it: an empty database, one of our stores, or anything else.
+// Errors that say nothing about the content (I/O, permissions) throw.
+Inspection Inspect(sqlite3* db, const std::string& path) {
+  auto query = [&](const char* sql, std::string& out) -> std::optional<Inspection> {
+    const int rc = QueryText(db, sql, out);
+    if (rc == SQLITE_ROW) return std::nullopt;
+    if (IsContentError(rc)) return Inspection{Inspection::Unreadable, sqlite3_errmsg(db)};
+    throw PrefsError("cannot read preference store " + Quote(path) + ": " + sqlite3_errmsg(db));
+  };
+  std::string check, appId, version, objects, columns;
+  if (auto bad = query("PRAGMA quick_check", check)) return *bad;
+  if (check != "ok") return {Inspection::Unreadable, "quick_check failed: " + OneLine(check)};
+  if (auto bad = query("PRAGMA application_id", appId)) return *bad;
+  if (auto bad = query("PRAGMA user_version", version)) return *bad;
+  if (auto bad = query("SELECT count(*) FROM sqlite_schema", objects)) return *bad;
+  if (appId == "0" && version == "0" && objects == "0") return {Inspection::Empty, {}};
+  if (appId != std::to_string(kApplicationId)) {
+    return {Inspection::Unreadable, "not a Brightfold preference store: application_id " + appId + ", " + objects +
+                                        " schema objects"};
+  }
+  if (version != std::to_string(kSchemaVersion)) {
+    return {Inspection::Unreadable, "unsupported schema version " + version};
+  }
+  if (auto bad = query("SELECT group_concat(name, ',') FROM "
+                       "(SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
+                       columns)) {
+    return *bad;
+  }
+  if (columns != "key,kind,value") {
+    return {Inspection::Unreadable, "wrong schema: table prefs has columns (" + columns + ")"};
+  }
+  return {Inspection::Valid, {}};
+}
+
+// Renames the file and its WAL companions to "<path>.corrupt-YYYYMMDD-HHMMSS[-N]"; returns that name.
+std::string MoveAside(const std::string& path) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  const std::string base = path + ".corrupt-" + stamp;
+  std::string aside = base;
+  for (int n = 2; Exists(aside) || Exists(aside + "-wal") || Exists(aside + "-shm"); ++n) {
+    aside = base + "-" + std::to_string(n);
+  }
+  // The WAL goes first: a stale WAL left beside a fresh file would be replayed into it.
+  for (const char* suffix : {"-wal", "-shm", ""}) {
+    const std::string from = path + suffix;
+    if (*suffix != '\0' && !Exists(from)) continue;
+    std::error_code ec;
+    fs::rename(from, aside + suffix, ec);
+    if (ec) {
+      throw PrefsError("preference store " + Quote(path) + " is unreadable and could not be moved aside to " +
+                       Quote(aside + suffix) + ": " + ec.message());
+    }
+  }
+  return aside;
+}
+
+void Exec(sqlite3* db, const char* sql, const std::string& path) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errmsg(db);
+    sqlite3_free(err);
+    throw PrefsError("cannot set up preference store " + Quote(path) + ": " + msg);
+  }
+}
+
+Stmt Prepare(sqlite3* db, const char* sql, const std::string& path) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+    Stmt cleanup(raw);
+    throw PrefsError("cannot prepare statement on preference store " + Quote(path) + ": " + sqlite3_errmsg(db));
+  }
+  return Stmt(raw);
+}
+
+// Opens, checks and configures the database of a locked store.
+DbHandle OpenChecked(const std::string& path) {
+  DbHandle db = OpenDb(path);
+  // Until the file is known to be ours, closing must not checkpoint: that would delete or reset
+  // a -wal lying beside it, which belongs to the copy that is moved aside.
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Inspection found = Inspect(db.get(), path);
+  if (found.kind == Inspection::Unreadable) {
+    db.reset();
+    const std::string aside = MoveAside(path);
+    Log::Error("preference store " + Quote(path) + " is unreadable (" + found.reason + "); moved it to " +
+                   Quote(aside) + " and started a fresh store",
+               kLogContext);
+    db = OpenDb(path);
+    found = Inspect(db.get(), path);
+    if (found.kind != Inspection::Empty) {
+      throw PrefsError("cannot create a fresh preference store at " + Quote(path));
+    }
+  }
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  std::string mode;
+  const int rc = QueryText(db.get(), "PRAGMA journal_mode = WAL", mode);
+  if (rc != SQLITE_ROW) {
+    throw PrefsError("cannot set up preference store " + Quote(path) + ": " + sqlite3_errmsg(db.get()));
+  }
+  if (mode != "wal") {
+    Log::Warning("preference store " + Quote(path) + " cannot use WAL mode (journal mode is " + mode + ")",
+                 kLogContext);
+  }
+  Exec(db.get(), "PRAGMA synchronous = NORMAL", path);
+  if (found.kind == Inspection::Empty) Exec(db.get(), kCreateSchema, path);
+  return db;
+}
+
+int BindText(sqlite3_stmt* s, int index, std::string_view text) {
+  // SQLITE_STATIC: the statement is reset and unbound before the caller's buffer goes away.
+  return sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+bool KindIs(sqlite3_stmt* s, std::string_view kind) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  return text && std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(s, 0))) == kind;
+}
+
+// "SetInt(\"volume\")", or "DeleteAll()" for operations without a key.
+std::string Call(std::string_view op, const std::string_view* key) {
+  return std::string(op) + "(" + (key ? QuoteKey(*key) : std::string()) + ")";
+}
+
+bool NotOpen(std::string_view op, const std::string_view* key) {
+  Log::Error(Call(op, key) + ": no preference store is open; nothing was changed", kLogContext);
+  return false;
+}
+
+// Steps a bound write statement; logs the failure with the operation and key.
+bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, const std::string_view* key) {
+  int rc = bindRc;
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) return true;
+  Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
+                 " failed: " + (bindRc == SQLITE_OK ? sqlite3_errmsg(st.db.get()) : sqlite3_errstr(bindRc)) +
+                 "; nothing was changed",
+             kLogContext);
+  return false;
+}
+
+// Looks `key` up; returns true with the statement on its row when the key holds `kind`.
+bool FindKind(State& st, std::string_view op, std::string_view key, std::string_view kind) {
+  sqlite3_stmt* s = st.get.get();
+  int rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return KindIs(s, kind);
+  if (rc != SQLITE_DONE) {
+    Log::Error(Call(op, &key) + " on preference store " + Quote(st.path) + " failed: " + sqlite3_errmsg(st.db.get()),
+               kLogContext);
+  }
+  return false;
+}
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  std::vector<char> buf(16384);
+  passwd pw{};
+  passwd* result = nullptr;
+  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir) {
+    return result->pw_dir;
+  }
+  return ".";
+}
+
+}  // namespace
+
+struct PrefsStore::Impl : State {};
+
+PrefsStore::PrefsStore() = default;
+PrefsStore::PrefsStore(const std::string& path) { Open(path); }
+PrefsStore::~PrefsStore() {
+  std::lock_guard lock(mutex_);
+  CloseLocked(false);  // quiet: at exit the log may already be gone
+}
+
+void PrefsStore::Open(const std::string& path, std::chrono::milliseconds lockWait) {
+  std::lock_guard lock(mutex_);
+  CloseLocked(true);
+  if (path.empty()) throw PrefsError("preference store path is empty");
+
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) {
+      throw PrefsError("cannot create directory " + Quote(parent.string()) + " for preference store " + Quote(path) +
+                       ": " + ec.message());
+    }
+  }
+
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
+  impl->lock = AcquireLock(path, lockWait);
+  impl->db = OpenChecked(path);
+  sqlite3* db = impl->db.get();
+  impl->get = Prepare(db, kGetSql, path);
+  impl->set = Prepare(db, kSetSql, path);
+  impl->has = Prepare(db, kHasSql, path);
+  impl->del = Prepare(db, kDeleteSql, path);
+  impl->delAll = Prepare(db, kDeleteAllSql, path);
+  impl_ = std::move(impl);
+}
+
+void PrefsStore::Close() {
+  std::lock_guard lock(mutex_);
+  CloseLocked(true);
+}
+
+void PrefsStore::CloseLocked(bool logErrors) {
+  if (!impl_) return;
+  const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc != SQLITE_OK && logErrors) {
+    Log::Error("checkpoint of preference store " + Quote(impl_->path) +
+                   " on close failed: " + sqlite3_errmsg(impl_->db.get()),
+               kLogContext);
+  }
+  impl_.reset();  // statements, then the database, then the lock
+}
+
+bool PrefsStore::IsOpen() const {
+  std::lock_guard lock(mutex_);
+  return impl_ != nullptr;
+}
+
+std::string PrefsStore::Path() const {
+  std::lock_guard lock(mutex_);
+  return impl_ ? impl_->path : std::string();
+}
+
+int PrefsStore::GetInt(std::string_view key, int fallback) const {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return fallback;
+  StmtUse use(impl_->get.get());
+  if (!FindKind(*impl_, "GetInt", key, "int")) return fallback;
+  sqlite3_stmt* s = impl_->get.get();
+  if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return fallback;
+  const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+  return std::in_range<int>(v) ? static_cast<int>(v) : fallback;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float fallback) const {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return fallback;
+  StmtUse use(impl_->get.get());
+  if (!FindKind(*impl_, "GetFloat", key, "float")) return fallback;
+  sqlite3_stmt* s = impl_->get.get();
+  if (sqlite3_column_type(s, 1) != SQLITE_FLOAT) return fallback;
+  return static_cast<float>(sqlite3_column_double(s, 1));  // stored from a float, so exact
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view fallback) const {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return std::string(fallback);
+  StmtUse use(impl_->get.get());
+  if (!FindKind(*impl_, "GetString", key, "string")) return std::string(fallback);
+  sqlite3_stmt* s = impl_->get.get();
+  if (sqlite3_column_type(s, 1) != SQLITE_TEXT) return std::string(fallback);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+  return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return false;
+  sqlite3_stmt* s = impl_->has.get();
+  StmtUse use(s);
+  int rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) {
+    Log::Error(Call("HasKey", &key) + " on preference store " + Quote(impl_->path) +
+                   " failed: " + sqlite3_errmsg(impl_->db.get()),
+               kLogContext);
+  }
+  return false;
+}
+
+bool PrefsStore::SetInt(std::string_view key, int value) {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return NotOpen("SetInt", &key);
+  sqlite3_stmt* s = impl_->set.get();
+  StmtUse use(s);
+  int rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(s, 2, "int");
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 3, value);
+  return StepWrite(*impl_, s, rc, "SetInt", &key);
+}
+
+bool PrefsStore::SetFloat(std::string_view key, float value) {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return NotOpen("SetFloat", &key);
+  if (std::isnan(value)) {
+    Log::Error(Call("SetFloat", &key) + ": NaN cannot be stored; previous value kept", kLogContext);
+    return false;
+  }
+  sqlite3_stmt* s = impl_->set.get();
+  StmtUse use(s);
+  int rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(s, 2, "float");
+  if (rc == SQLITE_OK) rc = sqlite3_bind_double(s, 3, value);
+  return StepWrite(*impl_, s, rc, "SetFloat", &key);
+}
+
+bool PrefsStore::SetString(std::string_view key, std::string_view value) {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return NotOpen("SetString", &key);
+  sqlite3_stmt* s = impl_->set.get();
+  StmtUse use(s);
+  int rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(s, 2, "string");
+  if (rc == SQLITE_OK) rc = BindText(s, 3, value);
+  return StepWrite(*impl_, s, rc, "SetString", &key);
+}
+
+bool PrefsStore::DeleteKey(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return NotOpen("DeleteKey", &key);
+  sqlite3_stmt* s = impl_->del.get();
+  StmtUse use(s);
+  return StepWrite(*impl_, s, BindText(s, 1, key), "DeleteKey", &key);
+}
+
+bool PrefsStore::DeleteAll() {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return NotOpen("DeleteAll", nullptr);
+  sqlite3_stmt* s = impl_->delAll.get();
+  StmtUse use(s);
+  return StepWrite(*impl_, s, SQLITE_OK, "DeleteAll", nullptr);
+}
+
+bool PrefsStore::Checkpoint() {
+  std::lock_guard lock(mutex_);
+  if (!impl_) return false;
+  const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  Log::Error("checkpoint of preference store " + Quote(impl_->path) + " failed: " + sqlite3_errmsg(impl_->db.get()),
+             kLogContext);
+  return false;
+}
+
+std::string PrefsStore::DefaultPath() {
+  fs::path base;
+  // XDG asks to ignore a relative XDG_DATA_HOME.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    base = fs::path(HomeDirectory()) / ".local" / "share";
+  }
+  return (base / "brightfold" / "prefs.sqlite3").string();
+}
+
+// ---- PlayerPrefs ----
+
+PrefsStore& PlayerPrefs::Store() {
+  static PrefsStore store;
+  return store;
+}
+
+void PlayerPrefs::Open() { Store().Open(PrefsStore::DefaultPath()); }
+void PlayerPrefs::Open(const std::string& path) { Store().Open(path); }
+void PlayerPrefs::Close() { Store().Close(); }
+bool PlayerPrefs::IsOpen() { return Store().IsOpen(); }
+std::string PlayerPrefs::Path() { return Store().Path(); }
+int PlayerPrefs::GetInt(std::string_view key, int fallback) { return Store().GetInt(key, fallback); }
+void PlayerPrefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+float PlayerPrefs::GetFloat(std::string_view key, float fallback) { return Store().GetFloat(key, fallback); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) {
+  return Store().GetString(key, fallback);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
+void PlayerPrefs::Save() { Store().Checkpoint(); }
+void PlayerPrefs::Checkpoint() { Store().Checkpoint(); }
+
+}  // namespace engine

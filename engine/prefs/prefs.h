@@ -1,0 +1,111 @@
+#pragma once
+// Player preferences: a small persistent key -> value store (int, float or string per key) kept in
+// one SQLite file.
+//
+// Durability: every set is its own committed transaction. The file runs in WAL mode with
+// synchronous=NORMAL, so a write returns once it is in the OS (a crash of the game loses nothing);
+// Checkpoint() folds the WAL into the main file and syncs it, so after a power loss at most the
+// writes since the last checkpoint are gone. Call it on pause, focus loss and quit.
+//
+// Table (user_version 1, application_id 'BFPR'):
+//   prefs(key TEXT PRIMARY KEY, kind TEXT 'int'|'float'|'string', value)
+// A getter whose key holds another kind (GetInt on a string key, GetFloat on an int key, ...)
+// returns its default: values are never converted between kinds.
+//
+// Opening: a file that is not a readable store (not SQLite, damaged, failing quick_check, or
+// another schema) is renamed to "<path>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm), one error
+// naming both paths is logged, and a fresh store takes its place. One process at a time may hold a
+// store: Open() takes an exclusive lock on "<path>.lock" and throws PrefsError if another process
+// keeps it for longer than the lock wait.
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PrefsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PrefsStore {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultLockWait{2000};
+
+  PrefsStore();
+  // Opens `path` at once; throws PrefsError like Open().
+  explicit PrefsStore(const std::string& path);
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // Opens or creates the store at `path` (missing directories are created), closing any store
+  // this object had open. Throws PrefsError when the file cannot be used at all: another process
+  // holds it, the directory is not writable, or an unreadable file cannot be moved aside.
+  void Open(const std::string& path, std::chrono::milliseconds lockWait = kDefaultLockWait);
+  // Checkpoints, closes and releases the lock. Does nothing when closed.
+  void Close();
+  [[nodiscard]] bool IsOpen() const;
+  // Path of the open store; empty when closed.
+  [[nodiscard]] std::string Path() const;
+
+  // Getters return `fallback` when the store is closed, the key is absent, or it holds another kind.
+  [[nodiscard]] int GetInt(std::string_view key, int fallback = 0) const;
+  [[nodiscard]] float GetFloat(std::string_view key, float fallback = 0.f) const;
+  [[nodiscard]] std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  [[nodiscard]] bool HasKey(std::string_view key) const;
+
+  // Writers commit before returning. They return false and log one error when the store is closed
+  // or the write fails (the previous value is kept). SetFloat refuses NaN.
+  bool SetInt(std::string_view key, int value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
+  bool DeleteKey(std::string_view key);
+  bool DeleteAll();
+
+  // Moves committed writes from the WAL into the main file and syncs it (wal_checkpoint(TRUNCATE)).
+  // Returns false when closed or when the checkpoint fails (logged).
+  bool Checkpoint();
+
+  // $XDG_DATA_HOME/brightfold/prefs.sqlite3, else ~/.local/share/brightfold/prefs.sqlite3.
+  [[nodiscard]] static std::string DefaultPath();
+
+ private:
+  struct Impl;
+  void CloseLocked(bool logErrors);
+
+  mutable std::mutex mutex_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The process-wide store used by game code. Forwards to one PrefsStore; while none is open the
+// getters return their defaults and every write logs one error.
+class PlayerPrefs {
+ public:
+  static void Open();  // at PrefsStore::DefaultPath()
+  static void Open(const std::string& path);
+  static void Close();
+  [[nodiscard]] static bool IsOpen();
+  [[nodiscard]] static std::string Path();
+
+  [[nodiscard]] static int GetInt(std::string_view key, int fallback = 0);
+  static void SetInt(std::string_view key, int value);
+  [[nodiscard]] static float GetFloat(std::string_view key, float fallback = 0.f);
+  static void SetFloat(std::string_view key, float value);
+  [[nodiscard]] static std::string GetString(std::string_view key, std::string_view fallback = {});
+  static void SetString(std::string_view key, std::string_view value);
+  [[nodiscard]] static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+
+  // Both checkpoint the WAL to disk; Checkpoint() is what pause, focus loss and quit call.
+  static void Save();
+  static void Checkpoint();
+
+  [[nodiscard]] static PrefsStore& Store();
+};
+
+}  // namespace engine

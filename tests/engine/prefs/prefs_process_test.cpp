@@ -1,0 +1,197 @@
+// Stores shared with, or abandoned by, other processes.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
+#include "prefs_test_util.h"
+
+namespace {
+
+using engine::Log;
+using engine::LogLevel;
+using engine::PrefsError;
+using engine::PrefsStore;
+
+void WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) _exit(90);
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Reads what is available on `fd` into `out`; returns false at end of file.
+bool ReadSome(int fd, std::string& out) {
+  char buf[4096];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  if (n > 0) out.append(buf, static_cast<size_t>(n));
+  return n > 0 || (n < 0 && errno == EINTR);
+}
+
+std::string ReadToEnd(int fd) {
+  std::string out;
+  while (ReadSome(fd, out)) {
+  }
+  return out;
+}
+
+int WaitExitCode(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Opens the store in a child process; returns its exit code and the error text it reports.
+std::pair<int, std::string> OpenInChild(const std::string& path) {
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, "pipe failed"};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    try {
+      PrefsStore store(path);
+      const std::string value = std::to_string(store.GetInt("k", -1));
+      WriteAll(fds[1], value.data(), value.size());
+      _exit(0);
+    } catch (const PrefsError& e) {
+      WriteAll(fds[1], e.what(), std::strlen(e.what()));
+      _exit(3);
+    } catch (...) {
+      _exit(4);
+    }
+  }
+  close(fds[1]);
+  std::string text = ReadToEnd(fds[0]);
+  close(fds[0]);
+  return {WaitExitCode(pid), text};
+}
+
+TEST(PrefsProcess, SecondProcessIsRefusedWithAClearMessageUntilTheFirstCloses) {
+  prefs_test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  PrefsStore store(path);
+  ASSERT_TRUE(store.SetInt("k", 41));
+
+  const auto [code, message] = OpenInChild(path);
+  EXPECT_EQ(code, 3) << message;
+  EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
+  EXPECT_NE(message.find("in use by another Brightfold process"), std::string::npos) << message;
+
+  // The refused opener changed nothing.
+  EXPECT_EQ(store.GetInt("k"), 41);
+  ASSERT_TRUE(store.SetInt("k", 42));
+  store.Close();
+
+  const auto [codeAfter, valueAfter] = OpenInChild(path);
+  EXPECT_EQ(codeAfter, 0) << valueAfter;
+  EXPECT_EQ(valueAfter, "42");
+}
+
+// {"list":["0","1",...]} with (counter % 300) + 1 entries: grows with every write, bounded in size.
+std::string ListText(int counter) {
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = 0; i <= counter % 300; ++i) list.push_back(std::to_string(i));
+  return nlohmann::json{{"list", list}}.dump();
+}
+
+// Child: continues the counter from the store, writes counter then list, and reports each
+// counter value over the pipe once both writes have returned. Runs until killed.
+[[noreturn]] void RunWriter(const std::string& path, int reportFd) {
+  try {
+    PrefsStore store(path);
+    for (int i = store.GetInt("counter", -1) + 1;; ++i) {
+      if (!store.SetInt("counter", i)) _exit(2);
+      if (!store.SetString("list", ListText(i))) _exit(2);
+      WriteAll(reportFd, &i, sizeof i);
+    }
+  } catch (...) {
+    _exit(1);
+  }
+}
+
+TEST(PrefsProcess, WritesSurviveTheWriterBeingKilledAtRandomMoments) {
+  prefs_test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> delayMs(5, 60);
+  int known = -1;  // counter value confirmed so far (-1: never written)
+  int roundsWithProgress = 0;
+
+  for (int round = 0; round < 20; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      RunWriter(path, fds[1]);
+    }
+    close(fds[1]);
+
+    // Collect reports until the random moment, then kill without warning.
+    std::string reports;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(rng));
+    for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+      pollfd pfd{fds[0], POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+      if (poll(&pfd, 1, static_cast<int>(left) + 1) > 0 && !ReadSome(fds[0], reports)) break;
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "writer stopped by itself with exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    reports += ReadToEnd(fds[0]);
+    close(fds[0]);
+
+    const size_t count = reports.size() / sizeof(int);
+    int lastReported = known;
+    if (count > 0) {
+      std::memcpy(&lastReported, reports.data() + (count - 1) * sizeof(int), sizeof(int));
+      ++roundsWithProgress;
+    }
+
+    Log::Clear();
+    PrefsStore store(path);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0u) << "round " << round << ": store was not readable";
+    const int counter = store.GetInt("counter", -1);
+    // The last reported write is stored; the one after it may have returned before the kill.
+    EXPECT_TRUE(counter == lastReported || counter == lastReported + 1)
+        << "round " << round << ": stored " << counter << ", last reported " << lastReported;
+    // The list is written after the counter: it belongs to this counter or the one before, and
+    // is absent only when the very first list write did not return.
+    if (!store.HasKey("list")) {
+      EXPECT_LE(counter, 0) << "round " << round;
+    } else {
+      const std::string list = store.GetString("list");
+      nlohmann::json parsed;
+      ASSERT_NO_THROW(parsed = nlohmann::json::parse(list)) << "round " << round << ": " << list.substr(0, 100);
+      EXPECT_TRUE(list == ListText(counter) || list == ListText(counter - 1))
+          << "round " << round << ": counter " << counter << ", list of " << parsed["list"].size();
+    }
+    known = counter;
+    store.Close();
+  }
+  EXPECT_GT(roundsWithProgress, 0) << "the writer never completed a write";
+}
+
+}  // namespace
