@@ -46,6 +46,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
   Random::InitState(config_.seed);
   Screen::SetSize(config_.screenWidth, config_.screenHeight);
   LayerMask::Reset();
+  Log::Clear();  // entries kept in memory belong to one engine's run; stderr already has them
   RunResetHooks();
   activeScene_ = std::make_unique<Scene>("Main");
   survivors_ = std::make_unique<Scene>("DontDestroyOnLoad");

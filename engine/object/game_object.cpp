@@ -55,7 +55,7 @@ GameObject* GameObject::CreateIn(std::string name, Transform* parent, bool rect,
   return g;
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* GameObject::rectTransform() const { return transform_->AsRect(); }
 
 Scene* GameObject::scene() const {
   const GameObject* g = this;

@@ -6,7 +6,7 @@ namespace engine {
 
 Rect RectTransform::ParentRect() const {
   if (Transform* p = parent())
-    if (auto* pr = dynamic_cast<RectTransform*>(p)) return pr->rect();
+    if (const RectTransform* pr = p->AsRect()) return pr->rect();
   return {};
 }
 

@@ -12,6 +12,8 @@ namespace engine {
 class RectTransform final : public Transform {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
+  [[nodiscard]] RectTransform* AsRect() override { return this; }
+  [[nodiscard]] const RectTransform* AsRect() const override { return this; }
 
   [[nodiscard]] const Vector2& anchorMin() const { return anchorMin_; }
   [[nodiscard]] const Vector2& anchorMax() const { return anchorMax_; }
