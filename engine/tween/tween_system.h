@@ -1,0 +1,228 @@
+#pragma once
+// TweenSystem: the engine system that owns and advances every tween and sequence.
+//
+// Obtained through Engine::Current().System<TweenSystem>() (the factories in tweens.h do this);
+// it lives as long as its engine. Normal-kind tweens advance in FrameStep, late ones in LateStep,
+// fixed ones in each FixedStep by the fixed step length, manual ones only in ManualUpdate. Within
+// one update, tweens advance in creation order. See tween.h for the contract.
+//
+// Storage: tweens live in fixed-size pages of slots that are never moved, reused through a free
+// list; the active list and the release list keep their capacity. After warm-up an update
+// allocates nothing; creation allocates only for callbacks too large for std::function's inline
+// buffer, ids longer than the short-string buffer, and the first use of a slot.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/math/math.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+
+namespace detail {
+
+inline constexpr std::uint32_t kNoNode = 0xffffffffu;
+
+enum class ValueKind : std::uint8_t { Float, Vector2, Vector3, Color, Quaternion, Euler, Shake };
+
+template <class T>
+struct Accessor {
+  std::function<void(T)> set;
+  std::function<T()> get;  // empty when the start value is given
+};
+using AnyAccessor =
+    std::variant<std::monostate, Accessor<float>, Accessor<Vector2>, Accessor<Vector3>, Accessor<Color>, Accessor<Quaternion>>;
+
+struct SequenceEntry {
+  enum class Kind : std::uint8_t { Child, Callback, Interval };
+  enum class Placement : std::uint8_t { Append, Join, Insert };
+  Kind kind = Kind::Interval;
+  Placement placement = Placement::Append;
+  std::uint32_t node = kNoNode;  // Child
+  double insertAt = 0;           // Insert
+  double length = 0;             // Interval; laid out for Child
+  double start = 0;              // laid out
+  std::function<void()> callback;
+};
+
+// One tween or sequence. Fields read by every update come first, so that advancing a value tween
+// touches as few cache lines as possible.
+struct TweenNode {
+  std::uint32_t generation = 0;  // 0: free slot
+  bool alive = false;
+  bool isSequence = false;
+  bool paused = false;
+  bool independent = false;
+  bool startRead = false;
+  bool rereadStart = false;  // an incremental sequence began a new cycle
+  bool snapping = false;
+  bool advanced = false;  // has been updated at least once (its own or through its sequence)
+  bool hasOnUpdate = false;
+  bool hasOnComplete = false;
+  UpdateKind updateKind = UpdateKind::Normal;
+  LoopKind loopKind = LoopKind::Restart;
+  Ease ease = Ease::Linear;
+  ValueKind valueKind = ValueKind::Float;
+  int loops = 1;
+  float duration = 0.f;
+  float delay = 0.f;
+  float easeParam = 0.f;  // NaN: the ease's default
+  float easePeriod = 0.f;
+  std::uint32_t parent = kNoNode;
+  ObjectId target{};
+  double elapsed = 0;  // top-level: time advanced so far
+  double pos = -1;     // position last applied on the whole run (delay included); -1: not entered
+  // Value tweens: start and change per component (x, y, z, w; r, g, b, a; quaternion x, y, z, w;
+  // a quaternion's change is the rotation from start to end).
+  float start[4]{}, change[4]{};
+  AnyAccessor access;
+
+  // Read less often.
+  std::function<void()> onUpdate, onComplete, onKill;
+  bool listed = false;      // in the pending or an active list
+  bool inActive = false;    // in an active list
+  bool fixedStart = false;  // start value given, no getter
+  bool laidOut = false;
+  float end[4]{};
+  double local = -1;       // sequences: playhead within the current cycle; -1: before its start
+  std::int64_t cycle = 0;  // sequences: current cycle
+  std::string id;
+  std::vector<Vector3> shake;          // shake offsets from the start position; first and last zero
+  std::vector<SequenceEntry> entries;  // in the order added
+  std::vector<std::uint32_t> order;    // entry indices by start time (laid out)
+  double length = 0;                   // one cycle of the laid-out timeline
+};
+
+}  // namespace detail
+
+class TweenSystem final : public EngineSystem {
+ public:
+  TweenSystem();
+  ~TweenSystem() override;
+  TweenSystem(const TweenSystem&) = delete;
+  TweenSystem& operator=(const TweenSystem&) = delete;
+
+  // Runs before the other systems of a phase, so layout and rendering see this frame's values.
+  [[nodiscard]] int order() const override { return -100; }
+  void FixedStep(float fixedDelta) override;
+  void FrameStep(float delta, float unscaledDelta) override;
+  void LateStep(float delta, float unscaledDelta) override;
+  // Advances manual-kind tweens: scaled ones by delta, independent ones by unscaledDelta.
+  void ManualUpdate(float delta, float unscaledDelta);
+
+  // Reserves storage for this many live tweens and sequences.
+  void Reserve(int tweens, int sequences);
+  // Live top-level tweens and sequences (nested ones count with their sequence).
+  [[nodiscard]] std::size_t activeCount() const;
+  // Slots in use, nested tweens included.
+  [[nodiscard]] std::size_t liveSlotCount() const { return liveSlots_; }
+
+  // The system of the running engine, or nullptr; never creates one.
+  [[nodiscard]] static TweenSystem* Instance() { return instance_; }
+  // The system of the running engine, created on first use; throws when no engine runs.
+  [[nodiscard]] static TweenSystem& Get();
+
+  // Creation (the factories in tweens.h wrap these).
+  Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
+  Tween To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration);
+  Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration);
+  Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
+  // Spherical interpolation to the end rotation, the short way round.
+  Tween To(std::function<Quaternion()> get, std::function<void(Quaternion)> set, Quaternion end, float duration);
+  // Rotation to Euler angles (degrees), each angle taking the shorter way (at most 180 degrees).
+  Tween ToEuler(std::function<Quaternion()> get, std::function<void(Quaternion)> set, Vector3 endEuler, float duration);
+  Tween FromTo(std::function<void(float)> set, float from, float to, float duration);
+  Tween FromTo(std::function<void(Vector2)> set, Vector2 from, Vector2 to, float duration);
+  Tween FromTo(std::function<void(Vector3)> set, Vector3 from, Vector3 to, float duration);
+  Tween FromTo(std::function<void(Color)> set, Color from, Color to, float duration);
+  // A shake of a position about its start: vibrato jumps per second, each to an offset of up to
+  // `strength` per axis whose direction differs from the reverse of the previous one by at most
+  // `randomness` degrees (0..180); with fadeOut the offsets shrink to zero towards the end. It
+  // ends where it started. Offsets are drawn from engine::Random at creation.
+  Tween Shake(std::function<Vector3()> get, std::function<void(Vector3)> set, float duration, Vector3 strength,
+              int vibrato, float randomness, bool snapping, bool fadeOut);
+  Sequence CreateSequence();
+
+  // Kills every live top-level tween whose id equals `id` / whose target is `target` / all.
+  // Returns how many were killed.
+  int KillById(std::string_view id, bool complete);
+  int KillByTarget(ObjectId target, bool complete);
+  int KillAll(bool complete);
+
+ private:
+  friend class Tween;
+  friend class Sequence;
+  enum class EndReason { Completed, Killed, TargetDied, Failed };
+
+  [[nodiscard]] detail::TweenNode& Node(std::uint32_t index) { return pages_[index >> kPageShift][index & kPageMask]; }
+  [[nodiscard]] const detail::TweenNode& Node(std::uint32_t index) const {
+    return pages_[index >> kPageShift][index & kPageMask];
+  }
+  [[nodiscard]] detail::TweenNode* Resolve(const Tween& handle);
+  [[nodiscard]] static detail::TweenNode* ResolveCurrent(const Tween& handle);
+  [[nodiscard]] bool Alive(std::uint32_t index, std::uint32_t generation) const;
+
+  std::uint32_t Allocate(bool sequence);
+  template <class T>
+  Tween CreateValue(detail::ValueKind kind, detail::Accessor<T> access, const float* end, float duration);
+  void AddEntry(const Sequence& sequence, detail::SequenceEntry entry, const Tween* child);
+  void Invalidate(std::uint32_t index);  // a nested tween's length changed: lay out again
+  void Release(std::uint32_t index);
+  // Between updates: drop dead and nested entries from the lists, release dead storage.
+  void Tidy();
+  void MergePending();
+  void Pass(UpdateKind kind, float delta, float unscaledDelta);
+  void Advance(std::uint32_t index, double dt);
+
+  // Playback. Goto* and Drive return false when the tree they belong to died meanwhile.
+  bool Goto(std::uint32_t index, double position, bool callbacks);
+  bool GotoValue(std::uint32_t index, double position, bool callbacks);
+  bool GotoSequence(std::uint32_t index, double position, bool callbacks);
+  // Moves a sequence's playhead within its cycle, driving the entries it passes.
+  bool Drive(std::uint32_t index, double to, bool callbacks);
+  void ReadStart(detail::TweenNode& n);
+  void ApplyValue(detail::TweenNode& n, double inCycle, std::int64_t cycle);
+  void Rewind(std::uint32_t index);              // back before its start, writing start values
+  void ForgetForIncrement(std::uint32_t index);  // read start values again on the next entry
+  void LayOut(detail::TweenNode& s);
+  [[nodiscard]] double FullLength(detail::TweenNode& n);
+  [[nodiscard]] double CycleLength(detail::TweenNode& n);
+
+  // Ending.
+  void End(std::uint32_t index, EndReason reason);
+  void KillHandle(std::uint32_t index, bool complete);
+  void MarkDead(std::uint32_t index);
+  [[nodiscard]] std::uint32_t Root(std::uint32_t index) const;
+  [[nodiscard]] bool TargetDead(const detail::TweenNode& n) const;
+  // Calls a user function; returns false when it threw (the error is logged).
+  bool Call(const std::function<void()>& fn, std::uint32_t index, const char* what);
+  void Failed(std::uint32_t index, const char* what, const char* message);
+
+  static constexpr std::uint32_t kPageShift = 8;
+  static constexpr std::uint32_t kPageSize = 1u << kPageShift;
+  static constexpr std::uint32_t kPageMask = kPageSize - 1;
+
+  std::vector<std::unique_ptr<detail::TweenNode[]>> pages_;
+  std::uint32_t slotCount_ = 0;  // slots handed out at least once
+  std::size_t liveSlots_ = 0;
+  std::vector<std::uint32_t> free_;
+  std::vector<std::uint32_t> pending_;    // created, not yet seen by an update
+  static constexpr int kKinds = 4;
+  // Top-level tweens by update kind, each in the order they joined. A tween whose kind changes
+  // moves to the end of its new kind's list at the next tidy.
+  std::vector<std::uint32_t> active_[kKinds];
+  std::vector<std::uint32_t> moved_;  // scratch of that move
+  bool rebucket_ = false;
+  std::vector<std::uint32_t> graveyard_;  // dead, released between updates
+  bool activeDirty_ = false;
+  int depth_ = 0;  // updates and user calls in progress
+
+  static inline TweenSystem* instance_ = nullptr;
+};
+
+}  // namespace engine
