@@ -1,0 +1,95 @@
+// The canvas per frame: pointer dispatch over many graphics, root updates and layout of rows of
+// text labels; and re-measuring a label whose text changed.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_system.h"
+#include "engine/canvas/event_system.h"
+#include "engine/canvas/graphic.h"
+#include "engine/canvas/layout_element.h"
+#include "engine/canvas/text.h"
+#include "engine/engine.h"
+#include "support/alloc_counter.h"
+
+namespace {
+
+struct Button : engine::Behaviour, engine::IPointerDownHandler, engine::IPointerUpHandler, engine::IPointerClickHandler {
+  int clicks = 0;
+  void OnPointerDown(engine::PointerEventData&) override {}
+  void OnPointerUp(engine::PointerEventData&) override {}
+  void OnPointerClick(engine::PointerEventData&) override { ++clicks; }
+};
+
+void BM_CanvasFrame(benchmark::State& state) {
+  engine::Log::SetEcho(false);
+  engine::Engine engine;
+  const int rows = static_cast<int>(state.range(0));
+  auto* root = engine::GameObject::Create("Canvas", nullptr, true);
+  root->AddComponent<engine::Canvas>();
+  root->AddComponent<engine::CanvasScaler>();
+  for (int r = 0; r < rows; ++r) {
+    auto* row = engine::GameObject::Create("Row", root->transform(), true);
+    row->rectTransform()->SetSizeDelta({1000, 80});
+    row->rectTransform()->SetAnchoredPosition({0, 900.f - 90.f * static_cast<float>(r % 20)});
+    row->AddComponent<engine::Image>();
+    row->AddComponent<engine::HorizontalLayoutGroup>()->SetSpacing(10);
+    for (int c = 0; c < 4; ++c) {
+      auto* label = engine::GameObject::Create("Label", row->transform(), true);
+      label->AddComponent<engine::Text>()->SetText(std::to_string(100 * (c + 1)));
+      label->AddComponent<Button>();
+    }
+  }
+  auto& canvas = engine.System<engine::CanvasSystem>();
+  auto* events = engine::EventSystem::current();
+  const engine::Vector2 p{540, 960};
+  int frame = 0;
+  auto step = [&] {
+    switch (frame++ % 4) {
+      case 0: engine::Input::QueuePointerDown(p); break;
+      case 1: engine::Input::QueuePointerMove(p + engine::Vector2(3, 0)); break;
+      case 2: engine::Input::QueuePointerUp(p); break;
+      default: break;
+    }
+    engine::Input::BeginFrame();
+    events->InputStep();
+    canvas.LateStep(1.f / 60.f, 1.f / 60.f);
+  };
+  for (int i = 0; i < 16; ++i) step();
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::AllocationCount();
+    step();
+    allocs += bench::AllocationCount() - before;
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  state.counters["graphics"] = static_cast<double>(rows * 5);
+}
+BENCHMARK(BM_CanvasFrame)->Arg(10)->Arg(100);
+
+void BM_TextRemeasure(benchmark::State& state) {
+  engine::Log::SetEcho(false);
+  engine::Engine engine;
+  auto* root = engine::GameObject::Create("Canvas", nullptr, true);
+  root->AddComponent<engine::Canvas>();
+  auto* text = engine::GameObject::Create("Coins", root->transform(), true)->AddComponent<engine::Text>();
+  text->SetFontSize(48);
+  const char* values[] = {"1200", "1250", "1300", "13050"};
+  int i = 0;
+  float sum = text->preferredWidth();
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::AllocationCount();
+    text->SetText(values[i++ & 3]);  // short texts: no string allocation
+    sum += text->preferredWidth() + text->preferredHeight();
+    allocs += bench::AllocationCount() - before;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TextRemeasure);
+
+}  // namespace
+
+BENCHMARK_MAIN();

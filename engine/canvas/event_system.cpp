@@ -1,0 +1,182 @@
+#include "engine/canvas/event_system.h"
+
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_system.h"
+#include "engine/canvas/graphic.h"
+#include "engine/input/input.h"
+#include "engine/object/game_object.h"
+#include "engine/render/camera.h"
+
+namespace engine {
+namespace {
+
+// The first object at or above `start` with an enabled component implementing I.
+template <class I>
+GameObject* FindHandler(GameObject* start) {
+  for (GameObject* g = start; g; g = g->parent())
+    for (const auto& c : g->components())
+      if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return g;
+  return nullptr;
+}
+
+// Calls fn on every enabled component of `target` implementing I; handlers may change the
+// scene, so the object is re-checked after each call.
+template <class I, class Fn>
+void Execute(GameObject* target, const char* hook, Fn&& fn) {
+  if (!target) return;
+  Ref<GameObject> keep(target);
+  for (std::size_t i = 0; keep && i < target->components().size(); ++i) {
+    Component* c = target->components()[i].get();
+    auto* handler = dynamic_cast<I*>(c);
+    if (!handler || !c->isActiveAndEnabled()) continue;
+    Engine::Guard(c, hook, [&] { fn(*handler); });
+  }
+}
+
+}  // namespace
+
+EventSystem* EventSystem::current() {
+  Engine* e = Engine::TryCurrent();
+  return e ? &e->System<EventSystem>() : nullptr;
+}
+
+void EventSystem::SetEnabled(bool on) {
+  enabled_ = on;
+  if (!on) ResetPointer();
+}
+
+GameObject* EventSystem::pressedObject() const { return pointer_.press.Get(); }
+
+void EventSystem::ResetPointer() { pointer_ = PointerState{}; }
+
+GameObject* EventSystem::RaycastTopmost(const Vector2& p, Camera** camera) const {
+  Engine* e = Engine::TryCurrent();
+  CanvasSystem* cs = e ? e->FindSystem<CanvasSystem>() : nullptr;
+  if (!cs) return nullptr;
+  cs->SortedRootCanvases(canvasScratch_);
+  for (auto it = canvasScratch_.rbegin(); it != canvasScratch_.rend(); ++it) {
+    Canvas* canvas = *it;
+    Camera* eventCamera = canvas->eventCamera();
+    if (canvas->renderMode() == RenderMode::WorldSpace && !eventCamera) continue;
+    graphicScratch_.clear();
+    canvas->CollectGraphics(graphicScratch_);
+    for (auto g = graphicScratch_.rbegin(); g != graphicScratch_.rend(); ++g) {
+      if (!(*g)->raycastTarget() || !(*g)->Raycast(p, eventCamera)) continue;
+      if (camera) *camera = eventCamera;
+      return (*g)->gameObject();
+    }
+  }
+  return nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject() const { return RaycastTopmost(Input::mousePosition()) != nullptr; }
+
+void EventSystem::InputStep() {
+  if (!enabled_) return;
+  if (Engine* e = Engine::TryCurrent())
+    if (CanvasSystem* cs = e->FindSystem<CanvasSystem>()) cs->UpdateRoots();
+  const auto& events = Input::frameEvents();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const PointerEvent ev = events[i];
+    switch (ev.type) {
+      case PointerEventType::Down: Down(ev.position); break;
+      case PointerEventType::Move: Move(ev.position); break;
+      case PointerEventType::Up: Up(ev.position); break;
+    }
+  }
+}
+
+void EventSystem::Down(const Vector2& p) {
+  if (pointer_.pressed) return;
+  Camera* camera = nullptr;
+  GameObject* hit = RaycastTopmost(p, &camera);
+  GameObject* down = FindHandler<IPointerDownHandler>(hit);
+  GameObject* press = down ? down : FindHandler<IPointerClickHandler>(hit);
+  GameObject* drag = FindHandler<IDragHandler>(hit);
+  pointer_ = PointerState{};
+  pointer_.pressed = true;
+  pointer_.rawPress = hit;
+  pointer_.press = press;
+  pointer_.drag = drag;
+  pointer_.camera = camera;
+  pointer_.eligibleForClick = true;
+  pointer_.pressPosition = p;
+  pointer_.lastPosition = p;
+
+  PointerEventData data;
+  data.position = p;
+  data.pressPosition = p;
+  data.eligibleForClick = true;
+  data.pointerCurrentRaycast = hit;
+  data.pointerPress = press;
+  data.pointerDrag = drag;
+  data.pressEventCamera = camera;
+  Execute<IPointerDownHandler>(down, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+}
+
+void EventSystem::Move(const Vector2& p) {
+  if (!pointer_.pressed) return;
+  PointerEventData data;
+  data.position = p;
+  data.delta = p - pointer_.lastPosition;
+  data.pressPosition = pointer_.pressPosition;
+  pointer_.lastPosition = p;
+  GameObject* drag = pointer_.drag.Get();
+  if (!drag) return;
+  data.pointerCurrentRaycast = RaycastTopmost(p);
+  data.pointerDrag = drag;
+  data.pressEventCamera = pointer_.camera.Get();
+  if (!pointer_.dragging) {
+    Vector2 moved = p - pointer_.pressPosition;
+    float threshold = static_cast<float>(dragThreshold_);
+    if (glm::dot(moved, moved) < threshold * threshold) return;
+    pointer_.dragging = true;
+    data.dragging = true;
+    data.pointerPress = pointer_.press.Get();
+    data.eligibleForClick = pointer_.eligibleForClick;
+    Execute<IBeginDragHandler>(drag, "OnBeginDrag", [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+    // Dragging something other than what was pressed cancels the press.
+    GameObject* press = pointer_.press.Get();
+    if (press && press != drag) {
+      pointer_.eligibleForClick = false;
+      data.eligibleForClick = false;
+      Execute<IPointerUpHandler>(press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+      pointer_.press.Reset();
+    }
+  }
+  data.dragging = true;
+  data.pointerPress = pointer_.press.Get();
+  data.eligibleForClick = pointer_.eligibleForClick;
+  if (GameObject* d = pointer_.drag.Get()) Execute<IDragHandler>(d, "OnDrag", [&](IDragHandler& h) { h.OnDrag(data); });
+}
+
+void EventSystem::Up(const Vector2& p) {
+  if (!pointer_.pressed) return;
+  PointerState state = pointer_;
+  ResetPointer();
+  GameObject* hit = RaycastTopmost(p);
+  Ref<GameObject> hitRef(hit);  // up handlers may destroy it
+  PointerEventData data;
+  data.position = p;
+  data.delta = p - state.lastPosition;
+  data.pressPosition = state.pressPosition;
+  data.pointerCurrentRaycast = hit;
+  data.pointerPress = state.press.Get();
+  data.pointerDrag = state.drag.Get();
+  data.pressEventCamera = state.camera.Get();
+  data.dragging = state.dragging;
+  data.eligibleForClick = state.eligibleForClick;
+
+  Ref<GameObject> press = state.press;
+  if (GameObject* pressed = press.Get())
+    Execute<IPointerUpHandler>(pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  if (GameObject* pressed = press.Get(); pressed && state.eligibleForClick && FindHandler<IPointerClickHandler>(hitRef.Get()) == pressed) {
+    data.clickCount = 1;
+    Execute<IPointerClickHandler>(pressed, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  }
+  if (state.dragging)
+    if (GameObject* drag = state.drag.Get())
+      Execute<IEndDragHandler>(drag, "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+}
+
+}  // namespace engine

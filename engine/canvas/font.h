@@ -1,0 +1,87 @@
+#pragma once
+// Font: a TrueType font read with stb_truetype, measured headless.
+//
+// Sizes are em sizes in pixels (canvas units): at size s one em is s units. Advances, kerning,
+// ascent and descent come from the font's own tables, scaled linearly, so measurements are exact
+// and independent of any rasterisation. BuildAtlas renders glyphs into a single-channel bitmap
+// for the GPU renderer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/asset.h"
+
+namespace engine {
+
+class Texture;
+
+struct FontGlyph {
+  char32_t codepoint = 0;
+  // Texture coordinates of the glyph's box in the atlas (v measured from the top row).
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  // The box relative to the pen on the baseline, in pixels, y up: (x0, y0) bottom-left.
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float advance = 0;
+};
+
+struct FontAtlas {
+  float pixelSize = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> alpha;  // width * height coverage bytes, row 0 at the top
+  float ascent = 0, descent = 0, lineHeight = 0;
+  std::vector<FontGlyph> glyphs;  // sorted by codepoint
+  [[nodiscard]] const FontGlyph* Find(char32_t codepoint) const;
+  // White RGBA texture with the coverage as alpha.
+  [[nodiscard]] std::unique_ptr<Texture> ToTexture(std::string name) const;
+};
+
+class Font : public Asset {
+ public:
+  ~Font() override;
+  // Throws std::runtime_error naming the file when it cannot be read or is not a TrueType font.
+  [[nodiscard]] static std::unique_ptr<Font> FromFile(const std::string& path);
+  [[nodiscard]] static std::unique_ptr<Font> FromMemory(std::vector<std::uint8_t> data, std::string name);
+  // DejaVu Sans (BRIGHTFOLD_FONT_PATH), loaded once per process; nullptr, with an error logged
+  // once, when it cannot be loaded.
+  [[nodiscard]] static Font* Default();
+
+  [[nodiscard]] int unitsPerEm() const { return unitsPerEm_; }
+  [[nodiscard]] float ScaleFor(float size) const { return size / static_cast<float>(unitsPerEm_); }
+  [[nodiscard]] float ascent(float size) const { return ascent_ * ScaleFor(size); }
+  [[nodiscard]] float descent(float size) const { return descent_ * ScaleFor(size); }  // negative
+  [[nodiscard]] float lineGap(float size) const { return lineGap_ * ScaleFor(size); }
+  // Baseline-to-baseline distance: ascent - descent + line gap.
+  [[nodiscard]] float lineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * ScaleFor(size); }
+
+  [[nodiscard]] bool HasGlyph(char32_t codepoint) const;
+  // Advance width of the glyph (the font's missing-glyph box when it has none).
+  [[nodiscard]] float Advance(char32_t codepoint, float size) const;
+  // Kerning adjustment between two consecutive glyphs (usually 0 or negative).
+  [[nodiscard]] float Kerning(char32_t left, char32_t right, float size) const;
+  // Width of one line of UTF-8 text: advances plus kerning, no markup, newlines not special.
+  [[nodiscard]] float MeasureWidth(std::string_view utf8, float size) const;
+
+  // Renders the glyphs (default: printable ASCII and Latin-1) at `pixelSize` into the smallest
+  // power-of-two atlas (up to 4096 square) that holds them.
+  [[nodiscard]] FontAtlas BuildAtlas(float pixelSize, std::u32string_view codepoints = {}) const;
+
+  // Advance and kerning in font units, for the text layout.
+  [[nodiscard]] int GlyphIndex(char32_t codepoint) const;
+  [[nodiscard]] int AdvanceUnits(int glyph) const;
+  [[nodiscard]] int KerningUnits(int leftGlyph, int rightGlyph) const;
+
+ private:
+  explicit Font(std::string name);
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int unitsPerEm_ = 2048;
+  float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+};
+
+// Decodes one UTF-8 code point at `i`, advancing it; malformed bytes give U+FFFD.
+char32_t DecodeUtf8(std::string_view s, std::size_t& i);
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+// Canvas scale factors and how screen-space canvas roots map canvas units to screen pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/canvas/canvas.h"
+#include "engine/engine.h"
+#include "engine/render/camera.h"
+
+using namespace engine;
+
+namespace {
+
+EngineConfig ScreenOf(int w, int h) {
+  EngineConfig c;
+  c.screenWidth = w;
+  c.screenHeight = h;
+  return c;
+}
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tol, const std::string& what = {}) {
+  EXPECT_NEAR(actual.x, expected.x, tol) << what;
+  EXPECT_NEAR(actual.y, expected.y, tol) << what;
+  EXPECT_NEAR(actual.z, expected.z, tol) << what;
+}
+
+struct ScaleCase {
+  int width, height;
+  ScreenMatchMode mode;
+  float match;
+  float expected;
+};
+
+TEST(CanvasScaler, ScaleFactorForScreenSizes) {
+  // Reference 1080 x 1920. Width ratio w / 1080, height ratio h / 1920; matching blends their
+  // logarithms: 2^lerp(log2 wr, log2 hr, match).
+  const ScaleCase cases[] = {
+      {540, 960, ScreenMatchMode::MatchWidthOrHeight, 0.f, 0.5f},
+      {540, 960, ScreenMatchMode::MatchWidthOrHeight, 1.f, 0.5f},
+      {1080, 1920, ScreenMatchMode::MatchWidthOrHeight, 0.3f, 1.f},
+      {2160, 3840, ScreenMatchMode::MatchWidthOrHeight, 0.f, 2.f},
+      {1080, 1080, ScreenMatchMode::MatchWidthOrHeight, 0.f, 1.f},
+      {1080, 1080, ScreenMatchMode::MatchWidthOrHeight, 1.f, 0.5625f},
+      {1080, 1080, ScreenMatchMode::MatchWidthOrHeight, 0.5f, 0.75f},
+      {1080, 1080, ScreenMatchMode::Expand, 0.f, 0.5625f},
+      {1080, 1080, ScreenMatchMode::Shrink, 0.f, 1.f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match));
+    Engine engine(ScreenOf(c.width, c.height));
+    auto* go = GameObject::Create("Canvas", nullptr, true);
+    auto* canvas = go->AddComponent<Canvas>();
+    auto* scaler = go->AddComponent<CanvasScaler>();
+    EXPECT_EQ(scaler->referenceResolution(), Vector2(1080, 1920));
+    scaler->SetScreenMatchMode(c.mode);
+    scaler->SetMatchWidthOrHeight(c.match);
+    EXPECT_NEAR(canvas->scaleFactor(), c.expected, 1e-5f);
+    // The root is the screen in canvas units, and its corners are the screen's corners.
+    Vector2 size = go->rectTransform()->rect().size();
+    EXPECT_NEAR(size.x, c.width / c.expected, 1e-2f);
+    EXPECT_NEAR(size.y, c.height / c.expected, 1e-2f);
+    Vector3 corners[4];
+    go->rectTransform()->GetWorldCorners(corners);
+    ExpectNear(corners[0], {0, 0, 0}, 1e-2f, "bottom-left");
+    ExpectNear(corners[2], {static_cast<float>(c.width), static_cast<float>(c.height), 0}, 1e-2f, "top-right");
+  }
+}
+
+TEST(CanvasScaler, ConstantPixelSizeAndNoScaler) {
+  Engine engine(ScreenOf(540, 960));
+  auto* go = GameObject::Create("Canvas", nullptr, true);
+  auto* canvas = go->AddComponent<Canvas>();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.f);
+  EXPECT_EQ(go->rectTransform()->rect().size(), Vector2(540, 960));
+  auto* scaler = go->AddComponent<CanvasScaler>();
+  scaler->SetUiScaleMode(ScaleMode::ConstantPixelSize);
+  scaler->SetConstantScaleFactor(2.f);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.f);
+  EXPECT_EQ(go->rectTransform()->rect().size(), Vector2(270, 480));
+  scaler->SetEnabled(false);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.f);
+  EXPECT_EQ(go->rectTransform()->rect().size(), Vector2(540, 960));
+}
+
+TEST(CanvasScaler, ScreenResizeIsAppliedByTheNextFrame) {
+  Engine engine(ScreenOf(1080, 1920));
+  auto* go = GameObject::Create("Canvas", nullptr, true);
+  auto* canvas = go->AddComponent<Canvas>();
+  go->AddComponent<CanvasScaler>();
+  // A child anchored to the top-right corner follows the screen.
+  auto* badge = GameObject::Create("badge", go->transform(), true)->rectTransform();
+  badge->SetAnchors({1, 1}, {1, 1});
+  badge->SetSizeDelta({0, 0});
+  Screen::SetSize(540, 960);
+  engine.Step(0.016f);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+  ExpectNear(badge->position(), {540, 960, 0}, 1e-2f);
+  // Nested canvases report their root's factor.
+  auto* nested = GameObject::Create("nested", go->transform(), true)->AddComponent<Canvas>();
+  EXPECT_FALSE(nested->isRootCanvas());
+  EXPECT_FLOAT_EQ(nested->scaleFactor(), 0.5f);
+}
+
+TEST(CanvasScaler, ScreenSpaceCameraCanvasFillsTheCameraView) {
+  Engine engine(ScreenOf(540, 960));
+  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  cam->transform()->SetPosition({1, 2, -3});
+  cam->transform()->SetEulerAngles({10, 30, 0});
+  auto* go = GameObject::Create("Canvas", nullptr, true);
+  auto* canvas = go->AddComponent<Canvas>();
+  go->AddComponent<CanvasScaler>();
+  canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+  canvas->SetPlaneDistance(10.f);
+  canvas->SetWorldCamera(cam);
+  Vector3 corners[4];
+  go->rectTransform()->GetWorldCorners(corners);
+  ExpectNear(cam->WorldToScreenPoint(corners[0]), {0, 0, 10}, 1e-2f, "bottom-left");
+  ExpectNear(cam->WorldToScreenPoint(corners[2]), {540, 960, 10}, 1e-2f, "top-right");
+  EXPECT_EQ(canvas->eventCamera(), cam);
+}
+
+}  // namespace

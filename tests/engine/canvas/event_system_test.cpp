@@ -1,0 +1,276 @@
+// Pointer dispatch: which graphic receives down, up, click and drag.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/event_system.h"
+#include "engine/canvas/graphic.h"
+#include "engine/engine.h"
+#include "engine/render/camera.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+// Records every pointer event it gets as "<object>.<event>".
+class Probe : public Behaviour,
+              public IPointerDownHandler,
+              public IPointerUpHandler,
+              public IPointerClickHandler,
+              public IBeginDragHandler,
+              public IDragHandler,
+              public IEndDragHandler {
+ public:
+  void OnPointerDown(PointerEventData&) override { Record("down"); }
+  void OnPointerUp(PointerEventData&) override { Record("up"); }
+  void OnPointerClick(PointerEventData&) override { Record("click"); }
+  void OnBeginDrag(PointerEventData&) override { Record("begin"); }
+  void OnDrag(PointerEventData& e) override {
+    Record("drag");
+    lastDelta = e.delta;
+  }
+  void OnEndDrag(PointerEventData&) override { Record("end"); }
+  Vector2 lastDelta{0, 0};
+
+ private:
+  void Record(const char* what) {
+    if (g_events) g_events->push_back(gameObject()->name() + "." + what);
+  }
+};
+
+// Takes presses and clicks, no drags.
+class PressOnly : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+ public:
+  void OnPointerDown(PointerEventData&) override { Record("down"); }
+  void OnPointerUp(PointerEventData&) override { Record("up"); }
+  void OnPointerClick(PointerEventData&) override { Record("click"); }
+
+ private:
+  void Record(const char* what) {
+    if (g_events) g_events->push_back(gameObject()->name() + "." + what);
+  }
+};
+
+// Takes drags only.
+class DragOnly : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+ public:
+  void OnBeginDrag(PointerEventData&) override { Record("begin"); }
+  void OnDrag(PointerEventData&) override { Record("drag"); }
+  void OnEndDrag(PointerEventData&) override { Record("end"); }
+
+ private:
+  void Record(const char* what) {
+    if (g_events) g_events->push_back(gameObject()->name() + "." + what);
+  }
+};
+
+class Dispatch : public ::testing::Test {
+ protected:
+  Dispatch() {
+    g_events = &events;
+    canvasObject = GameObject::Create("Canvas", nullptr, true);
+    canvas = canvasObject->AddComponent<Canvas>();
+    canvasObject->AddComponent<CanvasScaler>();
+  }
+  ~Dispatch() override { g_events = nullptr; }
+
+  // A graphic of the given size centred at a pixel of the 1080 x 1920 screen.
+  GameObject* Box(const std::string& name, Vector2 centre, Vector2 size, Transform* parent = nullptr) {
+    auto* go = GameObject::Create(name, parent ? parent : canvasObject->transform(), true);
+    go->rectTransform()->SetSizeDelta(size);
+    go->rectTransform()->SetPosition({centre.x, centre.y, 0});
+    go->AddComponent<Image>();
+    return go;
+  }
+  void Press(Vector2 p) {
+    Input::QueuePointerDown(p);
+    engine.Step(0.016f);
+  }
+  void MoveTo(Vector2 p) {
+    Input::QueuePointerMove(p);
+    engine.Step(0.016f);
+  }
+  void Release(Vector2 p) {
+    Input::QueuePointerUp(p);
+    engine.Step(0.016f);
+  }
+  using Events = std::vector<std::string>;
+
+  Engine engine;
+  Events events;
+  GameObject* canvasObject;
+  Canvas* canvas;
+};
+
+TEST_F(Dispatch, DownUpAndClickGoToTheTopmostTarget) {
+  // Two overlapping buttons; the later sibling is drawn on top.
+  Box("under", {500, 500}, {200, 200})->AddComponent<Probe>();
+  Box("over", {550, 550}, {200, 200})->AddComponent<Probe>();
+  Press({520, 520});
+  Release({520, 520});
+  EXPECT_EQ(events, (Events{"over.down", "over.up", "over.click"}));
+
+  events.clear();
+  Press({420, 420});  // only the lower one is here
+  Release({425, 425});
+  EXPECT_EQ(events, (Events{"under.down", "under.up", "under.click"}));
+}
+
+TEST_F(Dispatch, ReleasingElsewhereSendsUpToThePressedTargetButNoClick) {
+  Box("a", {300, 300}, {200, 200})->AddComponent<Probe>();
+  Box("b", {800, 300}, {200, 200})->AddComponent<Probe>();
+  Press({300, 300});
+  Release({800, 300});
+  EXPECT_EQ(events, (Events{"a.down", "a.up"}));
+  events.clear();
+  Press({300, 300});
+  Release({100, 1500});  // over nothing
+  EXPECT_EQ(events, (Events{"a.down", "a.up"}));
+  events.clear();
+  Press({100, 1500});  // a press over nothing reaches no one
+  Release({300, 300});
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Dispatch, PressAndReleaseInOneFrameStillClicks) {
+  Box("a", {300, 300}, {200, 200})->AddComponent<Probe>();
+  Input::QueuePointerDown({300, 300});
+  Input::QueuePointerUp({300, 300});
+  engine.Step(0.016f);
+  EXPECT_EQ(events, (Events{"a.down", "a.up", "a.click"}));
+}
+
+TEST_F(Dispatch, DragsGoToThePressedTarget) {
+  auto* knob = Box("knob", {300, 300}, {100, 100})->AddComponent<Probe>();
+  Box("other", {600, 300}, {200, 200})->AddComponent<Probe>();
+  Press({300, 300});
+  MoveTo({305, 300});  // within the drag threshold
+  EXPECT_EQ(events, (Events{"knob.down"}));
+  MoveTo({450, 300});
+  MoveTo({600, 310});  // now over "other"
+  EXPECT_EQ(knob->lastDelta, Vector2(150, 10));
+  Release({600, 310});
+  EXPECT_EQ(events, (Events{"knob.down", "knob.begin", "knob.drag", "knob.drag", "knob.up", "knob.end"}));
+}
+
+TEST_F(Dispatch, DraggingAParentCancelsTheChildPress) {
+  // A scrolling list holding a button: dragging the list releases the button without a click.
+  auto* list = Box("list", {540, 960}, {800, 800});
+  list->AddComponent<DragOnly>();
+  Box("item", {540, 960}, {200, 100}, list->transform())->AddComponent<PressOnly>();
+  Press({540, 960});
+  MoveTo({540, 1100});
+  Release({540, 960});
+  EXPECT_EQ(events, (Events{"item.down", "list.begin", "item.up", "list.drag", "list.end"}));
+
+  // Without a drag the button clicks as usual.
+  events.clear();
+  Press({540, 960});
+  MoveTo({545, 962});
+  Release({545, 962});
+  EXPECT_EQ(events, (Events{"item.down", "item.up", "item.click"}));
+}
+
+TEST_F(Dispatch, EventsBubbleToTheFirstHandlerAbove) {
+  auto* button = Box("button", {400, 400}, {300, 300});
+  button->AddComponent<Probe>();
+  Box("label", {400, 400}, {100, 50}, button->transform());  // a graphic without handlers
+  Press({400, 400});
+  Release({400, 400});
+  EXPECT_EQ(events, (Events{"button.down", "button.up", "button.click"}));
+}
+
+TEST_F(Dispatch, NonTargetsAndHiddenGraphicsDoNotBlock) {
+  Box("button", {400, 400}, {300, 300})->AddComponent<Probe>();
+  auto* glass = Box("glass", {400, 400}, {500, 500});
+  glass->AddComponent<Probe>();
+  glass->GetComponent<Image>()->SetRaycastTarget(false);
+  auto* hidden = Box("hidden", {400, 400}, {500, 500});
+  hidden->AddComponent<Probe>();
+  hidden->SetActive(false);
+  auto* disabled = Box("disabled", {400, 400}, {500, 500});
+  disabled->AddComponent<Probe>();
+  disabled->GetComponent<Image>()->SetEnabled(false);
+  Press({400, 400});
+  Release({400, 400});
+  EXPECT_EQ(events, (Events{"button.down", "button.up", "button.click"}));
+}
+
+TEST_F(Dispatch, CanvasesStackBySortingOrderAndScreenSpaceOverWorldSpace) {
+  Box("low", {400, 400}, {300, 300})->AddComponent<Probe>();
+  // A second overlay canvas created later but sorted below the first.
+  auto* belowObject = GameObject::Create("Below", nullptr, true);
+  auto* below = belowObject->AddComponent<Canvas>();
+  below->SetSortingOrder(-1);
+  Box("under", {400, 400}, {300, 300}, belowObject->transform())->AddComponent<Probe>();
+  Press({400, 400});
+  Release({400, 400});
+  EXPECT_EQ(events, (Events{"low.down", "low.up", "low.click"}));
+  events.clear();
+  below->SetSortingOrder(1);
+  Press({400, 400});
+  Release({400, 400});
+  EXPECT_EQ(events, (Events{"under.down", "under.up", "under.click"}));
+
+  // A world-space label right in front of the camera never covers screen-space graphics.
+  events.clear();
+  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  auto* worldObject = GameObject::Create("World", nullptr, true);
+  auto* world = worldObject->AddComponent<Canvas>();
+  world->SetRenderMode(RenderMode::WorldSpace);
+  world->SetSortingOrder(100);
+  world->SetWorldCamera(cam);
+  worldObject->rectTransform()->SetSizeDelta({100, 100});
+  worldObject->rectTransform()->SetPosition({0, 0, 5});
+  worldObject->AddComponent<Image>();
+  worldObject->AddComponent<Probe>();
+  Vector3 p = cam->WorldToScreenPoint({0, 0, 5});
+  Press({p.x, p.y});
+  Release({p.x, p.y});
+  EXPECT_EQ(events, (Events{"World.down", "World.up", "World.click"})) << "hit through the camera ray";
+  events.clear();
+  Box("cover", {p.x, p.y}, {50, 50})->AddComponent<Probe>();
+  Press({p.x, p.y});
+  Release({p.x, p.y});
+  EXPECT_EQ(events, (Events{"cover.down", "cover.up", "cover.click"}));
+}
+
+TEST_F(Dispatch, IsPointerOverGameObjectFollowsThePointer) {
+  Box("panel", {540, 960}, {200, 200});
+  auto* es = EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  MoveTo({540, 960});
+  EXPECT_TRUE(es->IsPointerOverGameObject());
+  MoveTo({10, 10});
+  EXPECT_FALSE(es->IsPointerOverGameObject());
+}
+
+TEST_F(Dispatch, HandlerExceptionsAreLoggedAndDispatchGoesOn) {
+  struct Thrower : Behaviour, IPointerDownHandler {
+    void OnPointerDown(PointerEventData&) override { throw std::runtime_error("broken button"); }
+  };
+  auto* box = Box("box", {300, 300}, {100, 100});
+  box->AddComponent<Thrower>();
+  box->AddComponent<Probe>();
+  Log::Clear();
+  Press({300, 300});
+  Release({300, 300});
+  EXPECT_TRUE(Log::Contains("broken button"));
+  EXPECT_EQ(events, (Events{"box.down", "box.up", "box.click"}));
+}
+
+TEST_F(Dispatch, ReceiverDestroyedDuringThePressGetsNothingMore) {
+  auto* box = Box("box", {300, 300}, {100, 100});
+  box->AddComponent<Probe>();
+  Press({300, 300});
+  Object::Destroy(box);
+  engine.Step(0.016f);
+  Release({300, 300});
+  EXPECT_EQ(events, (Events{"box.down"}));
+}
+
+}  // namespace
