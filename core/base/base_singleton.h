@@ -1,0 +1,41 @@
+#pragma once
+// BaseSingleton<T>: a Base subclass T with one process-wide instance, registered at creation.
+//
+//   class CoinsManager : public Corvo::Utils::BaseSingleton<CoinsManager> {
+//     void Awake() override { BaseSingleton::Awake(); ... }
+//   };
+//   CoinsManager::GetInstance()->...
+//
+// Creating a second one while the first still exists logs "<object name> dublicated." and the new
+// one replaces it: the last one created wins. GetInstance returns nullptr before the first one is
+// created and once the registered one has been destroyed (it is held as a liveness-checked
+// reference), and a fresh engine starts with none.
+#include "core/base/base.h"
+#include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/object/game_object.h"
+#include "engine/object/object.h"
+
+namespace Corvo::Utils {
+
+template <class T>
+class BaseSingleton : public Core::Base {
+ public:
+  [[nodiscard]] static T* GetInstance() { return s_instance.Get(); }
+
+  // The creation hook; subclasses extend it and call it first.
+  void Awake() override {
+    engine::Engine::AddResetHook(&ResetInstance);
+    if (s_instance) engine::Log::Error(gameObject()->name() + " dublicated.", gameObject()->name());
+    s_instance = static_cast<T*>(this);
+  }
+
+ protected:
+  BaseSingleton() = default;
+
+ private:
+  static void ResetInstance() { s_instance.Reset(); }
+  static inline engine::Ref<T> s_instance;
+};
+
+}  // namespace Corvo::Utils

@@ -1,0 +1,183 @@
+#pragma once
+// Named broadcast channels.
+//
+//   Events::CoinsCountChanged += Handler(this, &Coins::OnCoinsCountChanged);
+//   Events::CoinsCountChanged.Call();
+//   Events::CoinsCountChanged -= Handler(this, &Coins::OnCoinsCountChanged);
+//
+// A Handler binds one receiver and one member function (or one free function). Two handlers are
+// equal when receiver and function are the same, so a handler built again removes what an earlier
+// one added. A handler whose receiver is an engine Object remembers the receiver's ObjectId: once
+// that object is freed the handler is dropped at the next raise instead of being called, so a
+// component that is destroyed without unsubscribing never receives a call into freed memory.
+//
+// Call reports the raise to the log manager, then calls the subscribers from the newest to the
+// oldest by position: with n subscribers at the start it visits positions n-1 down to 0, reading
+// whatever the list holds at each position at that moment. So a handler added during a raise is
+// not called by it, and a handler that removes itself does not make the walk skip anyone. An
+// exception escaping a handler leaves Call at once and reaches the raiser.
+//
+// Main thread only; no locks, no queues.
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/events/event_text.h"
+#include "core/services/corvo_log_manager.h"
+#include "engine/object/object.h"
+
+namespace Corvo {
+
+template <class... Args>
+class Handler {
+ public:
+  Handler() = default;
+
+  // Member function of a receiver; Recv may be a subclass of the class that declares the function.
+  template <class Recv, class C, class F>
+    requires std::is_function_v<F> && std::is_base_of_v<C, Recv> &&
+             std::is_invocable_v<F C::*, C*, const Args&...>
+  Handler(Recv* receiver, F C::*method)
+      : invoke_(&InvokeMember<C, F>), receiver_(static_cast<C*>(receiver)) {
+    static_assert(sizeof(method) <= sizeof(function_), "member function pointer too large");
+    std::memcpy(function_, &method, sizeof(method));
+    if constexpr (std::is_base_of_v<engine::Object, Recv>) {
+      if (receiver) liveness_ = static_cast<const engine::Object*>(receiver)->id();
+    }
+  }
+
+  // Free function.
+  template <class R, class... A>
+    requires std::is_invocable_v<R (*)(A...), const Args&...>
+  Handler(R (*function)(A...)) : invoke_(&InvokeFree<R, A...>) {
+    static_assert(sizeof(function) <= sizeof(function_));
+    std::memcpy(function_, &function, sizeof(function));
+  }
+
+  void operator()(const Args&... args) const { invoke_(receiver_, function_, args...); }
+
+  [[nodiscard]] bool IsBound() const { return invoke_ != nullptr; }
+  // False once the receiver (an engine Object) has been freed; always true for other receivers.
+  [[nodiscard]] bool IsReceiverAlive() const { return !liveness_.IsSet() || engine::Object::IsAlive(liveness_); }
+
+  friend bool operator==(const Handler& a, const Handler& b) {
+    return a.invoke_ == b.invoke_ && a.receiver_ == b.receiver_ && a.liveness_ == b.liveness_ &&
+           std::memcmp(a.function_, b.function_, sizeof(a.function_)) == 0;
+  }
+
+ private:
+  using Invoker = void (*)(void* receiver, const unsigned char* function, const Args&... args);
+
+  template <class C, class F>
+  static void InvokeMember(void* receiver, const unsigned char* function, const Args&... args) {
+    F C::*method;
+    std::memcpy(&method, function, sizeof(method));
+    (static_cast<C*>(receiver)->*method)(args...);
+  }
+  template <class R, class... A>
+  static void InvokeFree(void*, const unsigned char* function, const Args&... args) {
+    R (*fn)(A...);
+    std::memcpy(&fn, function, sizeof(fn));
+    fn(args...);
+  }
+
+  Invoker invoke_ = nullptr;
+  void* receiver_ = nullptr;
+  engine::ObjectId liveness_{};
+  alignas(void*) unsigned char function_[2 * sizeof(void*)]{};
+};
+
+// Handler(this, &Coins::OnCoinsCountChanged) deduces its argument types from the function.
+template <class Recv, class C, class R, class... A>
+Handler(Recv*, R (C::*)(A...)) -> Handler<std::remove_cvref_t<A>...>;
+template <class Recv, class C, class R, class... A>
+Handler(Recv*, R (C::*)(A...) const) -> Handler<std::remove_cvref_t<A>...>;
+template <class R, class... A>
+Handler(R (*)(A...)) -> Handler<std::remove_cvref_t<A>...>;
+
+class IEvent {
+ public:
+  explicit IEvent(std::string name);
+  IEvent(const IEvent&) = delete;
+  IEvent& operator=(const IEvent&) = delete;
+
+  [[nodiscard]] const std::string& Name() const { return name; }
+
+  // Reports a duplicate subscription to the engine's error log; the caller carries on.
+  void ThrowSubscribeException() const;
+
+ protected:
+  ~IEvent() = default;
+  // Shared buffer for the raise's log line: reused, so a warm raise allocates nothing.
+  static std::string& LogLine();
+
+  const std::string name;
+};
+
+template <class... Args>
+class Event : public IEvent {
+  static_assert(sizeof...(Args) <= 3, "events carry at most three arguments");
+
+ public:
+  using HandlerType = Handler<Args...>;
+
+  explicit Event(std::string eventName) : IEvent(std::move(eventName)) {}
+
+  void Call(const Args&... parameters) {
+    std::string& line = LogLine();
+    line.clear();
+    line += name;
+    detail::AppendCallText(line, parameters...);
+    Utils::CorvoLogManager::Log(Utils::CorvoLogType::Events, line);
+
+    for (std::size_t i = subscribers.size(); i-- > 0;) {
+      // A handler may have removed others above this position; nothing is left to call there.
+      if (i >= subscribers.size()) continue;
+      const HandlerType handler = subscribers[i];  // copy: the list may grow during the call
+      if (!handler.IsReceiverAlive()) {
+        subscribers.erase(subscribers.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      handler(parameters...);
+    }
+  }
+
+  // Reports a duplicate, then appends in every case (a duplicate is called twice per raise).
+  Event& operator+=(const HandlerType& handler) {
+    DoubleSubscriptionCheck(handler);
+    subscribers.push_back(handler);
+    return *this;
+  }
+
+  // Removes the first equal subscriber; nothing when there is none.
+  Event& operator-=(const HandlerType& handler) {
+    for (auto it = subscribers.begin(); it != subscribers.end(); ++it) {
+      if (*it == handler) {
+        subscribers.erase(it);
+        break;
+      }
+    }
+    return *this;
+  }
+
+  void DoubleSubscriptionCheck(const HandlerType& handler) const {
+    for (const auto& s : subscribers) {
+      if (s == handler) {
+        ThrowSubscribeException();
+        return;
+      }
+    }
+  }
+
+  [[nodiscard]] std::size_t SubscriberCount() const { return subscribers.size(); }
+  // Empties the list (the registry's reset between engine runs).
+  void ClearSubscribers() { subscribers.clear(); }
+
+ protected:
+  std::vector<HandlerType> subscribers;
+};
+
+}  // namespace Corvo

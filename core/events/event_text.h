@@ -1,0 +1,119 @@
+#pragma once
+// Default text forms of event arguments, as they appear in a raise's log line.
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/math/math.h"
+#include "engine/object/component.h"
+#include "engine/object/object.h"
+
+namespace Corvo::detail {
+
+inline void AppendText(std::string& out, bool v) { out += v ? "True" : "False"; }
+inline void AppendText(std::string& out, std::string_view v) { out += v; }
+inline void AppendText(std::string& out, const std::string& v) { out += v; }
+inline void AppendText(std::string& out, const char* v) { out += v ? v : "null"; }
+// Fixed-point digits as printf's "%.Nf" gives them, written straight into `out` (no allocation).
+inline void AppendFixed(std::string& out, float v, int digits) {
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, digits).ptr;
+  out.append(buf, end);
+}
+
+// Vectors and colours in the engine's text forms: "(1.00, 2.00, 3.00)", "RGBA(1.000, 0.000, ...)".
+inline void AppendText(std::string& out, const engine::Vector2& v) {
+  out += '(';
+  AppendFixed(out, v.x, 2);
+  out += ", ";
+  AppendFixed(out, v.y, 2);
+  out += ')';
+}
+inline void AppendText(std::string& out, const engine::Vector3& v) {
+  out += '(';
+  AppendFixed(out, v.x, 2);
+  out += ", ";
+  AppendFixed(out, v.y, 2);
+  out += ", ";
+  AppendFixed(out, v.z, 2);
+  out += ')';
+}
+inline void AppendText(std::string& out, const engine::Color& c) {
+  out += "RGBA(";
+  AppendFixed(out, c.r, 3);
+  out += ", ";
+  AppendFixed(out, c.g, 3);
+  out += ", ";
+  AppendFixed(out, c.b, 3);
+  out += ", ";
+  AppendFixed(out, c.a, 3);
+  out += ')';
+}
+
+// Numbers in their shortest exact decimal form ("3", "0.25").
+template <class T>
+  requires std::is_arithmetic_v<T> && (!std::is_same_v<T, bool>)
+void AppendText(std::string& out, T v) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  out.append(buf, end);
+}
+
+template <class T>
+  requires std::is_enum_v<T>
+void AppendText(std::string& out, T v) {
+  AppendText(out, static_cast<std::underlying_type_t<T>>(v));
+}
+
+// Engine objects by their name; other objects by address; none as "null".
+template <class T>
+  requires std::is_class_v<T>
+void AppendText(std::string& out, const T* v) {
+  if (v == nullptr) {
+    out += "null";
+  } else if constexpr (std::is_base_of_v<engine::Component, T>) {
+    out += static_cast<const engine::Component*>(v)->name();  // its object's name
+  } else if constexpr (std::is_base_of_v<engine::Object, T>) {
+    out += static_cast<const engine::Object*>(v)->name();
+  } else {
+    char buf[24];
+    buf[0] = '0';
+    buf[1] = 'x';
+    const auto end = std::to_chars(buf + 2, buf + sizeof buf, reinterpret_cast<std::uintptr_t>(v), 16).ptr;
+    out.append(buf, end);
+  }
+}
+
+inline void AppendCallText(std::string& out) { out += " invoked."; }
+
+template <class A>
+void AppendCallText(std::string& out, const A& a) {
+  out += " with parameter ";
+  AppendText(out, a);
+  out += " invoked.";
+}
+
+template <class A, class B>
+void AppendCallText(std::string& out, const A& a, const B& b) {
+  out += " with parameter1 ";
+  AppendText(out, a);
+  out += ", parameter2 ";
+  AppendText(out, b);
+  out += " invoked.";
+}
+
+// Two blanks before "parameter3": the established form of the line.
+template <class A, class B, class C>
+void AppendCallText(std::string& out, const A& a, const B& b, const C& c) {
+  out += " with parameter1 ";
+  AppendText(out, a);
+  out += ", parameter2 ";
+  AppendText(out, b);
+  out += ",  parameter3 ";
+  AppendText(out, c);
+  out += " invoked.";
+}
+
+}  // namespace Corvo::detail

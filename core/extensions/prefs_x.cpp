@@ -1,0 +1,27 @@
+#include "core/extensions/prefs_x.h"
+
+#include <stdexcept>
+
+namespace Corvo::Utils {
+
+bool PrefsX::GetBool(std::string_view key, bool defaultValue) {
+  return engine::PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) == 1;
+}
+
+void PrefsX::SetBool(std::string_view key, bool value) { engine::PlayerPrefs::SetInt(key, value ? 1 : 0); }
+
+void PrefsX::Increment(std::string_view key, int defaultValue) {
+  engine::PlayerPrefs::SetInt(key, engine::PlayerPrefs::GetInt(key, defaultValue) + 1);
+}
+
+void PrefsX::IncrementModulo(std::string_view key, int defaultValue, int modulo) {
+  if (modulo <= 0) throw std::invalid_argument("PrefsX.IncrementModulo: modulo must be positive, got " + std::to_string(modulo));
+  engine::PlayerPrefs::SetInt(key, (engine::PlayerPrefs::GetInt(key, defaultValue) + 1) % modulo);
+}
+
+void PrefsX::ThrowUnreadable(std::string_view key, const char* kind, const char* why) {
+  throw engine::JsonError("PrefsX: the text stored under \"" + std::string(key) + "\" is not a stored " + kind +
+                          ": " + why);
+}
+
+}  // namespace Corvo::Utils

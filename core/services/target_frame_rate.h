@@ -1,0 +1,15 @@
+#pragma once
+// Sets the application's target frame rate at its creation.
+#include "engine/object/component.h"
+
+namespace Corvo::Utils {
+
+class TargetFrameRate : public engine::Behaviour {
+ public:
+  void Awake() override;
+  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
+
+  int frameRate = 60;
+};
+
+}  // namespace Corvo::Utils

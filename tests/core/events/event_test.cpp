@@ -1,0 +1,302 @@
+// The event bus: raise order and the position walk, subscription changes during a raise,
+// duplicates, handler identity and receiver liveness, errors escaping handlers, log lines.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/events/event.h"
+#include "core/events/events.h"
+#include "core/services/corvo_log_manager.h"
+#include "core/services/corvo_log_type_scriptable.h"
+#include "engine/engine.h"
+
+using Corvo::Event;
+using Corvo::Events;
+using Corvo::Handler;
+
+namespace {
+
+std::vector<std::string> g_trace;
+
+struct Listener {
+  std::string tag;
+  Event<>* event = nullptr;
+  Listener* toAdd = nullptr;
+  void OnRaised() { g_trace.push_back(tag); }
+  void OnRaisedAddOther() {
+    g_trace.push_back(tag);
+    *event += Handler(toAdd, &Listener::OnRaised);
+  }
+  void OnRaisedRemoveSelf() {
+    g_trace.push_back(tag);
+    *event -= Handler(this, &Listener::OnRaisedRemoveSelf);
+  }
+  void OnRaisedThrow() {
+    g_trace.push_back(tag);
+    throw std::runtime_error("handler failed");
+  }
+  void OnRaisedNested() {
+    g_trace.push_back(tag + ">");
+    Events::RequestSave.Call();
+    g_trace.push_back(tag + "<");
+  }
+  void OnPosition(const engine::Vector3& p) { g_trace.push_back(tag + engine::ToString(p)); }
+  void OnCount(int n) { g_trace.push_back(tag + std::to_string(n)); }
+};
+
+class Receiver : public engine::Behaviour {
+ public:
+  void OnRaised() { g_trace.push_back(name()); }
+};
+
+void FreeHandler() { g_trace.push_back("free"); }
+void OtherFreeHandler() { g_trace.push_back("other"); }
+
+class EventBus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_trace.clear();
+    engine::Log::Clear();
+  }
+  engine::Engine engine;
+  Event<> event{"TestEvent"};
+  Listener a{"A"}, b{"B"}, c{"C"}, d{"D"};
+};
+
+TEST_F(EventBus, RaiseCallsNewestSubscriberFirst) {
+  event += Handler(&a, &Listener::OnRaised);
+  event += Handler(&b, &Listener::OnRaised);
+  event += Handler(&c, &Listener::OnRaised);
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"C", "B", "A"}));
+}
+
+TEST_F(EventBus, RaiseWithoutSubscribersDoesNothingElse) {
+  event.Call();
+  EXPECT_TRUE(g_trace.empty());
+  EXPECT_TRUE(engine::Log::Entries().empty());
+}
+
+TEST_F(EventBus, HandlerAddedDuringRaiseWaitsForTheNextRaise) {
+  b.event = &event;
+  b.toAdd = &d;
+  event += Handler(&a, &Listener::OnRaised);
+  event += Handler(&b, &Listener::OnRaisedAddOther);
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"B", "A"}));
+  g_trace.clear();
+  b.toAdd = &c;  // keep B's next addition distinct from D
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"D", "B", "A"}));
+}
+
+TEST_F(EventBus, HandlerRemovingItselfSkipsNobody) {
+  b.event = &event;
+  event += Handler(&a, &Listener::OnRaised);
+  event += Handler(&b, &Listener::OnRaisedRemoveSelf);
+  event += Handler(&c, &Listener::OnRaised);
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"C", "B", "A"}));
+  g_trace.clear();
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"C", "A"}));
+}
+
+TEST_F(EventBus, DuplicateIsReportedOnceAndCalledTwiceUntilRemovedOnce) {
+  event += Handler(&a, &Listener::OnRaised);
+  event += Handler(&a, &Listener::OnRaised);
+  ASSERT_EQ(engine::Log::Count(engine::LogLevel::Error), 1u);
+  EXPECT_EQ(engine::Log::Entries().front().message, "Event duplicate subscription detected: TestEvent");
+
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"A", "A"}));
+  g_trace.clear();
+  event -= Handler(&a, &Listener::OnRaised);
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"A"}));
+}
+
+TEST_F(EventBus, RemovingAnAbsentHandlerChangesNothing) {
+  event += Handler(&a, &Listener::OnRaised);
+  event -= Handler(&b, &Listener::OnRaised);
+  event -= Handler(&a, &Listener::OnRaisedThrow);
+  event -= Handler(&FreeHandler);
+  EXPECT_EQ(event.SubscriberCount(), 1u);
+  EXPECT_TRUE(engine::Log::Entries().empty());
+}
+
+TEST_F(EventBus, HandlersAreEqualByReceiverAndFunction) {
+  struct Case {
+    const char* what;
+    Handler<> x, y;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"same receiver and method, built twice", Handler(&a, &Listener::OnRaised), Handler(&a, &Listener::OnRaised), true},
+      {"other receiver", Handler(&a, &Listener::OnRaised), Handler(&b, &Listener::OnRaised), false},
+      {"other method", Handler(&a, &Listener::OnRaised), Handler(&a, &Listener::OnRaisedThrow), false},
+      {"same free function", Handler(&FreeHandler), Handler(&FreeHandler), true},
+      {"other free function", Handler(&FreeHandler), Handler(&OtherFreeHandler), false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(k.x == k.y, k.equal) << k.what;
+}
+
+TEST_F(EventBus, FreeFunctionsSubscribeAndUnsubscribe) {
+  event += Handler(&FreeHandler);
+  event += Handler(&a, &Listener::OnRaised);
+  event.Call();
+  event -= Handler(&FreeHandler);
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"A", "free", "A"}));
+}
+
+TEST_F(EventBus, HandlersTakingReferencesServeValueEvents) {
+  Event<engine::Vector3> moved{"Moved"};
+  Event<int> counted{"Counted"};
+  moved += Handler(&a, &Listener::OnPosition);  // const Vector3& parameter
+  counted += Handler(&a, &Listener::OnCount);   // by value
+  moved.Call({1, 2, 3});
+  counted.Call(7);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"A(1.00, 2.00, 3.00)", "A7"}));
+}
+
+TEST_F(EventBus, ErrorInHandlerStopsTheRaiseAndReachesTheRaiser) {
+  event += Handler(&a, &Listener::OnRaised);
+  event += Handler(&b, &Listener::OnRaisedThrow);
+  event += Handler(&c, &Listener::OnRaised);
+  EXPECT_THROW(event.Call(), std::runtime_error);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"C", "B"}));
+}
+
+TEST_F(EventBus, NestedRaiseCompletesBeforeTheNextSubscriber) {
+  Events::RequestSave += Handler(&d, &Listener::OnRaised);
+  event += Handler(&a, &Listener::OnRaised);
+  event += Handler(&b, &Listener::OnRaisedNested);
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"B>", "D", "B<", "A"}));
+}
+
+// A component destroyed without unsubscribing must never be called again.
+TEST_F(EventBus, HandlerOfADestroyedComponentIsDroppedNotCalled) {
+  auto* keep = engine::GameObject::Create("keep")->AddComponent<Receiver>();
+  auto* gone = engine::GameObject::Create("gone")->AddComponent<Receiver>();
+  auto* later = engine::GameObject::Create("later")->AddComponent<Receiver>();
+  event += Handler(keep, &Receiver::OnRaised);
+  event += Handler(gone, &Receiver::OnRaised);
+  event += Handler(later, &Receiver::OnRaised);
+
+  engine::Object::Destroy(gone->gameObject());
+  event.Call();  // still alive until the end of the frame
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"later", "gone", "keep"}));
+  g_trace.clear();
+
+  engine.Step(0.016f);
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"later", "keep"}));
+  EXPECT_EQ(event.SubscriberCount(), 2u);
+
+  engine::Object::DestroyImmediate(later->gameObject());
+  g_trace.clear();
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"keep"}));
+}
+
+// A freed receiver and a new object that reuses its memory are different receivers.
+TEST_F(EventBus, NewObjectAtAFreedReceiversAddressIsAnotherReceiver) {
+  auto* first = engine::GameObject::Create("first")->AddComponent<Receiver>();
+  const Handler<> stale(first, &Receiver::OnRaised);
+  engine::Object::DestroyImmediate(first->gameObject());
+  auto* second = engine::GameObject::Create("second")->AddComponent<Receiver>();
+  const Handler<> fresh(second, &Receiver::OnRaised);
+  EXPECT_FALSE(stale.IsReceiverAlive());
+  EXPECT_TRUE(fresh.IsReceiverAlive());
+  EXPECT_FALSE(stale == fresh);
+}
+
+// ---- log lines ------------------------------------------------------------------------------
+
+class EventLogLines : public EventBus {
+ protected:
+  void SetUp() override {
+    EventBus::SetUp();
+    settings.logTypes = {Corvo::Utils::CorvoLogType::Events};
+    auto* manager = engine::GameObject::Create("log")->AddComponent<Corvo::Utils::CorvoLogManager>();
+    manager->settings = &settings;
+    Corvo::Utils::CorvoLogManager::SetDevelopmentEcho(true);
+    engine::Log::Clear();
+  }
+  // The raise's log line, as the development echo printed it.
+  static std::string Line() {
+    const auto& entries = engine::Log::Entries();
+    if (entries.size() != 1) return "<" + std::to_string(entries.size()) + " entries>";
+    const std::string prefix = "Corvo Log: Events\n";
+    const std::string& m = entries.front().message;
+    return m.rfind(prefix, 0) == 0 ? m.substr(prefix.size()) : "<unwrapped> " + m;
+  }
+  Corvo::Scriptable::CorvoLogTypeScriptable settings;
+};
+
+TEST_F(EventLogLines, EachArgumentCountHasItsForm) {
+  Events::RequestSave.Call();
+  EXPECT_EQ(Line(), "RequestSave invoked.");
+  engine::Log::Clear();
+
+  Events::RequestCameraFly.Call({1.f, 2.5f, -3.f});
+  EXPECT_EQ(Line(), "RequestCameraFly with parameter (1.00, 2.50, -3.00) invoked.");
+  engine::Log::Clear();
+
+  Events::RequestCoinPickUpAnimation.Call({0.f, 1.f, 0.f}, 120);
+  EXPECT_EQ(Line(), "RequestCoinPickUpAnimation with parameter1 (0.00, 1.00, 0.00), parameter2 120 invoked.");
+  engine::Log::Clear();
+
+  Event<int, float, bool> three{"Three"};
+  three.Call(4, 0.25f, true);
+  EXPECT_EQ(Line(), "Three with parameter1 4, parameter2 0.25,  parameter3 True invoked.");
+  engine::Log::Clear();
+
+  auto* spawn = engine::GameObject::Create("SpawnPoint");
+  Events::RequestPlayerSpawnPoint.Call(spawn->transform());
+  EXPECT_EQ(Line(), "RequestPlayerSpawnPoint with parameter SpawnPoint invoked.");
+}
+
+TEST_F(EventLogLines, EchoOnlyPrintsListedCategories) {
+  settings.logTypes = {Corvo::Utils::CorvoLogType::Analytics};
+  Events::RequestSave.Call();
+  EXPECT_TRUE(engine::Log::Entries().empty());
+}
+
+TEST(EventLogEcho, IsOffAndInstanceGoneInAFreshEngine) {
+  {
+    engine::Engine first;
+    engine::GameObject::Create("log")->AddComponent<Corvo::Utils::CorvoLogManager>();
+    Corvo::Utils::CorvoLogManager::SetDevelopmentEcho(true);
+    ASSERT_NE(Corvo::Utils::CorvoLogManager::GetInstance(), nullptr);
+  }
+  engine::Engine second;
+  EXPECT_FALSE(Corvo::Utils::CorvoLogManager::developmentEcho());
+  EXPECT_EQ(Corvo::Utils::CorvoLogManager::GetInstance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Argument texts are written without temporaries; they must still read as the engine's forms.
+TEST(EventArgumentText, MatchesTheEngineTextForms) {
+  const engine::Vector3 vectors[] = {{1, 2, 3}, {-0.004f, 0.005f, 1e6f}, {0.125f, -0.125f, 2.675f}, {-0.f, 1e-9f, -1e-9f}};
+  for (const auto& v : vectors) {
+    std::string out;
+    Corvo::detail::AppendText(out, v);
+    EXPECT_EQ(out, engine::ToString(v));
+  }
+  std::string color;
+  Corvo::detail::AppendText(color, engine::Color{1.f, 0.5f, 0.0005f, 0.f});
+  EXPECT_EQ(color, engine::ToString(engine::Color{1.f, 0.5f, 0.0005f, 0.f}));
+  std::string v2;
+  Corvo::detail::AppendText(v2, engine::Vector2{3.14159f, -2.f});
+  EXPECT_EQ(v2, engine::ToString(engine::Vector2{3.14159f, -2.f}));
+}
+
+}  // namespace
