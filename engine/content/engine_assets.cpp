@@ -1,0 +1,306 @@
+// Loaders of the engine's asset files: pictures (*.png), sounds (*.wav), fonts (*.ttf), animation
+// clips (*.anim.json) and materials (*.material.json). Formats: docs/content-format.md.
+#include "engine/content/engine_types.h"
+
+#include <cstring>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/canvas/font.h"
+#include "engine/content/content_registry.h"
+#include "engine/content/json_field_reader.h"
+#include "engine/content/template_reader.h"
+#include "engine/render/animation_clip.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#endif
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include "stb_image.h"
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::span<const std::uint8_t> Bytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+bool ParseJson(const AssetFile& file, AssetLoadContext& ctx, json& out) {
+  try {
+    out = json::parse(file.bytes);
+  } catch (const json::exception& e) {
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    ctx.Error("", "not valid JSON: " + what);
+    return false;
+  }
+  if (!out.is_object()) {
+    ctx.Error("", std::string("expected an object, got ") + TemplateReader::KindName(out));
+    return false;
+  }
+  return true;
+}
+
+bool IsComment(const std::string& key) { return !key.empty() && key[0] == '$'; }
+
+void LoadPng(const AssetFile& file, AssetLoadContext& ctx) {
+  if (file.bytes.size() < sizeof(kPngSignature) || std::memcmp(file.bytes.data(), kPngSignature, sizeof(kPngSignature)) != 0) {
+    ctx.Error("", "not a PNG file (the PNG signature is missing)");
+    return;
+  }
+  if (file.bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+    ctx.Error("", "picture file is too large");
+    return;
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes.data()),
+                                          static_cast<int>(file.bytes.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    ctx.Error("", std::string("cannot decode the PNG: ") + stbi_failure_reason());
+    return;
+  }
+  std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(pixels);
+  Texture* texture = ctx.Add(Texture::FromRGBA(w, h, std::move(rgba), file.name));
+  ctx.Add(Sprite::Create(texture, file.name));
+}
+
+void LoadWav(const AssetFile& file, AssetLoadContext& ctx) { ctx.Add(AudioClip::FromWav(Bytes(file.bytes), file.name)); }
+
+void LoadFont(const AssetFile& file, AssetLoadContext& ctx) {
+  std::vector<std::uint8_t> data(file.bytes.begin(), file.bytes.end());
+  ctx.Add(Font::FromMemory(std::move(data), file.name));
+}
+
+bool ReadProperty(const std::string& text, AnimatedProperty& out) {
+  if (text == "localPosition") out = AnimatedProperty::LocalPosition;
+  else if (text == "localEulerAngles") out = AnimatedProperty::LocalEulerAngles;
+  else if (text == "localScale") out = AnimatedProperty::LocalScale;
+  else return false;
+  return true;
+}
+
+void LoadAnimation(const AssetFile& file, AssetLoadContext& ctx) {
+  json doc;
+  if (!ParseJson(file, ctx, doc)) return;
+  auto clip = std::make_unique<AnimationClip>(file.name);
+  for (const auto& [key, value] : doc.items()) {
+    if (IsComment(key)) continue;
+    std::string at = JoinPointer("", key);
+    if (key == "length") {
+      if (value.is_number()) clip->SetLength(value.get<float>());
+      else ctx.Error(at, std::string("expected number, got ") + TemplateReader::KindName(value));
+    } else if (key == "loop") {
+      if (value.is_boolean()) clip->SetLooping(value.get<bool>());
+      else ctx.Error(at, std::string("expected true or false, got ") + TemplateReader::KindName(value));
+    } else if (key == "curves") {
+      if (!value.is_array()) {
+        ctx.Error(at, std::string("expected array, got ") + TemplateReader::KindName(value));
+        continue;
+      }
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const json& c = value[i];
+        std::string cat = JoinPointer(at, i);
+        if (!c.is_object()) {
+          ctx.Error(cat, std::string("expected a curve object, got ") + TemplateReader::KindName(c));
+          continue;
+        }
+        std::string path;
+        AnimatedProperty property = AnimatedProperty::LocalPosition;
+        std::vector<Vector3Key> keys;
+        bool ok = true, hasProperty = false;
+        for (const auto& [ck, cv] : c.items()) {
+          if (IsComment(ck)) continue;
+          std::string kat = JoinPointer(cat, ck);
+          if (ck == "path") {
+            if (cv.is_string()) path = cv.get<std::string>();
+            else {
+              ctx.Error(kat, std::string("expected string, got ") + TemplateReader::KindName(cv));
+              ok = false;
+            }
+          } else if (ck == "property") {
+            if (!cv.is_string() || !ReadProperty(cv.get<std::string>(), property)) {
+              ctx.Error(kat, "expected \"localPosition\", \"localEulerAngles\" or \"localScale\"");
+              ok = false;
+            }
+            hasProperty = true;
+          } else if (ck == "keys") {
+            if (!cv.is_array() || cv.empty()) {
+              ctx.Error(kat, "expected a non-empty array of keys {\"time\": t, \"value\": [x, y, z]}");
+              ok = false;
+              continue;
+            }
+            for (std::size_t k = 0; k < cv.size(); ++k) {
+              const json& key = cv[k];
+              std::string keyAt = JoinPointer(kat, k);
+              if (!key.is_object() || !key.contains("time") || !key.contains("value") || !key["time"].is_number()) {
+                ctx.Error(keyAt, "expected a key {\"time\": t, \"value\": [x, y, z]}");
+                ok = false;
+                continue;
+              }
+              Vector3Key vk;
+              vk.time = key["time"].get<float>();
+              std::string error;
+              if (!TemplateReader::ReadVector(key["value"], 3, &vk.value.x, error)) {
+                ctx.Error(JoinPointer(keyAt, "value"), error);
+                ok = false;
+                continue;
+              }
+              keys.push_back(vk);
+            }
+          } else {
+            ctx.Error(kat, "unknown key '" + ck + "' in curve (known: path, property, keys)");
+          }
+        }
+        if (!hasProperty) {
+          ctx.Error(cat, "curve has no \"property\"");
+          ok = false;
+        }
+        if (!ok) continue;
+        try {
+          clip->SetCurve(path, property, std::move(keys));
+        } catch (const std::exception& e) {
+          ctx.Error(cat, e.what());
+        }
+      }
+    } else {
+      ctx.Error(at, "unknown key '" + key + "' in animation clip (known: length, loop, curves)");
+    }
+  }
+  ctx.Add(std::move(clip));
+}
+
+void LoadMaterial(const AssetFile& file, AssetLoadContext& ctx) {
+  json doc;
+  if (!ParseJson(file, ctx, doc)) return;
+  auto material = std::make_unique<Material>(file.name);
+  auto eachProperty = [&](const json& value, const std::string& at, auto&& fn) {
+    if (!value.is_object()) {
+      ctx.Error(at, std::string("expected an object of properties, got ") + TemplateReader::KindName(value));
+      return;
+    }
+    for (const auto& [name, v] : value.items()) fn(name, v, JoinPointer(at, name));
+  };
+  for (const auto& [key, value] : doc.items()) {
+    if (IsComment(key)) continue;
+    std::string at = JoinPointer("", key);
+    if (key == "shader") {
+      if (value.is_string()) material->SetShaderName(value.get<std::string>());
+      else ctx.Error(at, std::string("expected string, got ") + TemplateReader::KindName(value));
+    } else if (key == "renderQueue") {
+      if (value.is_number_integer()) material->SetRenderQueue(value.get<int>());
+      else ctx.Error(at, std::string("expected integer, got ") + TemplateReader::KindName(value));
+    } else if (key == "colors") {
+      eachProperty(value, at, [&](const std::string& name, const json& v, const std::string& pat) {
+        Color c;
+        std::string error;
+        if (JsonFieldReader::ReadColor(v, c, error)) material->SetColor(name, c);
+        else ctx.Error(pat, error);
+      });
+    } else if (key == "floats") {
+      eachProperty(value, at, [&](const std::string& name, const json& v, const std::string& pat) {
+        if (v.is_number()) material->SetFloat(name, v.get<float>());
+        else ctx.Error(pat, std::string("expected number, got ") + TemplateReader::KindName(v));
+      });
+    } else if (key == "vectors") {
+      eachProperty(value, at, [&](const std::string& name, const json& v, const std::string& pat) {
+        Vector4 vec;
+        std::string error;
+        if (TemplateReader::ReadVector(v, 4, &vec.x, error)) material->SetVector(Shader::PropertyToID(name), vec);
+        else ctx.Error(pat, error);
+      });
+    } else if (key == "textures") {
+      eachProperty(value, at, [&](const std::string& name, const json& v, const std::string& pat) {
+        // "name" or {"texture": "name" | null, "offset": [u, v], "scale": [u, v]}
+        const json* texture = &v;
+        int id = Shader::PropertyToID(name);
+        if (v.is_object()) {
+          texture = nullptr;
+          for (const auto& [tk, tv] : v.items()) {
+            if (IsComment(tk)) continue;
+            std::string tat = JoinPointer(pat, tk);
+            Vector2 uv;
+            std::string error;
+            if (tk == "texture") {
+              texture = &tv;
+            } else if (tk == "offset" || tk == "scale") {
+              if (!TemplateReader::ReadVector(tv, 2, &uv.x, error)) ctx.Error(tat, error);
+              else if (tk == "offset") material->SetTextureOffset(id, uv);
+              else material->SetTextureScale(id, uv);
+            } else {
+              ctx.Error(tat, "unknown key '" + tk + "' in texture property (known: texture, offset, scale)");
+            }
+          }
+          if (!texture) {
+            material->SetTexture(id, nullptr);
+            return;
+          }
+        }
+        if (texture->is_null()) {
+          material->SetTexture(id, nullptr);
+        } else if (texture->is_string()) {
+          std::string error;
+          Texture* t = ctx.Find<Texture>(texture->get<std::string>(), error);
+          if (!t) ctx.Error(v.is_object() ? JoinPointer(pat, "texture") : pat, error);
+          material->SetTexture(id, t);
+        } else {
+          ctx.Error(v.is_object() ? JoinPointer(pat, "texture") : pat,
+                    std::string("expected the name of a texture, got ") + TemplateReader::KindName(*texture));
+        }
+      });
+    } else {
+      ctx.Error(at, "unknown key '" + key + "' in material (known: shader, renderQueue, colors, floats, vectors, textures)");
+    }
+  }
+  ctx.Add(std::move(material));
+}
+
+}  // namespace
+
+void RegisterEngineAssets() {
+  ContentRegistry::RegisterAssetKind<Texture>("texture");
+  ContentRegistry::RegisterAssetKind<Sprite>("sprite");
+  ContentRegistry::RegisterAssetKind<Material>("material");
+  ContentRegistry::RegisterAssetKind<AudioClip>("audio");
+  ContentRegistry::RegisterAssetKind<Font>("font");
+  ContentRegistry::RegisterAssetKind<AnimationClip>("animation");
+  AssetKind mesh;
+  mesh.name = "mesh";
+  mesh.type = std::type_index(typeid(Mesh));
+  mesh.hasBuiltin = [](std::string_view name) {
+    for (auto n : Mesh::PrimitiveNames())
+      if (n == name) return true;
+    return false;
+  };
+  mesh.builtin = [](std::string_view name) -> Asset* { return Mesh::Primitive(name); };
+  ContentRegistry::AddAssetKind(std::move(mesh));
+
+  ContentRegistry::RegisterFileLoader(".png", 0, LoadPng);
+  ContentRegistry::RegisterFileLoader(".wav", 0, LoadWav);
+  ContentRegistry::RegisterFileLoader(".ttf", 0, LoadFont);
+  ContentRegistry::RegisterFileLoader(".anim.json", 0, LoadAnimation);
+  ContentRegistry::RegisterFileLoader(".material.json", 1, LoadMaterial);
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/content/validate.h"
+
+#include "engine/content/content.h"
+#include "engine/content/engine_types.h"
+
+namespace engine {
+
+int RunValidate(const std::string& dir, std::ostream& out, std::ostream& err,
+                const std::function<void()>& registerTypes) {
+  RegisterEngineComponents();
+  if (registerTypes) registerTypes();
+  ContentDatabase db;
+  db.Load(dir);
+  if (!db.errors().empty()) {
+    for (const auto& e : db.errors().list()) err << e.ToString() << "\n";
+    err << "validate: " << dir << ": " << db.errors().size() << (db.errors().size() == 1 ? " error" : " errors") << "\n";
+    return 1;
+  }
+  std::size_t total = 0;
+  for (const auto& [kind, count] : db.Counts()) total += count;
+  out << "validate: " << dir << ": " << total << (total == 1 ? " asset" : " assets") << ", no errors\n";
+  for (const auto& [kind, count] : db.Counts()) out << "  " << kind << ": " << count << "\n";
+  return 0;
+}
+
+}  // namespace engine

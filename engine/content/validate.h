@@ -1,0 +1,18 @@
+#pragma once
+// The content validator behind `brightfold validate [DIR]`: loads every asset, settings asset and
+// template of a content directory as the game would, checking every field, reference and content
+// rule the registered types state.
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace engine {
+
+// Writes every error to `err`, one per line ("file: pointer: message"), and returns 1 when there
+// is any; on good content prints what was loaded (counts per kind) to `out` and returns 0.
+// The engine's own types are registered first; `registerTypes` adds the framework's and the
+// game's (registrations made before the call count as well).
+int RunValidate(const std::string& dir, std::ostream& out, std::ostream& err,
+                const std::function<void()>& registerTypes = {});
+
+}  // namespace engine
