@@ -1,0 +1,257 @@
+// Trigger messages: enter / stay / exit timing, exits when the other side goes away, which pairs
+// qualify, the layer matrix, who receives the messages and in which order, and handlers that
+// change the scene while messages are being delivered.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "physics_fixture.h"
+
+using namespace physics_test;
+
+namespace {
+
+class Triggers : public PhysicsFixture {};
+
+TEST_F(Triggers, CapsuleCrossingATriggerGetsOneEnterAStayEveryStepInsideAndOneExit) {
+  // Trigger spans x in [-1, 1]; the capsule (radius 0.5) overlaps it while |x| < 1.5. It moves
+  // 0.1 per step from x0, so the boundary always falls half-way between two steps.
+  auto* zone = MakeBox("zone", {0, 1, 0}, {2, 2, 2}, true);
+  Listen(zone, "zone");
+  auto* cap = MakeCapsule("cap", {-3.05f, 0, 0}, false);
+  Listen(cap, "cap");
+  cap->GetComponent<Rigidbody>()->SetVelocity({5, 0, 0});
+  const int frames = 60;
+  Steps(frames);
+  std::vector<std::string> expected;
+  bool wasInside = false;
+  for (int k = 1; k <= frames; ++k) {
+    const float x = -3.05f + 0.1f * static_cast<float>(k);
+    const bool inside = std::fabs(x) < 1.5f;
+    const char* kind = inside ? (wasInside ? "stay" : "enter") : (wasInside ? "exit" : nullptr);
+    if (kind) {
+      expected.push_back(Entry(k, std::string("zone.") + kind + "(cap)"));
+      expected.push_back(Entry(k, std::string("cap.") + kind + "(zone)"));
+    }
+    wasInside = inside;
+  }
+  ASSERT_GT(expected.size(), 20u);
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(world().triggerPairCount(), 0u);
+}
+
+TEST(TriggerExits, SurvivorGetsExitWhenTheOtherSideGoesAway) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* zone, GameObject* cap)> act;
+    std::vector<std::string> after;  // "+n:entry": n frames after the action
+  };
+  const std::vector<Case> cases = {
+      {"zone destroyed at once", [](GameObject* z, GameObject*) { Object::DestroyImmediate(z); }, {"+1:cap.exit(null)"}},
+      {"zone destroyed at end of frame", [](GameObject* z, GameObject*) { Object::Destroy(z); },
+       {"+1:zone.stay(cap)", "+1:cap.stay(zone)", "+2:cap.exit(null)"}},
+      {"zone deactivated", [](GameObject* z, GameObject*) { z->SetActive(false); }, {"+1:cap.exit(zone)"}},
+      {"zone collider disabled", [](GameObject* z, GameObject*) { z->GetComponent<BoxCollider>()->SetEnabled(false); },
+       {"+1:cap.exit(zone)"}},
+      {"capsule destroyed at once", [](GameObject*, GameObject* c) { Object::DestroyImmediate(c); }, {"+1:zone.exit(null)"}},
+      {"capsule deactivated", [](GameObject*, GameObject* c) { c->SetActive(false); }, {"+1:zone.exit(cap)"}},
+      // Without its body the pair is two colliders without a body: it stops for both sides.
+      {"capsule body disabled", [](GameObject*, GameObject* c) { c->GetComponent<Rigidbody>()->SetEnabled(false); },
+       {"+1:zone.exit(cap)", "+1:cap.exit(zone)"}},
+      {"capsule teleported away", [](GameObject*, GameObject* c) { c->transform()->SetPosition({20, 0, 0}); },
+       {"+1:zone.exit(cap)", "+1:cap.exit(zone)"}},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    std::vector<std::string> log;
+    auto* zone = MakeBox("zone", {0, 1, 0}, {2, 2, 2}, true);
+    zone->AddComponent<TriggerLog>(&log, "zone");
+    auto* cap = MakeCapsule("cap", {0, 0, 0}, false);
+    cap->AddComponent<TriggerLog>(&log, "cap");
+    Steps(engine, 2);
+    ASSERT_EQ(log.size(), 4u) << c.name << ": enter and stay on both sides first";
+    log.clear();
+    const std::int64_t frame = Time::frameCount();
+    c.act(zone, cap);
+    Steps(engine, 3);
+    std::vector<std::string> expected;
+    for (const std::string& e : c.after) {
+      const auto colon = e.find(':');
+      expected.push_back(Entry(frame + std::stoi(e.substr(1, colon - 1)), e.substr(colon + 1)));
+    }
+    EXPECT_EQ(log, expected) << c.name;
+    EXPECT_EQ(engine.System<PhysicsWorld>().triggerPairCount(), 0u) << c.name;
+  }
+}
+
+TEST(TriggerPairs, OnlyPairsWithATriggerAndABodyReportOverlaps) {
+  enum Kind { StaticTrigger, StaticCollider, BodyTrigger, BodyCollider, KinematicCollider };
+  struct Case {
+    const char* name;
+    Kind a, b;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"two triggers without bodies", StaticTrigger, StaticTrigger, false},
+      {"trigger and collider without bodies", StaticTrigger, StaticCollider, false},
+      {"static trigger and body collider", StaticTrigger, BodyCollider, true},
+      {"static trigger and body trigger", StaticTrigger, BodyTrigger, true},
+      {"two body triggers", BodyTrigger, BodyTrigger, true},
+      {"body trigger and static collider", BodyTrigger, StaticCollider, true},
+      {"static trigger and kinematic collider", StaticTrigger, KinematicCollider, true},
+      {"two body colliders", BodyCollider, BodyCollider, false},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    std::vector<std::string> log;
+    auto make = [&](Kind k, const std::string& name, float x) {
+      const bool trigger = k == StaticTrigger || k == BodyTrigger;
+      auto* go = MakeBox(name, {x, 0, 0}, {1, 1, 1}, trigger);
+      if (k == BodyTrigger || k == BodyCollider || k == KinematicCollider) {
+        auto* rb = AddBody(go, false);
+        rb->SetIsKinematic(k == KinematicCollider);
+      }
+      go->AddComponent<TriggerLog>(&log, name);
+    };
+    make(c.a, "a", 0.f);
+    make(c.b, "b", 0.5f);
+    Steps(engine, 2);
+    const std::vector<std::string> reported = {"1:a.enter(b)", "1:b.enter(a)", "2:a.stay(b)", "2:b.stay(a)"};
+    EXPECT_EQ(log, c.reported ? reported : std::vector<std::string>{}) << c.name;
+  }
+}
+
+TEST_F(Triggers, CollidersOfOneBodyDoNotTriggerEachOther) {
+  auto* body = GameObject::Create("body");
+  AddBody(body, false);
+  body->AddComponent<BoxCollider>();
+  auto* sensor = GameObject::Create("sensor", body->transform());
+  sensor->AddComponent<SphereCollider>()->SetIsTrigger(true);
+  Listen(body, "body");
+  Listen(sensor, "sensor");
+  Steps(3);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Triggers, LayerMatrixFiltersTriggerPairs) {
+  auto* zone = MakeBox("zone", {0, 0, 0}, {2, 2, 2}, true, 9);
+  Listen(zone, "zone");
+  auto* ball = GameObject::Create("ball");
+  ball->SetLayer(8);
+  ball->AddComponent<SphereCollider>();
+  AddBody(ball, false);
+  Physics::IgnoreLayerCollision(8, 9);
+  Steps(3);
+  EXPECT_TRUE(log.empty());
+  Physics::IgnoreLayerCollision(8, 9, false);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"4:zone.enter(ball)"}));
+  log.clear();
+  Physics::IgnoreLayerCollision(9, 8);
+  Steps(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"5:zone.exit(ball)"})) << "ignoring the layers ends the overlap";
+  log.clear();
+  Physics::IgnoreLayerCollision(9, 8, false);
+  ball->SetLayer(10);  // a layer change is picked up by the next step as well
+  Physics::IgnoreLayerCollision(9, 10);
+  Steps(2);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Triggers, MessagesReachTheColliderObjectThenTheBodyObjectInPairOrder) {
+  // Pairs go in order of collider creation; per pair the older collider's side first; a side is
+  // the collider's object, then the body's object.
+  auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
+  Listen(zone, "zone");
+  auto* second = MakeCapsule("second", {1, 0, 0}, false);  // created before "first" on purpose
+  Listen(second, "second");
+  auto* player = GameObject::Create("player");
+  player->transform()->SetPosition({-1, 0, 0});
+  AddBody(player, false);
+  Listen(player, "player");
+  auto* feet = GameObject::Create("feet", player->transform());
+  feet->AddComponent<SphereCollider>()->SetCenter({0, 0.5f, 0});
+  Listen(feet, "feet");
+  Steps(1);
+  const std::vector<std::string> expected = {
+      "1:zone.enter(second)", "1:second.enter(zone)",
+      "1:zone.enter(feet)",   "1:feet.enter(zone)",   "1:player.enter(zone)",
+  };
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(Triggers, HandlersMayDestroyOrDeactivateObjectsWhileMessagesAreDelivered) {
+  auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
+  auto* zoneLog = Listen(zone, "zone");
+  auto* a = MakeCapsule("a", {-1, 0, 0}, false);
+  Listen(a, "a");
+  auto* b = MakeCapsule("b", {1, 0, 0}, false);
+  Listen(b, "b");
+  auto* c = MakeCapsule("c", {0, 0, 1}, false);
+  Listen(c, "c");
+  Ref<GameObject> bRef(b), cRef(c);
+  // On entering with "a", the zone destroys "b" at once and deactivates "c": both pairs were
+  // found at this step but are not announced to anyone.
+  zoneLog->onMessage = [&](const std::string& kind, Collider* other) {
+    if (kind != "enter" || other->gameObject()->name() != "a") return;
+    Object::DestroyImmediate(bRef.Get());
+    cRef->SetActive(false);
+  };
+  Steps(3);
+  const std::vector<std::string> expected = {"1:zone.enter(a)", "1:a.enter(zone)", "2:zone.stay(a)", "2:a.stay(zone)",
+                                             "3:zone.stay(a)", "3:a.stay(zone)"};
+  EXPECT_EQ(log, expected);
+  EXPECT_FALSE(bRef);
+  EXPECT_EQ(world().triggerPairCount(), 1u);
+}
+
+TEST_F(Triggers, HandlerDeactivatingItsOwnObjectStopsItsSide) {
+  auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
+  auto* first = Listen(zone, "zone1");
+  Listen(zone, "zone2");
+  auto* cap = MakeCapsule("cap", {0, 0, 0}, false);
+  Listen(cap, "cap");
+  first->onMessage = [&](const std::string&, Collider*) { zone->SetActive(false); };
+  Steps(2);
+  // zone2 (after the deactivation) and the capsule's side get nothing: the zone left before
+  // they were served, and the capsule never heard of it, so there is no exit either.
+  EXPECT_EQ(log, (std::vector<std::string>{"1:zone1.enter(cap)"}));
+  log.clear();
+  zone->SetActive(true);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"3:zone1.enter(cap)"}));
+}
+
+TEST_F(Triggers, ExceptionInAHandlerIsLoggedAndTheOtherReceiversStillGetTheirMessage) {
+  struct Throwing : Behaviour {
+    void OnTriggerEnter(Collider*) override { throw std::runtime_error("boom"); }
+  };
+  auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
+  zone->AddComponent<Throwing>();
+  Listen(zone, "zone");
+  auto* cap = MakeCapsule("cap", {0, 0, 0}, false);
+  Listen(cap, "cap");
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"1:zone.enter(cap)", "1:cap.enter(zone)"}));
+  EXPECT_TRUE(Log::Contains("Exception in OnTriggerEnter: boom"));
+}
+
+TEST_F(Triggers, TriggerMovedByCodeBetweenStepsReportsAtItsNewPlace) {
+  MakeGround();
+  auto* ball = GameObject::Create("ball");
+  ball->transform()->SetPosition({6, 0.5f, 0});
+  ball->AddComponent<SphereCollider>();
+  AddBody(ball);
+  auto* zone = MakeBox("zone", {0, 0.5f, 0}, {1, 1, 1}, true);
+  Listen(zone, "zone");
+  Steps(60);  // the ball comes to rest (and may sleep) away from the zone
+  ASSERT_TRUE(log.empty());
+  zone->transform()->SetPosition({6, 0.5f, 0});
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"61:zone.enter(ball)"}));
+}
+
+}  // namespace
