@@ -1,0 +1,241 @@
+#include "engine/platform/desktop/desktop_app.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/audio/audio_system.h"
+#include "engine/log/log.h"
+#include "engine/loop/screen.h"
+#include "engine/platform/desktop/audio_device.h"
+#include "engine/platform/desktop/frame_pacer.h"
+#include "engine/platform/desktop/gl_renderer.h"
+#include "engine/platform/desktop/gl_window.h"
+#include "engine/platform/desktop/render_target.h"
+#include "engine/platform/desktop/sdl_input.h"
+
+namespace engine::desktop {
+
+namespace {
+
+std::atomic<bool> g_quitRequested{false};
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Everything a run needs: the window with its context, the renderer attached to the engine and
+// the sound output. Torn down in reverse, with the context still current for the GL objects.
+struct Session {
+  Engine& engine;
+  std::unique_ptr<GlWindow> window;
+  GlRenderer* renderer = nullptr;
+  SdlAudioSink* audio = nullptr;  // owned by the engine's audio system while installed
+
+  Session(Engine& e, const WindowOptions& options, bool hidden, bool sound) : engine(e) {
+    window = std::make_unique<GlWindow>(options, hidden);
+    renderer = &engine.System<GlRenderer>();
+    renderer->Attach();
+    if (sound)
+      if (auto sink = SdlAudioSink::Open()) {
+        audio = sink.get();
+        engine.System<AudioSystem>().SetSink(std::move(sink));
+      }
+  }
+  ~Session() {
+    if (audio) {
+      AudioSystem& system = engine.System<AudioSystem>();
+      if (&system.sink() == audio) system.SetSink(nullptr);
+    }
+    if (renderer) renderer->Detach();
+    window.reset();
+  }
+};
+
+double Now() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void Wait(double seconds) {
+  // Sleep for most of the wait, then yield the last millisecond or so for precision.
+  double until = Now() + seconds;
+  if (seconds > 0.002) SDL_Delay(static_cast<Uint32>((seconds - 0.0015) * 1000.0));
+  while (Now() < until) SDL_Delay(0);
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  bool ok = SDL_GetNumVideoDisplays() > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}
+
+void RequestQuit() { g_quitRequested = true; }
+
+int RunWindowed(const WindowOptions& options, Engine& engine, const std::function<void()>& build) {
+  std::unique_ptr<Session> session;
+  try {
+    session = std::make_unique<Session>(engine, options, false, true);
+  } catch (const std::exception& e) {
+    Log::Error(e.what(), "desktop window");
+    return 1;
+  }
+  GlWindow& window = *session->window;
+  Log::Info(window.description(), "desktop window");
+  SdlInput input;
+  auto applySize = [&] {
+    Vector2Int px = window.drawableSize();
+    input.SetSizes(window.windowSize(), px);
+    Screen::SetSize(px.x, px.y);
+    session->renderer->SetTarget(0, px.x, px.y);
+  };
+  applySize();
+  engine.SetRendering(true);
+  g_quitRequested = false;
+  if (build) build();
+
+  FramePacer pacer;
+  double last = Now();
+  pacer.Reset(last);
+  bool quit = false, paused = false, minimized = false;
+  auto setPaused = [&](bool p) {
+    if (p == paused) return;
+    paused = p;
+    engine.NotifyPause(p);
+    if (session->audio) session->audio->SetPaused(p);
+  };
+  while (!quit) {
+    SDL_Event e;
+    // While minimised nothing is stepped; wait for events instead of spinning.
+    bool have = minimized ? SDL_WaitEventTimeout(&e, 100) != 0 : SDL_PollEvent(&e) != 0;
+    while (have) {
+      if (e.type == SDL_QUIT) {
+        quit = true;
+      } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == window.windowId()) {
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: applySize(); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: engine.NotifyFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            input.ReleaseAll();
+            engine.NotifyFocus(false);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimized = true;
+            setPaused(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            if (minimized) {
+              minimized = false;
+              setPaused(false);
+              last = Now();  // the minimised time is not a frame's delta
+              pacer.Reset(last);
+            }
+            break;
+          default: break;
+        }
+      } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
+        setPaused(true);
+      } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
+        setPaused(false);
+      } else {
+        input.Handle(e);
+      }
+      have = SDL_PollEvent(&e) != 0;
+    }
+    if (g_quitRequested) quit = true;
+    if (quit || minimized) continue;
+
+    double now = Now();
+    auto dt = static_cast<float>(now - last);
+    last = now;
+    engine.Step(dt);
+    window.Swap();
+    Wait(pacer.FrameDone(Now(), engine.targetFrameRate()));
+  }
+  engine.NotifyQuit();
+  g_quitRequested = false;
+  session.reset();
+  return 0;
+}
+
+struct OffscreenSession::State {
+  std::unique_ptr<Session> session;
+  std::unique_ptr<RenderTarget> target;
+  ~State() {
+    target.reset();  // with the context still current
+    session.reset();
+  }
+};
+
+OffscreenSession::OffscreenSession(Engine& engine, const WindowOptions& options) : state_(std::make_unique<State>()) {
+  int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
+  state_->session = std::make_unique<Session>(engine, options, true, false);
+  state_->target = std::make_unique<RenderTarget>(w, h);
+  Screen::SetSize(w, h);
+  state_->session->renderer->SetTarget(state_->target->framebuffer(), w, h);
+  engine.SetRendering(true);
+}
+
+OffscreenSession::~OffscreenSession() = default;
+
+GlRenderer& OffscreenSession::renderer() { return *state_->session->renderer; }
+int OffscreenSession::width() const { return state_->target->width(); }
+int OffscreenSession::height() const { return state_->target->height(); }
+void OffscreenSession::Finish() { glFinish(); }
+
+std::vector<std::uint8_t> OffscreenSession::ReadPixels() {
+  glFinish();
+  std::vector<std::uint8_t> pixels = state_->target->ReadPixels();
+  // The picture is opaque whatever alpha the clear colour had.
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  return pixels;
+}
+
+bool OffscreenSession::WritePng(const std::string& path) {
+  return desktop::WritePng(path, width(), height(), ReadPixels());
+}
+
+int RunScreenshot(const std::string& pngPath, float seconds, const WindowOptions& options, Engine& engine,
+                  const std::function<void()>& build) {
+  if (pngPath.empty()) {
+    Log::Error("the screenshot needs a file name", "screenshot");
+    return 1;
+  }
+  if (!std::isfinite(seconds) || seconds < 0.f) {
+    Log::Error("the screenshot time must be a number of seconds >= 0", "screenshot");
+    return 1;
+  }
+  std::unique_ptr<OffscreenSession> offscreen;
+  try {
+    offscreen = std::make_unique<OffscreenSession>(engine, options);
+  } catch (const std::exception& e) {
+    Log::Error(e.what(), "screenshot");
+    return 1;
+  }
+  GlRenderer& renderer = offscreen->renderer();
+  if (build) build();
+  // Every frame is stepped; only the last one is drawn.
+  int frames = std::max(1, static_cast<int>(std::lround(static_cast<double>(seconds) * 60.0)));
+  renderer.SetDrawEnabled(false);
+  for (int f = 1; f <= frames; ++f) {
+    if (f == frames) renderer.SetDrawEnabled(true);
+    engine.Step(1.f / 60.f);
+  }
+  bool ok = offscreen->WritePng(pngPath);
+  engine.NotifyQuit();
+  offscreen.reset();
+  if (ok) Log::Info("screenshot written after " + std::to_string(frames) + " frames", pngPath);
+  return ok ? 0 : 1;
+}
+
+}  // namespace engine::desktop

@@ -1,0 +1,67 @@
+#pragma once
+// The desktop program's entry points: the game in an SDL window with an OpenGL renderer, sound
+// and input, and the screenshot tool that renders a frame after some seconds of play into a PNG.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/loop/engine.h"
+
+namespace engine::desktop {
+
+class GlRenderer;
+
+struct WindowOptions {
+  int width = 540, height = 960;
+  std::string title = "Brightfold";
+};
+
+// Whether a window can be opened: DISPLAY or WAYLAND_DISPLAY is set and SDL's video subsystem
+// connects to it.
+[[nodiscard]] bool DisplayAvailable();
+
+// Creates the window (resizable), the GL context, the renderer and the audio device (a silent one
+// when there is no sound device), turns rendering on, calls build() once, then runs the frame loop
+// on real time at the engine's target frame rate (60 when -1) until the window is closed or
+// RequestQuit() is called. Window events become focus and pause notifications; closing sends the
+// quit notification. Returns 0, or 1 with an error logged when the window or GL cannot be created.
+int RunWindowed(const WindowOptions& options, Engine& engine, const std::function<void()>& build);
+
+// Like RunWindowed in a hidden window: calls build(), steps `seconds` of play at 1/60 s per frame
+// (at least one frame), renders the last frame into an offscreen target of the options' size and
+// writes it to `pngPath`. No sound is played. Returns 0 on success, 1 with an error logged otherwise.
+int RunScreenshot(const std::string& pngPath, float seconds, const WindowOptions& options, Engine& engine,
+                  const std::function<void()>& build);
+
+// Ends the running RunWindowed loop after the current frame (nothing when none runs).
+void RequestQuit();
+
+// A hidden window whose renderer draws into an offscreen target of the options' size, for tools
+// that step the engine themselves (the screenshot tool, benchmarks, tests). While it exists the
+// screen size is the target's and rendering is on; no sound is played.
+class OffscreenSession {
+ public:
+  // Throws std::runtime_error naming what failed (no display, no GL 3.3, incomplete target).
+  OffscreenSession(Engine& engine, const WindowOptions& options);
+  ~OffscreenSession();
+  OffscreenSession(const OffscreenSession&) = delete;
+  OffscreenSession& operator=(const OffscreenSession&) = delete;
+
+  [[nodiscard]] GlRenderer& renderer();
+  [[nodiscard]] int width() const;
+  [[nodiscard]] int height() const;
+  // Waits until the GPU has finished every draw issued so far.
+  void Finish();
+  // The last frame as opaque RGBA, row 0 at the top.
+  [[nodiscard]] std::vector<std::uint8_t> ReadPixels();
+  // Writes the last frame as a PNG; false with an error logged when it cannot.
+  bool WritePng(const std::string& path);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine::desktop

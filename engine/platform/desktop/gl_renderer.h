@@ -1,0 +1,73 @@
+#pragma once
+// GlRenderer: the engine system that draws the running engine's world with OpenGL in the frame's
+// render step.
+//
+// Per camera (in increasing depth): clear (a sky gradient, a solid colour, depth only or
+// nothing), the opaque mesh renderers sorted by program, texture and mesh, the world-space
+// canvases and transparent renderers back to front, particle billboards, then the debug lines.
+// Screen-space canvases are drawn over everything at the end, in sorting order. The first
+// directional light lights the stylised shader; when it asks for shadows, a shadow map fitted to
+// the main camera's view darkens the receivers.
+//
+// GPU state exists only between Attach() (with a current GL context) and Detach(); Render() does
+// nothing outside of it, so the system may outlive its window.
+#include <cstdint>
+#include <memory>
+
+#include "engine/loop/engine.h"
+
+namespace engine::desktop {
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int renderers = 0;       // mesh renderers drawn (after culling)
+  int canvasQuads = 0;     // canvas graphics and glyphs
+  int particles = 0;
+  int lines = 0;
+  std::uint64_t uploads = 0;  // mesh and texture uploads since Attach (a changed asset uploads again)
+  double submitSeconds = 0;  // CPU time of the last Render(): building and issuing the draws
+};
+
+class GlRenderer final : public EngineSystem {
+ public:
+  GlRenderer();
+  ~GlRenderer() override;
+
+  // The running engine's renderer, or nullptr when none was made.
+  [[nodiscard]] static GlRenderer* Current();
+
+  // Draws after every other system's render step.
+  [[nodiscard]] int order() const override { return 10000; }
+  void Render() override;
+
+  // Creates programs and buffers; needs a current GL 3.3 context. Throws std::runtime_error
+  // when a shader fails to build.
+  void Attach();
+  // Frees every GPU object; the context must still be current.
+  void Detach();
+  [[nodiscard]] bool attached() const { return impl_ != nullptr; }
+
+  // Where frames go: a framebuffer (0 for the window) of the given size in pixels.
+  void SetTarget(unsigned framebuffer, int width, int height);
+  // With drawing off, Render() returns at once (the screenshot tool draws only its last frame).
+  void SetDrawEnabled(bool on) { drawEnabled_ = on; }
+  [[nodiscard]] bool drawEnabled() const { return drawEnabled_; }
+  // The debug-line buffer is drawn unless this is switched off.
+  void SetDrawDebugLines(bool on) { debugLines_ = on; }
+
+  [[nodiscard]] const RenderStats& stats() const { return stats_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+  bool drawEnabled_ = true;
+#if defined(NDEBUG) && defined(BRIGHTFOLD_SHIPPING)
+  bool debugLines_ = false;
+#else
+  bool debugLines_ = true;
+#endif
+};
+
+}  // namespace engine::desktop

@@ -1,0 +1,47 @@
+#pragma once
+// SdlInput: turns SDL mouse, touch and keyboard events into the engine's queued input.
+//
+// The mouse's left button is the pointer. Touch: the first finger down is the pointer until it
+// lifts (other fingers only change the touch count); touch-emulated mouse events are ignored so a
+// tap is not counted twice. Positions become screen pixels with the origin at the bottom left.
+// Keys go to the key-down state; auto-repeat is ignored. Losing focus releases the pointer and
+// every held key, so nothing stays stuck while another window has the input.
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/math/math.h"
+
+namespace engine::desktop {
+
+class SdlInput {
+ public:
+  // Window size (mouse coordinates) and drawable size (screen pixels).
+  void SetSizes(Vector2Int windowSize, Vector2Int drawableSize);
+  // Queues what the event means for input; false when it is not an input event.
+  bool Handle(const SDL_Event& event);
+  // Queues the releases of everything held (pointer and keys).
+  void ReleaseAll();
+
+  // The engine key of an SDL key, KeyCode::None when the engine has none for it.
+  [[nodiscard]] static KeyCode MapKey(SDL_Keycode key);
+  // A mouse position in window coordinates as screen pixels, origin bottom-left.
+  [[nodiscard]] Vector2 MouseToScreen(int x, int y) const;
+  // A touch position (0..1 from the top-left) as screen pixels, origin bottom-left.
+  [[nodiscard]] Vector2 TouchToScreen(float x, float y) const;
+
+ private:
+  void QueueTouchCount();
+
+  Vector2Int window_{1, 1};
+  Vector2Int drawable_{1, 1};
+  bool mouseHeld_ = false;
+  Vector2 lastPointer_{0, 0};
+  std::vector<SDL_FingerID> fingers_;  // held, in the order they went down
+  SDL_FingerID pointerFinger_ = 0;
+  bool fingerIsPointer_ = false;
+  std::vector<KeyCode> keysHeld_;
+};
+
+}  // namespace engine::desktop
