@@ -1,58 +1,61 @@
 #include "app/headless_demo.h"
 
-#include <cmath>
 #include <ostream>
 
+#include "engine/audio/audio_system.h"
+#include "engine/canvas/graphic.h"
+#include "engine/demo/demo_components.h"
+#include "engine/demo/demo_scene.h"
 #include "engine/engine.h"
+#include "engine/render/particle_system.h"
 
 namespace app {
 namespace {
 
 using namespace engine;
 
-class Spinner : public Behaviour {
- public:
-  float degreesPerSecond = 90.f;
-  void Update() override { transform()->Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
-};
+Transform* DemoPart(const char* path) {
+  GameObject* root = Engine::Current().activeScene().FindRoot("Demo");
+  return root ? root->transform()->Find(path) : nullptr;
+}
 
-class Orbiter : public Behaviour {
- public:
-  void Start() override { StartCoroutine(Orbit()); }
-  int laps = 0;
-
- private:
-  Routine Orbit() {
-    for (;;) {
-      for (float t = 0; t < 2.f * Mathf::PI; t += 0.25f) {
-        transform()->SetPosition({std::cos(t) * 4.f, 0.5f, std::sin(t) * 4.f});
-        co_await Wait::Seconds(0.05);
-      }
-      ++laps;
-    }
-  }
-};
+bool ScreenCentreOf(const char* path, Vector2& out) {
+  Transform* t = DemoPart(path);
+  RectTransform* r = t ? t->AsRect() : nullptr;
+  if (!r) return false;
+  Vector3 c[4];
+  r->GetWorldCorners(c);
+  out = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+  return true;
+}
 
 }  // namespace
 
-void BuildHeadlessDemo() {
-  auto* ground = GameObject::Create("Ground");
-  ground->transform()->SetLocalScale({10, 1, 10});
-  for (int i = 0; i < 3; ++i) {
-    auto* crate = GameObject::Create("Crate" + std::to_string(i));
-    crate->transform()->SetPosition({-3.f + 3.f * static_cast<float>(i), 0.5f, 2});
-    crate->AddComponent<Spinner>()->degreesPerSecond = 45.f * static_cast<float>(i + 1);
+bool BuildHeadlessDemo() {
+  demo::BuildDemoScene();
+  return Engine::Current().activeScene().FindRoot("Demo") != nullptr;
+}
+
+void ScriptHeadlessDemo(int frame) {
+  Vector2 p;
+  if ((frame != 90 && frame != 91) || !ScreenCentreOf("Interface/Button", p)) return;
+  if (frame == 90) {
+    Input::QueuePointerMove(p);
+    Input::QueuePointerDown(p);
+  } else {
+    Input::QueuePointerUp(p);
   }
-  GameObject::Create("Marker")->AddComponent<Orbiter>();
 }
 
 void DescribeHeadlessDemo(std::ostream& out) {
-  Engine& e = Engine::Current();
-  auto spinners = e.FindObjectsOfType<Spinner>();
-  auto* orbiter = e.FindObjectOfType<Orbiter>();
-  out << "t=" << Time::time() << "s frame=" << Time::frameCount() << " objects=" << e.activeScene().rootCount();
-  if (!spinners.empty()) out << " " << spinners.back()->name() << " yaw=" << spinners.back()->transform()->eulerAngles().y;
-  if (orbiter) out << " marker at " << ToString(orbiter->transform()->position()) << " laps=" << orbiter->laps;
+  out << "t=" << Time::time() << "s frame=" << Time::frameCount();
+  if (Transform* cube = DemoPart("Spinning Cube")) out << " cube yaw=" << static_cast<int>(cube->eulerAngles().y);
+  if (Transform* dial = DemoPart("Interface/Timer/Dial"))
+    if (auto* img = dial->gameObject()->GetComponent<Image>()) out << " dial fill=" << img->fillAmount();
+  if (Transform* sparks = DemoPart("Sparks"))
+    if (auto* ps = sparks->gameObject()->GetComponent<ParticleSystem>()) out << " sparks=" << ps->particleCount();
+  if (auto* button = Engine::Current().FindObjectOfType<demo::DemoButton>()) out << " button clicks=" << button->clicks();
+  if (AudioSystem* audio = AudioSystem::Current()) out << " voices=" << audio->voices().size();
   out << "\n";
 }
 

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/game_setup.h"
 #include "app/headless_demo.h"
+#include "engine/content/validate.h"
+#include "engine/demo/demo_scene.h"
 #include "engine/engine.h"
 #include "engine/prefs/prefs.h"
 
-#if __has_include("engine/content/validate.h")
-#include "engine/content/validate.h"
-#define BRIGHTFOLD_HAS_VALIDATE 1
-#endif
 #if defined(BRIGHTFOLD_HAS_WINDOW)
 #include "engine/platform/desktop/desktop_app.h"
 #endif
@@ -49,8 +48,15 @@ int RunHeadless(const app::Options& o) {
   int frames = o.frames > 0 ? o.frames : (o.seconds > 0 ? static_cast<int>(o.seconds * 60.0 + 0.5) : 600);
   std::printf("brightfold headless: %d frames at 60 fps, seed %llu, prefs %s\n", frames,
               static_cast<unsigned long long>(o.seed), engine::PlayerPrefs::Path().c_str());
-  engine.LoadScene("Main", [] { app::BuildHeadlessDemo(); });
+  app::StartFramework();
+  bool built = false;
+  engine.LoadScene("Main", [&] { built = app::BuildHeadlessDemo(); });
+  if (!built) {
+    std::fprintf(stderr, "brightfold: the demo scene could not be built from the content\n");
+    return 1;
+  }
   for (int f = 1; f <= frames; ++f) {
+    app::ScriptHeadlessDemo(f);
     engine.Step(dt);
     if (f % 60 == 0 || f == frames) app::DescribeHeadlessDemo(std::cout);
   }
@@ -76,20 +82,17 @@ int main(int argc, char** argv) {
       std::fputs(app::Usage(), stdout);
       return 0;
     case app::Mode::Validate: {
-#if defined(BRIGHTFOLD_HAS_VALIDATE)
       std::string dir = o.validateDir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : o.validateDir;
-      return engine::RunValidate(dir, std::cout, std::cerr);
-#else
-      std::fprintf(stderr, "brightfold: validate is not available in this build\n");
-      return 1;
-#endif
+      return engine::RunValidate(dir, std::cout, std::cerr, app::RegisterContentTypes);
     }
     case app::Mode::Headless:
       if (int rc = OpenPrefs(o)) return rc;
+      if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       return RunHeadless(o);
     case app::Mode::Screenshot:
     case app::Mode::Window: {
       if (int rc = OpenPrefs(o)) return rc;
+      if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
 #if defined(BRIGHTFOLD_HAS_WINDOW)
       if (engine::desktop::DisplayAvailable()) {
         engine::EngineConfig cfg;
@@ -98,7 +101,8 @@ int main(int argc, char** argv) {
         engine::Engine engine(cfg);
         WirePrefsToApplication(engine);
         engine::desktop::WindowOptions wo;
-        auto build = [] { app::BuildHeadlessDemo(); };
+        app::StartFramework();
+        auto build = [] { engine::demo::BuildDemoScene(); };
         if (o.mode == app::Mode::Screenshot)
           return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
         return engine::desktop::RunWindowed(wo, engine, build);

@@ -118,9 +118,7 @@ void Engine::Step(float dt) {
 
   if (config_.rendering) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
-    ForEachComponent([](Component* c) {
-      if (c->isActiveAndEnabled() && c->WantsFrameHooks()) Guard(c, "OnGUI", [&] { c->OnGUI(); });
-    });
+    ForEachComponent(guiPass_);
   }
 
   FlushDestroys();
@@ -388,12 +386,22 @@ void Engine::NotifySceneLoaded() {
 }
 
 void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {
-  std::vector<Component*> all;
+  // The walk works on a snapshot of references, so hooks may change the scene; the scratch
+  // vectors are reused (the GUI pass runs every rendered frame), unless this is a nested walk.
+  std::vector<Component*> localAll;
+  std::vector<Ref<Component>> localRefs;
+  const bool nested = walkingComponents_;
+  std::vector<Component*>& all = nested ? localAll : walkScratch_;
+  std::vector<Ref<Component>>& refs = nested ? localRefs : walkRefs_;
+  walkingComponents_ = true;
+  all.clear();
+  refs.clear();
   survivors_->FindObjectsOfType<Component>(all, false);
   activeScene_->FindObjectsOfType<Component>(all, false);
-  std::vector<Ref<Component>> refs(all.begin(), all.end());
+  refs.assign(all.begin(), all.end());
   for (auto& r : refs)
     if (Component* c = r.Get()) fn(c);
+  walkingComponents_ = nested;
 }
 
 void Engine::NotifyFocus(bool focused) {

@@ -199,6 +199,12 @@ class Engine {
   double fixedAccumulator_ = 0;
   int targetFrameRate_ = -1;
   bool iterating_ = false;
+  bool walkingComponents_ = false;
+  std::vector<Component*> walkScratch_;
+  std::vector<Ref<Component>> walkRefs_;
+  std::function<void(Component*)> guiPass_ = [](Component* c) {
+    if (c->isActiveAndEnabled() && c->WantsFrameHooks()) Guard(c, "OnGUI", [&] { c->OnGUI(); });
+  };
 };
 
 }  // namespace engine

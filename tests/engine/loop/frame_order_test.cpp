@@ -188,3 +188,35 @@ TEST_F(FrameOrder, SecondsRoutineRespectsTimeScale) {
 }
 
 }  // namespace
+
+namespace {
+
+class GuiAndApp : public Behaviour {
+ public:
+  std::vector<std::string> seen;
+  void LateUpdate() override { seen.push_back("late"); }
+  void OnGUI() override { seen.push_back("gui"); }
+  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+  void OnApplicationQuit() override { seen.push_back("quit"); }
+};
+
+TEST(EngineNotifications, GuiPassOnlyWhenRenderingAndApplicationHooksReachComponents) {
+  EngineConfig cfg;
+  Engine engine(cfg);
+  auto* c = GameObject::Create("g")->AddComponent<GuiAndApp>();
+  std::vector<std::string> listener;
+  engine.AddApplicationListener([&](const char* what, bool v) { listener.push_back(std::string(what) + (v ? "+" : "-")); });
+  engine.Step(0.01f);
+  engine.SetRendering(true);
+  engine.Step(0.01f);
+  engine.NotifyFocus(false);
+  engine.NotifyPause(true);
+  engine.NotifyPause(false);
+  engine.NotifyFocus(true);
+  engine.NotifyQuit();
+  EXPECT_EQ(c->seen, (std::vector<std::string>{"late", "late", "gui", "blur", "pause", "resume", "focus", "quit"}));
+  EXPECT_EQ(listener, (std::vector<std::string>{"focus-", "pause+", "pause-", "focus+", "quit+"}));
+}
+
+}  // namespace

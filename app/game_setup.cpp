@@ -1,0 +1,24 @@
+#include "app/game_setup.h"
+
+#include "core/bootstrap/auto_loader.h"
+#include "core/bootstrap/core_content.h"
+#include "engine/content/content.h"
+
+namespace app {
+
+void RegisterContentTypes() { Corvo::RegisterCoreContent(); }
+
+bool LoadContent(const std::string& dir, std::ostream& err) {
+  RegisterContentTypes();
+  const std::string root = dir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : dir;
+  if (engine::Content::Load(root)) return true;
+  const auto& errors = engine::Content::Database().errors();
+  for (const auto& e : errors.list()) err << "brightfold: " << e.ToString() << "\n";
+  err << "brightfold: content in " << root << " has " << errors.size() << " error(s); run `brightfold validate "
+      << root << "` for the full report\n";
+  return false;
+}
+
+void StartFramework() { Corvo::Core::AutoLoader::LoadAutoLoadableObjects(); }
+
+}  // namespace app

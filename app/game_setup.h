@@ -1,0 +1,17 @@
+#pragma once
+// What every run of the game does before its first scene: register the content types of the
+// framework and the program, load the content directory, and run the framework's start-up.
+#include <ostream>
+#include <string>
+
+namespace app {
+
+// Registers every content type the program knows (framework and program components).
+void RegisterContentTypes();
+// Loads `dir` (empty: the built-in content directory). Writes each error to `err` and returns
+// false when there is any.
+bool LoadContent(const std::string& dir, std::ostream& err);
+// Runs the framework's start-up services; needs a running engine and loaded content.
+void StartFramework();
+
+}  // namespace app
