@@ -1,7 +1,10 @@
 #include "app/headless_demo.h"
 
+#include <iomanip>
+#include <iostream>
 #include <ostream>
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/canvas/graphic.h"
 #include "engine/demo/demo_components.h"
@@ -33,6 +36,13 @@ bool ScreenCentreOf(const char* path, Vector2& out) {
 
 bool BuildHeadlessDemo() {
   demo::BuildDemoScene();
+  if (auto* button = Engine::Current().FindObjectOfType<demo::DemoButton>()) {
+    Ref<AudioSource> source(button->GetComponent<AudioSource>());
+    button->onClick = [source] {
+      std::cout << "frame " << Time::frameCount() << ": the button was clicked; its chime is "
+                << (source && source->isPlaying() ? "playing" : "silent") << "\n";
+    };
+  }
   return Engine::Current().activeScene().FindRoot("Demo") != nullptr;
 }
 
@@ -48,7 +58,7 @@ void ScriptHeadlessDemo(int frame) {
 }
 
 void DescribeHeadlessDemo(std::ostream& out) {
-  out << "t=" << Time::time() << "s frame=" << Time::frameCount();
+  out << std::fixed << std::setprecision(2) << "t=" << Time::time() << "s frame=" << Time::frameCount();
   if (Transform* cube = DemoPart("Spinning Cube")) out << " cube yaw=" << static_cast<int>(cube->eulerAngles().y);
   if (Transform* dial = DemoPart("Interface/Timer/Dial"))
     if (auto* img = dial->gameObject()->GetComponent<Image>()) out << " dial fill=" << img->fillAmount();
