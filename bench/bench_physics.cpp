@@ -33,7 +33,7 @@ class Walker : public Behaviour {
   long messages = 0;
 
  private:
-  Rigidbody* body_ = nullptr;
+  Ref<Rigidbody> body_;
 };
 
 // Casts 20 boxes every fixed step, as obstacle checks of vehicles do.

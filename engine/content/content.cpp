@@ -86,19 +86,28 @@ struct ContentDatabase::Shape {
 
   // The object at `path`, or nullptr with `error` naming the first segment that does not resolve.
   const Shape* Find(std::string_view path, std::string& error) const {
+    std::vector<std::size_t> indices;
+    return Locate(path, indices, error) ? At(indices) : nullptr;
+  }
+  // The child indices leading from this object to the one at `path`; false with `error` as Find.
+  bool Locate(std::string_view path, std::vector<std::size_t>& indices, std::string& error) const {
+    indices.clear();
     std::vector<std::string_view> segs;
     if (!SplitPath(path, segs)) {
       error = "malformed path '" + std::string(path) + "' (names separated by '/', \"\" for the root)";
-      return nullptr;
+      return false;
     }
     const Shape* at = this;
     std::string walked = name;
     for (auto seg : segs) {
       const Shape* next = nullptr;
       int matches = 0;
-      for (const auto& c : at->children)
-        if (c.name == seg) {
-          if (!next) next = &c;
+      for (std::size_t i = 0; i < at->children.size(); ++i)
+        if (at->children[i].name == seg) {
+          if (!next) {
+            next = &at->children[i];
+            indices.push_back(i);
+          }
           ++matches;
         }
       if (!next) {
@@ -106,22 +115,28 @@ struct ContentDatabase::Shape {
         for (const auto& c : at->children) names += (names.empty() ? "" : ", ") + c.name;
         error = "reference '" + std::string(path) + "' does not resolve: '" + walked + "' has no child '" +
                 std::string(seg) + "'" + (names.empty() ? " (it has no children)" : " (children: " + names + ")");
-        return nullptr;
+        return false;
       }
       if (matches > 1) {
         error = "reference '" + std::string(path) + "' is ambiguous: '" + walked + "' has " + std::to_string(matches) +
                 " children named '" + std::string(seg) + "'";
-        return nullptr;
+        return false;
       }
       walked += "/" + std::string(seg);
       at = next;
     }
+    return true;
+  }
+  // The object the indices of Locate lead to, or nullptr when they no longer fit.
+  const Shape* At(const std::vector<std::size_t>& indices) const {
+    const Shape* at = this;
+    for (std::size_t i : indices) {
+      if (i >= at->children.size()) return nullptr;
+      at = &at->children[i];
+    }
     return at;
   }
-  Shape* FindMutable(std::string_view path) {
-    std::string error;
-    return const_cast<Shape*>(Find(path, error));
-  }
+  Shape* AtMutable(const std::vector<std::size_t>& indices) { return const_cast<Shape*>(At(indices)); }
 };
 
 // ---- resolvers ---------------------------------------------------------------------------------
@@ -217,6 +232,7 @@ ContentDatabase::~ContentDatabase() { Clear(); }
 void ContentDatabase::Clear() {
   shapes_.clear();
   shapeState_.clear();
+  overrideTargets_.clear();
   byName_.clear();
   entries_.clear();
   templates_.clear();
@@ -402,7 +418,11 @@ bool ContentDatabase::Load(const std::string& dir) {
     if (entry.is_symlink(ec)) {
       std::error_code tec;
       fs::path target = fs::weakly_canonical(entry.path(), tec);
-      if (tec || !IsInside(root_, target)) {
+      if (tec) {
+        errors_.Add(Display(rel), "", "cannot follow the link: " + tec.message());
+        continue;
+      }
+      if (!IsInside(root_, target)) {
         errors_.Add(Display(rel), "", "path leaves the content root (a link to " + target.generic_string() + ")");
         continue;
       }
@@ -653,9 +673,14 @@ void ContentDatabase::BuildShape(const Template& t, TemplateNode& node, Shape& o
       if (node.rect && !out.rect)
         errors_.Add(t.displayPath(), JoinPointer(node.pointer, "rect"),
                     "\"rect\" on an instance of '" + node.nested->name() + "', whose root has no RectTransform");
-      for (const auto& ov : node.overrides)
+      // Each override's path names the object as earlier overrides of this instance left it; a
+      // rename takes effect at once, so later overrides and the template's references use the new name.
+      for (const auto& ov : node.overrides) {
+        OverrideTarget& target = overrideTargets_[&ov];
+        if (!out.Locate(ov.path, target.indices, target.error)) continue;
         if (ov.name)
-          if (Shape* target = out.FindMutable(ov.path)) target->name = *ov.name;
+          if (Shape* renamed = out.AtMutable(target.indices)) renamed->name = *ov.name;
+      }
     }
   }
   if (!node.nested) {
@@ -701,12 +726,14 @@ void ContentDatabase::ValidateNode(const Template& t, const TemplateNode& node, 
   const bool unresolvedInstance = !node.templateName.empty() && !node.nested;
   for (const auto& ov : node.overrides) {
     if (unresolvedInstance) break;  // already reported: the template does not exist
-    std::string error;
-    const Shape* target = here.Find(ov.path, error);
-    if (!target) {
-      errors_.Add(file, JoinPointer(ov.pointer, "path"), error);
+    auto located = overrideTargets_.find(&ov);
+    if (located == overrideTargets_.end()) continue;  // the instance's shape was not built
+    if (!located->second.error.empty()) {
+      errors_.Add(file, JoinPointer(ov.pointer, "path"), located->second.error);
       continue;
     }
+    const Shape* target = here.At(located->second.indices);
+    if (!target) continue;
     if (ov.placement.HasRect() && !target->rect)
       errors_.Add(file, JoinPointer(ov.pointer, "rect"), "object '" + target->name + "' has no RectTransform");
     if (ov.type.empty()) continue;

@@ -155,6 +155,12 @@ class ContentDatabase {
   std::map<std::type_index, SettingsAsset*> settingsByType_;
   std::map<const Template*, std::unique_ptr<Shape>> shapes_;
   std::map<const Template*, int> shapeState_;  // 1 building, 2 done
+  // Where each override of a nested instance points, found while the shapes are built.
+  struct OverrideTarget {
+    std::vector<std::size_t> indices;
+    std::string error;
+  };
+  std::map<const TemplateOverride*, OverrideTarget> overrideTargets_;
 };
 
 // The process-wide content database.

@@ -2,7 +2,9 @@
 // clips (*.anim.json) and materials (*.material.json). Formats: docs/content-format.md.
 #include "engine/content/engine_types.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <span>
 
 #include <nlohmann/json.hpp>
@@ -109,8 +111,10 @@ void LoadAnimation(const AssetFile& file, AssetLoadContext& ctx) {
     if (IsComment(key)) continue;
     std::string at = JoinPointer("", key);
     if (key == "length") {
-      if (value.is_number()) clip->SetLength(value.get<float>());
-      else ctx.Error(at, std::string("expected number, got ") + TemplateReader::KindName(value));
+      if (!value.is_number()) ctx.Error(at, std::string("expected number, got ") + TemplateReader::KindName(value));
+      else if (!(std::fabs(value.get<double>()) <= std::numeric_limits<float>::max()))
+        ctx.Error(at, "number " + value.dump() + " is out of range");
+      else clip->SetLength(value.get<float>());
     } else if (key == "loop") {
       if (value.is_boolean()) clip->SetLooping(value.get<bool>());
       else ctx.Error(at, std::string("expected true or false, got ") + TemplateReader::KindName(value));

@@ -96,7 +96,8 @@ struct Builder {
     const json* fields = nullptr;
     std::string pointer;
     // Or an override of a nested instance:
-    GameObject* instance = nullptr;
+    GameObject* target = nullptr;  // the object the override's path named when the instance was built
+    std::string targetError;
     const TemplateOverride* override = nullptr;
   };
   std::vector<Pending> pending;
@@ -120,11 +121,14 @@ struct Builder {
       if (node.tag) go->SetTag(*node.tag);
       ApplyPlacement(go, node.placement);
       if (!scope) scope = go;
+      // Paths and renames are taken in order now, as loading checked them, so that every reference
+      // read later finds the objects by the names the overrides give them.
       for (const auto& ov : node.overrides) {
         Pending p;
         p.file = &file;
         p.scope = scope;
-        p.instance = go;
+        p.target = FindPath(go, ov.path, p.targetError);
+        if (p.target && ov.name) p.target->SetName(*ov.name);
         p.override = &ov;
         pending.push_back(std::move(p));
       }
@@ -170,13 +174,11 @@ struct Builder {
   void ApplyOverride(const Pending& p) {
     const TemplateOverride& ov = *p.override;
     const std::string& file = p.file->displayPath();
-    std::string error;
-    GameObject* target = FindPath(p.instance, ov.path, error);
+    GameObject* target = p.target;
     if (!target) {
-      errors.Add(file, JoinPointer(ov.pointer, "path"), error);
+      errors.Add(file, JoinPointer(ov.pointer, "path"), p.targetError);
       return;
     }
-    if (ov.name) target->SetName(*ov.name);
     if (ov.active) {
       std::size_t i = IndexOf(target);
       if (i < active.size()) active[i] = *ov.active;

@@ -811,9 +811,15 @@ void WorldImpl::DeliverTriggers() {
       const ObjectId selfId = side == 0 ? ev.pair.loId : ev.pair.hiId;
       Collider* other = side == 0 ? ev.pair.hi : ev.pair.lo;
       const ObjectId otherId = side == 0 ? ev.pair.hiId : ev.pair.loId;
-      if (!Object::IsAlive(selfId) || !self->data_) continue;
+      if (!Object::IsAlive(selfId)) continue;
       const std::uint64_t selfSerial = side == 0 ? ev.pair.loSerial : ev.pair.hiSerial;
       const std::uint64_t otherSerial = side == 0 ? ev.pair.hiSerial : ev.pair.loSerial;
+      // A side switched off before its enter was delivered may be switched on again before the
+      // pair's exit: it must not get that exit.
+      if (!self->data_) {
+        if (ev.kind == TriggerKind::Enter) unannounced.push_back({selfSerial, otherSerial, stepIndex});
+        continue;
+      }
       if (ev.kind == TriggerKind::Exit) {
         auto it = std::find_if(unannounced.begin(), unannounced.end(), [&](const Unannounced& u) {
           return u.receiver == selfSerial && u.other == otherSerial;
@@ -835,10 +841,7 @@ void WorldImpl::DeliverTriggers() {
       for (const auto& [rid, rc] : receivers) {
         if (!Object::IsAlive(selfId) || !self->data_) break;
         const bool otherAlive = Object::IsAlive(otherId);
-        if (ev.kind != TriggerKind::Exit && (!otherAlive || !other->data_)) {
-          if (ev.kind == TriggerKind::Enter && !called) unannounced.push_back({selfSerial, otherSerial, stepIndex});
-          break;
-        }
+        if (ev.kind != TriggerKind::Exit && (!otherAlive || !other->data_)) break;
         if (!Object::IsAlive(rid)) continue;
         called = true;
         Collider* arg = otherAlive ? other : nullptr;
@@ -849,6 +852,8 @@ void WorldImpl::DeliverTriggers() {
           case TriggerKind::Exit: Engine::Guard(c, "OnTriggerExit", [&] { c->OnTriggerExit(arg); }); break;
         }
       }
+      if (ev.kind == TriggerKind::Enter && !called && Object::IsAlive(selfId))
+        unannounced.push_back({selfSerial, otherSerial, stepIndex});
     }
   }
   events.clear();

@@ -320,8 +320,10 @@ DbHandle OpenChecked(const std::string& path) {
 }
 
 int BindText(sqlite3_stmt* s, int index, std::string_view text) {
-  // SQLITE_STATIC: the statement is reset and unbound before the caller's buffer goes away.
-  return sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  // SQLITE_STATIC: the statement is reset and unbound before the caller's buffer goes away. An
+  // empty view may have no buffer, and a null pointer would bind SQL NULL instead of "".
+  const char* data = text.data() ? text.data() : "";
+  return sqlite3_bind_text64(s, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 bool KindIs(sqlite3_stmt* s, std::string_view kind) {

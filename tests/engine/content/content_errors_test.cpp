@@ -104,6 +104,9 @@ std::vector<BrokenCase> Cases() {
       {"unknown kind of JSON file",
        {{"notes/thing.json", "{}"}},
        {"notes/thing.json: unknown kind of content file"}},
+      {"animation clip length beyond a float",
+       {{"anims/walk.anim.json", R"({"length": 1e300, "curves": []})"}},
+       {"anims/walk.anim.json: /length: number 1e+300 is out of range"}},
       {"picture that is no PNG",
        {{"sprites/fake.png", "GIF89a"}},
        {"sprites/fake.png: not a PNG file"}},
@@ -151,11 +154,14 @@ TEST(ContentPaths, LinksLeavingTheRootAreRejectedAndLinksInsideFollowed) {
   std::filesystem::create_symlink(c.outside() / "secret.prefab.json", c.path() / "secret.prefab.json");
   std::filesystem::create_directory_symlink(c.outside(), c.path() / "elsewhere");
   std::filesystem::create_symlink(c.path() / "real/inside.prefab.json", c.path() / "alias.prefab.json");
+  std::filesystem::create_symlink("loop.prefab.json", c.path() / "loop.prefab.json");
   ContentDatabase db;
   EXPECT_FALSE(db.Load(c.dir()));
   EXPECT_TRUE(db.errors().Contains({"secret.prefab.json: path leaves the content root"})) << db.errors().ToString();
   EXPECT_TRUE(db.errors().Contains({"elsewhere: path leaves the content root"})) << db.errors().ToString();
-  EXPECT_EQ(db.errors().size(), 2u) << db.errors().ToString();
+  // A link that cannot be followed says so instead of claiming it leads outside.
+  EXPECT_TRUE(db.errors().Contains({"loop.prefab.json: cannot follow the link"})) << db.errors().ToString();
+  EXPECT_EQ(db.errors().size(), 3u) << db.errors().ToString();
   EXPECT_EQ(db.GetTemplate("secret"), nullptr);
   EXPECT_NE(db.GetTemplate("alias"), nullptr);
 

@@ -117,6 +117,32 @@ TEST_F(TemplateInstantiate, ObjectValuesLayersRectsAndDisabledBehaviours) {
   EXPECT_TRUE(spinner->IsAwake());
 }
 
+// An override that renames an object inside a nested instance changes the path the outer template
+// names it by; references of components listed before that instance resolve by the new name too,
+// just as loading checked them.
+TEST(TemplateInstantiateRenamed, ReferencesUseNamesGivenByOverridesOfNestedInstances) {
+  RegisterTestTypes();
+  Engine engine;
+  ScratchContent c;
+  c.Write("wheel.prefab.json", R"({"name": "Wheel", "children": [ { "name": "Hub", "components": [ { "type": "Spinner" } ] } ] })");
+  // A later override of the same instance addresses the object by its new name.
+  c.Write("cart.prefab.json", R"({
+    "components": [ { "type": "Driver", "fields": { "frontHub": { "ref": "Front/Axle", "type": "Transform" } } } ],
+    "children": [ { "name": "Front", "template": "wheel", "overrides": [
+      { "path": "Hub", "name": "Axle" },
+      { "path": "Axle", "type": "Spinner", "fields": { "speed": 7 } } ] } ]
+  })");
+  ContentDatabase db;
+  ASSERT_TRUE(db.Load(c.dir())) << db.errors().ToString();
+  Log::Clear();
+  GameObject* cart = db.GetTemplate("cart")->Instantiate();
+  Transform* axle = Child(cart, "Front/Axle");
+  ASSERT_NE(axle, nullptr);
+  EXPECT_EQ(cart->GetComponent<Driver>()->frontHub.Get(), axle);
+  EXPECT_FLOAT_EQ(axle->GetComponent<Spinner>()->speed, 7.f);
+  EXPECT_EQ(Log::Count(LogLevel::Error), 0u) << Log::Entries().front().message;
+}
+
 TEST_F(TemplateInstantiate, ClearingTheDatabaseEmptiesRefsToItsAssetsAndTemplates) {
   Ref<Template> wheel = db.GetTemplate("wheel");
   Ref<Material> dotted = db.Get<Material>("dotted");

@@ -208,6 +208,64 @@ TEST_F(Triggers, HandlersMayDestroyOrDeactivateObjectsWhileMessagesAreDelivered)
   EXPECT_EQ(world().triggerPairCount(), 1u);
 }
 
+// An object switched off by a handler before its enter was delivered, and switched on again
+// before the next step (an object pool reusing it), never heard of the pair: it gets no exit for it.
+TEST(TriggerReuse, ObjectDeactivatedBeforeItsEnterAndReactivatedGetsNoStrayExit) {
+  struct Case {
+    const char* name;
+    Vector3 backAt;
+    std::vector<std::string> next;  // messages of the step after the reactivation
+  };
+  const Case cases[] = {
+      {"back outside", {20, 0, 0}, {"2:zone.stay(a)", "2:a.stay(zone)"}},
+      {"back inside", {0, 0, 1},
+       {"2:zone.stay(a)", "2:a.stay(zone)", "2:zone.enter(c)", "2:c.enter(zone)"}},
+  };
+  for (const Case& tc : cases) {
+    Engine engine;
+    std::vector<std::string> log;
+    auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
+    auto* zoneLog = zone->AddComponent<TriggerLog>(&log, "zone");
+    auto* a = MakeCapsule("a", {-1, 0, 0}, false);
+    a->AddComponent<TriggerLog>(&log, "a");
+    auto* c = MakeCapsule("c", {0, 0, 1}, false);
+    c->AddComponent<TriggerLog>(&log, "c");
+    Ref<GameObject> cRef(c);
+    zoneLog->onMessage = [&](const std::string& kind, Collider* other) {
+      if (kind == "enter" && other->gameObject()->name() == "a") cRef->SetActive(false);
+    };
+    Steps(engine, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"1:zone.enter(a)", "1:a.enter(zone)"})) << tc.name;
+    log.clear();
+    zoneLog->onMessage = nullptr;
+    c->transform()->SetPosition(tc.backAt);
+    c->SetActive(true);
+    Steps(engine, 1);
+    EXPECT_EQ(log, tc.next) << tc.name;
+  }
+}
+
+// A handler may take the body away from the other side while its messages are being delivered:
+// the side still hears the enter, and the pair ends at the next step for both.
+TEST_F(Triggers, HandlerRemovingTheOtherSidesBodyEndsThePairAtTheNextStep) {
+  auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
+  auto* zoneLog = Listen(zone, "zone");
+  auto* player = GameObject::Create("player");
+  Ref<Rigidbody> body = AddBody(player, false);
+  Listen(player, "player");
+  auto* feet = GameObject::Create("feet", player->transform());
+  feet->AddComponent<SphereCollider>()->SetCenter({0, 0.5f, 0});
+  Listen(feet, "feet");
+  zoneLog->onMessage = [&](const std::string& kind, Collider*) {
+    if (kind == "enter") Object::DestroyImmediate(body.Get());
+  };
+  Steps(3);
+  const std::vector<std::string> expected = {"1:zone.enter(feet)", "1:feet.enter(zone)", "2:zone.exit(feet)",
+                                             "2:feet.exit(zone)"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(world().triggerPairCount(), 0u);
+}
+
 TEST_F(Triggers, HandlerDeactivatingItsOwnObjectStopsItsSide) {
   auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
   auto* first = Listen(zone, "zone1");

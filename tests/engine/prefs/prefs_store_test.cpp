@@ -127,6 +127,24 @@ TEST_F(PrefsStoreTest, AbsentKeysAndKeysOfAnotherKindGiveTheDefault) {
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 
+// An empty std::string_view may carry no buffer at all; it is still an empty key or value, not a
+// missing one.
+TEST_F(PrefsStoreTest, EmptyViewsWithoutABufferAreEmptyKeysAndValues) {
+  PrefsStore store(path_);
+  const std::string_view none;
+  ASSERT_EQ(none.data(), nullptr);
+  EXPECT_TRUE(store.SetString("blank", none));
+  EXPECT_TRUE(store.HasKey("blank"));
+  EXPECT_EQ(store.GetString("blank", "fallback"), "");
+  EXPECT_TRUE(store.SetInt(none, 4));
+  EXPECT_EQ(store.GetInt("", -1), 4);
+  EXPECT_EQ(store.GetInt(none, -1), 4);
+  EXPECT_TRUE(store.HasKey(none));
+  EXPECT_TRUE(store.DeleteKey(none));
+  EXPECT_FALSE(store.HasKey(""));
+  EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
+}
+
 TEST_F(PrefsStoreTest, DeleteKeyAndDeleteAllPersist) {
   {
     PrefsStore store(path_);
