@@ -383,11 +383,16 @@ void Base::KillSequence(std::string_view id, bool complete) {
 }
 
 void Base::KillSequences(bool complete) {
-  // Last first, each taken out before it is killed; one started by a completion is killed too.
+  // Last first, each taken out before it is killed. Only the sequences registered at the call are
+  // completed; one started meanwhile by a completion's callback is killed as it stands, so a
+  // sequence that restarts itself on completion cannot keep the walk going, and the list ends empty.
+  std::size_t toComplete = complete ? sequences.size() : 0;
   while (!sequences.empty()) {
+    const bool startedMeanwhile = sequences.size() > toComplete;
     engine::Sequence s = sequences.back();
     sequences.pop_back();
-    s.Kill(complete);
+    if (!startedMeanwhile) --toComplete;
+    s.Kill(!startedMeanwhile);
   }
 }
 

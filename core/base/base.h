@@ -173,6 +173,8 @@ class Base : public engine::Behaviour {
   // Kills every registered sequence with that id, last registered first; with complete, its tweens
   // jump to their end values first (callbacks inside it do not run).
   virtual void KillSequence(std::string_view id, bool complete = false);
+  // Kills every registered sequence, last first, and leaves none; with complete, the ones registered
+  // at the call jump to their end first, and one that a completion starts is killed as it stands.
   virtual void KillSequences(bool complete = false);
   [[nodiscard]] virtual bool ContainsSequence(std::string_view id);
   // Any registered sequence, paused ones included.

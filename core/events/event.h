@@ -8,7 +8,7 @@
 // A Handler binds one receiver and one member function (or one free function). Two handlers are
 // equal when receiver and function are the same, so a handler built again removes what an earlier
 // one added. A handler whose receiver is an engine Object remembers the receiver's ObjectId: once
-// that object is freed the handler is dropped at the next raise instead of being called, so a
+// that object is freed the next raise skips the handler and then drops it, never calling it, so a
 // component that is destroyed without unsubscribing never receives a call into freed memory.
 //
 // Call reports the raise to the log manager, then calls the subscribers from the newest to the
@@ -133,12 +133,23 @@ class Event : public IEvent {
     detail::AppendCallText(line, parameters...);
     Utils::CorvoLogManager::Log(Utils::CorvoLogType::Events, line);
 
+    // Handlers of freed receivers are skipped here and dropped once the outermost raise of this
+    // event has ended (also when it ends by an exception): dropping them while a raise is walking
+    // would shift the positions that an outer raise of the same event has still to visit.
+    struct RaiseDepth {
+      Event& event;
+      explicit RaiseDepth(Event& e) : event(e) { ++event.raising_; }
+      ~RaiseDepth() {
+        if (--event.raising_ == 0 && event.hasDeadReceivers_) event.DropDeadReceivers();
+      }
+    } depth(*this);
+
     for (std::size_t i = subscribers.size(); i-- > 0;) {
       // A handler may have removed others above this position; nothing is left to call there.
       if (i >= subscribers.size()) continue;
       const HandlerType handler = subscribers[i];  // copy: the list may grow during the call
       if (!handler.IsReceiverAlive()) {
-        subscribers.erase(subscribers.begin() + static_cast<std::ptrdiff_t>(i));
+        hasDeadReceivers_ = true;
         continue;
       }
       handler(parameters...);
@@ -178,6 +189,15 @@ class Event : public IEvent {
 
  protected:
   std::vector<HandlerType> subscribers;
+
+ private:
+  void DropDeadReceivers() {
+    std::erase_if(subscribers, [](const HandlerType& h) { return !h.IsReceiverAlive(); });
+    hasDeadReceivers_ = false;
+  }
+
+  int raising_ = 0;  // raises of this event in progress (a handler may raise it again)
+  bool hasDeadReceivers_ = false;
 };
 
 }  // namespace Corvo

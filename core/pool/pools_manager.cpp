@@ -112,8 +112,13 @@ PoolableElement* PoolsManager::Pool::RetrieveElement(void (*preCreate)(void*, Po
 }
 
 void PoolsManager::Pool::Park(PoolableElement* element) {
-  element->Unsubscribe();
-  element->OnReturned();
+  // A hook that throws is logged like an engine hook and the return completes, so the element
+  // still ends up in exactly one list; one that destroys its element ends the parking there.
+  const engine::ObjectId id = element->id();
+  engine::Engine::Guard(element, "Unsubscribe", [element] { element->Unsubscribe(); });
+  if (!engine::Object::IsAlive(id)) return;
+  engine::Engine::Guard(element, "OnReturned", [element] { element->OnReturned(); });
+  if (!engine::Object::IsAlive(id)) return;
   element->gameObject()->SetActive(false);
   element->transform()->SetParent(holder_->transform(), true);
 }
@@ -121,15 +126,18 @@ void PoolsManager::Pool::Park(PoolableElement* element) {
 void PoolsManager::Pool::ReturnElement(PoolableElement* element) {
   auto it = Find(activeElements, element);
   if (it == activeElements.end()) {
+    // A hook run by ReturnAllElements returning another element of this pool: that call parks it.
+    if (Find(returning_, element) != returning_.end()) return;
     const bool idle = Find(inactiveElements, element) != inactiveElements.end();
     engine::Log::Error(std::string("PoolsManager: ") + className_ + " returned " +
                            (idle ? "while already in its pool" : "but it did not come from its pool") + "; ignored",
                        element->gameObject()->name());
     return;
   }
+  const engine::Ref<PoolableElement> ref(element);  // a hook may destroy the element
   activeElements.erase(it);  // first, so a return from inside the hooks below is reported, not doubled
   Park(element);
-  inactiveElements.emplace_back(element);
+  if (ref) inactiveElements.push_back(ref);
 }
 
 void PoolsManager::Pool::ReturnAllElements() {

@@ -13,6 +13,8 @@
 // Misuse: retrieving a class without a pool throws std::logic_error naming the class (a packaging
 // error). Returning an element that is already idle, that never came from the pools, or whose
 // class has no pool is reported in the error log and ignored, so an element is never listed twice.
+// An exception escaping Unsubscribe or OnReturned is logged with the element's name and the return
+// completes, so every instance stays in exactly one list.
 //
 // Main thread only.
 #include <cstddef>

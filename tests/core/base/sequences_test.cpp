@@ -2,6 +2,7 @@
 // the "UI"-layer unscaled-time rule, the disable hook, delays.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,27 @@ TEST_F(BaseSequences, KillWithCompletionJumpsToTheEndWithoutInnerCallbacks) {
     EXPECT_NEAR(X(), c.x, 1e-4f);
     EXPECT_TRUE(calls.empty());
   }
+}
+
+// A sequence that starts itself again when it completes (a loop by restart): completing all
+// sequences must end, with the first one at its end value and nothing left registered or running.
+TEST_F(BaseSequences, KillAllWithCompletionEndsWhenACompletionRestarts) {
+  int restarts = 0;
+  std::function<void()> start = [&] {
+    mover->Sequence({mover->MoveX(1.f, 1.f)}).OnComplete([&] {
+      if (++restarts < 1000) start();
+    });
+  };
+  start();
+  mover->Sequence({mover->MoveY(2.f, 1.f)});
+  Frames(1);
+  const int before = engine::Tweens::ActiveCount();
+  mover->KillSequences(true);
+  EXPECT_EQ(restarts, 1);
+  EXPECT_FALSE(mover->IsAnySequenceRunning());
+  EXPECT_EQ(engine::Tweens::ActiveCount(), before - 2);
+  EXPECT_NEAR(X(), 1.f, 1e-4f);
+  EXPECT_NEAR(mover->transform()->position().y, 2.f, 1e-4f);
 }
 
 TEST_F(BaseSequences, PausedSequencesStayRegisteredAndStill) {

@@ -203,6 +203,36 @@ TEST_F(EventBus, HandlerOfADestroyedComponentIsDroppedNotCalled) {
   EXPECT_EQ(g_trace, (std::vector<std::string>{"keep"}));
 }
 
+// Dropping a dead handler inside a nested raise of the same event must not shift the positions
+// that the outer raise still has to visit.
+class Reraiser : public engine::Behaviour {
+ public:
+  Event<>* event = nullptr;
+  bool raised = false;
+  void OnRaised() {
+    g_trace.push_back(name());
+    if (raised) return;
+    raised = true;
+    event->Call();
+  }
+};
+
+TEST_F(EventBus, DeadHandlerDroppedDuringANestedRaiseShiftsNobody) {
+  auto* keep = engine::GameObject::Create("keep")->AddComponent<Receiver>();
+  auto* gone = engine::GameObject::Create("gone")->AddComponent<Receiver>();
+  auto* again = engine::GameObject::Create("again")->AddComponent<Reraiser>();
+  again->event = &event;
+  event += Handler(keep, &Receiver::OnRaised);
+  event += Handler(gone, &Receiver::OnRaised);
+  event += Handler(again, &Reraiser::OnRaised);
+  engine::Object::DestroyImmediate(gone->gameObject());
+
+  event.Call();
+  // Outer raise: again (which raises: again, keep), then keep.
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"again", "again", "keep", "keep"}));
+  EXPECT_EQ(event.SubscriberCount(), 2u);
+}
+
 // A freed receiver and a new object that reuses its memory are different receivers.
 TEST_F(EventBus, NewObjectAtAFreedReceiversAddressIsAnotherReceiver) {
   auto* first = engine::GameObject::Create("first")->AddComponent<Receiver>();

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/bootstrap/core_content.h"
@@ -27,7 +29,17 @@ class Recording : public PoolableElement {
   void Subscribe() override { Note("Subscribe"); }
   void Unsubscribe() override { Note("Unsubscribe"); }
   void OnRetrieved() override { Note("OnRetrieved"); }
-  void OnReturned() override { Note("OnReturned"); }
+  void OnReturned() override {
+    Note("OnReturned");
+    if (g_throwFrom == this) throw std::runtime_error("hook failed");
+    if (Recording* c = std::exchange(carried, nullptr)) PoolsManager::ReturnElement(c);
+    if (destroyOnReturn) engine::Object::DestroyImmediate(gameObject());  // last: this is gone after it
+  }
+  // The element whose OnReturned throws, if any.
+  static inline const Recording* g_throwFrom = nullptr;
+  // Returned by this element's OnReturned, as an element that hands back what it carries.
+  Recording* carried = nullptr;
+  bool destroyOnReturn = false;
 };
 class TestBattery : public Recording {};
 class TestVehicle : public Recording {};
@@ -56,6 +68,7 @@ class Pools : public ::testing::Test {
   static void TearDownTestSuite() { engine::Content::Unload(); }
   void SetUp() override {
     engine::Log::Clear();
+    Recording::g_throwFrom = nullptr;
     PoolsManager::EnsureTypeInitialized();
   }
   template <class T>
@@ -237,6 +250,69 @@ TEST(PoolsReset, FreshEngineBuildsFreshPools) {
   EXPECT_FALSE(PoolsManager::IsTypeInitialized());
   EXPECT_EQ(PoolsManager::FindPool<TestBattery>()->createdCount(), 0u);
   engine::Content::Unload();
+}
+
+
+// An element that returns another one of its pool while all are returned: each is parked once,
+// and the inner return is no misuse.
+TEST_F(Pools, HookReturningAnotherElementDuringReturnAllParksEachOnce) {
+  PoolsManager::Pool* pool = PoolsManager::FindPool<TestVehicle>();
+  const auto all = Retrieve<TestVehicle>(3);
+  all[0]->carried = all[2];
+  all[2]->carried = all[1];
+  PoolsManager::ReturnAllElements();
+  EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(pool->activeCount(), 0u);
+  EXPECT_EQ(pool->inactiveCount(), 3u);
+  for (const TestVehicle* v : all) EXPECT_EQ(v->hooks.size(), 4u) << v->name();
+}
+
+// An element destroyed by its own return hook is dropped from the pool, never touched again.
+TEST_F(Pools, ElementDestroyedByItsReturnHookIsDropped) {
+  struct Case {
+    const char* how;
+    void (*returnIt)(TestBattery*);
+  };
+  const Case cases[] = {
+      {"ReturnElement", [](TestBattery* b) { PoolsManager::ReturnElement(b); }},
+      {"ReturnAllElements", [](TestBattery*) { PoolsManager::ReturnAllElements(); }},
+  };
+  PoolsManager::Pool* pool = PoolsManager::FindPool<TestBattery>();
+  for (const Case& c : cases) {
+    TestBattery* doomed = PoolsManager::RetrieveElement<TestBattery>();
+    doomed->destroyOnReturn = true;
+    const std::size_t idle = pool->inactiveCount();
+    c.returnIt(doomed);
+    EXPECT_EQ(pool->activeCount(), 0u) << c.how;
+    EXPECT_EQ(pool->inactiveCount(), idle) << c.how;
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0u) << c.how;
+  }
+  const std::size_t created = pool->createdCount();
+  (void)PoolsManager::RetrieveElement<TestBattery>();
+  EXPECT_EQ(pool->createdCount(), created + 1);
+}
+
+// A hook that throws while its element is returned must not drop the element from both lists.
+TEST_F(Pools, ThrowingReturnHookIsLoggedAndTheReturnCompletes) {
+  PoolsManager::Pool* pool = PoolsManager::FindPool<TestVehicle>();
+  const auto all = Retrieve<TestVehicle>(3);
+  Recording::g_throwFrom = all[1];
+  PoolsManager::ReturnAllElements();
+  EXPECT_TRUE(engine::Log::Contains("hook failed"));
+  EXPECT_EQ(pool->activeCount(), 0u);
+  EXPECT_EQ(pool->inactiveCount(), 3u);
+  for (const TestVehicle* v : all) EXPECT_FALSE(v->gameObject()->activeSelf()) << v->name();
+
+  // A later reset finds nothing to return again; the one element that throws returns all the same.
+  PoolsManager::ReturnAllElements();
+  EXPECT_EQ(all[0]->hooks.size(), 4u);
+  TestVehicle* again = PoolsManager::RetrieveElement<TestVehicle>();
+  Recording::g_throwFrom = again;
+  PoolsManager::ReturnElement(again);
+  Recording::g_throwFrom = nullptr;
+  EXPECT_EQ(pool->activeCount(), 0u);
+  EXPECT_EQ(pool->inactiveCount(), 3u);
+  EXPECT_EQ(pool->createdCount(), 3u);
 }
 
 }  // namespace
