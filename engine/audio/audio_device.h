@@ -18,6 +18,9 @@ struct AudioVoice {
   float pitch = 1.f;
   bool loop = false;
   bool paused = false;
+  // Counts the times the game moved the voice (AudioSource::SetTime): a device seeks to
+  // `position` when it changes, however small the jump.
+  std::uint32_t seeks = 0;
 };
 
 class AudioMixerSink {

@@ -101,6 +101,7 @@ void AudioSource::SetTime(float seconds) {
   AudioClip* c = clip_.Get();
   if (!c || !std::isfinite(seconds)) return;
   main_.position = Mathf::Clamp(seconds, 0.f, c->length());
+  ++main_.seeks;
 }
 
 void AudioSource::AdvanceVoice(Voice& v, double dt, bool looping) {
@@ -136,6 +137,7 @@ void AudioSource::CollectVoices(std::vector<AudioVoice>& out, float masterVolume
     a.pitch = pitch_;
     a.loop = looping;
     a.paused = paused_;
+    a.seeks = v.seeks;
     out.push_back(a);
   };
   add(main_, loop_);

@@ -68,6 +68,7 @@ class AudioSource : public Behaviour {
     Ref<AudioClip> clip;
     double position = 0.0;
     float volumeScale = 1.f;
+    std::uint32_t seeks = 0;
   };
   void AdvanceVoice(Voice& v, double dt, bool looping);
 

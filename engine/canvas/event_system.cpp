@@ -123,30 +123,37 @@ void EventSystem::Move(const Vector2& p) {
   pointer_.lastPosition = p;
   GameObject* drag = pointer_.drag.Get();
   if (!drag) return;
-  data.pointerCurrentRaycast = RaycastTopmost(p);
-  data.pointerDrag = drag;
-  data.pressEventCamera = pointer_.camera.Get();
+  Ref<GameObject> current(RaycastTopmost(p));  // handlers may destroy it
+  // The objects in `data` are read again before each call: an earlier handler may have
+  // destroyed one of them.
+  auto refresh = [&] {
+    data.pointerCurrentRaycast = current.Get();
+    data.pointerPress = pointer_.press.Get();
+    data.pointerDrag = pointer_.drag.Get();
+    data.pressEventCamera = pointer_.camera.Get();
+  };
+  refresh();
   if (!pointer_.dragging) {
     Vector2 moved = p - pointer_.pressPosition;
     float threshold = static_cast<float>(dragThreshold_);
     if (glm::dot(moved, moved) < threshold * threshold) return;
     pointer_.dragging = true;
     data.dragging = true;
-    data.pointerPress = pointer_.press.Get();
     data.eligibleForClick = pointer_.eligibleForClick;
     Execute<IBeginDragHandler>(drag, "OnBeginDrag", [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     // Dragging something other than what was pressed cancels the press.
     GameObject* press = pointer_.press.Get();
-    if (press && press != drag) {
+    if (press && press != pointer_.drag.Get()) {
       pointer_.eligibleForClick = false;
       data.eligibleForClick = false;
+      refresh();
       Execute<IPointerUpHandler>(press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
       pointer_.press.Reset();
     }
   }
   data.dragging = true;
-  data.pointerPress = pointer_.press.Get();
   data.eligibleForClick = pointer_.eligibleForClick;
+  refresh();
   if (GameObject* d = pointer_.drag.Get()) Execute<IDragHandler>(d, "OnDrag", [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
@@ -160,23 +167,29 @@ void EventSystem::Up(const Vector2& p) {
   data.position = p;
   data.delta = p - state.lastPosition;
   data.pressPosition = state.pressPosition;
-  data.pointerCurrentRaycast = hit;
-  data.pointerPress = state.press.Get();
-  data.pointerDrag = state.drag.Get();
-  data.pressEventCamera = state.camera.Get();
   data.dragging = state.dragging;
   data.eligibleForClick = state.eligibleForClick;
+  // Read again before each call: an earlier handler may have destroyed one of these.
+  auto refresh = [&] {
+    data.pointerCurrentRaycast = hitRef.Get();
+    data.pointerPress = state.press.Get();
+    data.pointerDrag = state.drag.Get();
+    data.pressEventCamera = state.camera.Get();
+  };
 
-  Ref<GameObject> press = state.press;
-  if (GameObject* pressed = press.Get())
+  refresh();
+  if (GameObject* pressed = state.press.Get())
     Execute<IPointerUpHandler>(pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-  if (GameObject* pressed = press.Get(); pressed && state.eligibleForClick && FindHandler<IPointerClickHandler>(hitRef.Get()) == pressed) {
+  if (GameObject* pressed = state.press.Get(); pressed && state.eligibleForClick && FindHandler<IPointerClickHandler>(hitRef.Get()) == pressed) {
     data.clickCount = 1;
+    refresh();
     Execute<IPointerClickHandler>(pressed, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
   }
   if (state.dragging)
-    if (GameObject* drag = state.drag.Get())
+    if (GameObject* drag = state.drag.Get()) {
+      refresh();
       Execute<IEndDragHandler>(drag, "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    }
 }
 
 }  // namespace engine

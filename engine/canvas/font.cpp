@@ -70,8 +70,31 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> data, std::stri
   const unsigned char* bytes = im.data.data();
   if (im.data.size() < 12 || stbtt_GetNumberOfFonts(bytes) < 1)
     throw std::runtime_error("Font '" + font->name() + "' is not a TrueType font (" + std::to_string(im.data.size()) + " bytes)");
+  const std::size_t size = im.data.size();
+  if (size < 16 && stbtt_GetNumberOfFonts(bytes) > 1)
+    throw std::runtime_error("Font '" + font->name() + "' is a font collection cut short (" + std::to_string(size) + " bytes)");
   int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
-  if (offset < 0 || !stbtt_InitFont(&im.info, bytes, offset))
+  if (offset < 0) throw std::runtime_error("Font '" + font->name() + "' has missing or broken TrueType tables");
+  // stb_truetype trusts the table directory: a cut-short or damaged file would make it read past
+  // the data, so every table must lie inside the file.
+  auto u16 = [&](std::size_t p) { return static_cast<std::size_t>(bytes[p] << 8 | bytes[p + 1]); };
+  auto u32 = [&](std::size_t p) { return u16(p) << 16 | u16(p + 2); };
+  const auto dir = static_cast<std::size_t>(offset);
+  if (dir > size || size - dir < 12)
+    throw std::runtime_error("Font '" + font->name() + "' is cut short before its table directory");
+  const std::size_t tables = u16(dir + 4);
+  if (size - dir - 12 < tables * 16)
+    throw std::runtime_error("Font '" + font->name() + "' is cut short inside its table directory (" +
+                             std::to_string(tables) + " tables, " + std::to_string(size) + " bytes)");
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t record = dir + 12 + t * 16;
+    const std::size_t at = u32(record + 8), length = u32(record + 12);
+    if (at > size || length > size - at)
+      throw std::runtime_error("Font '" + font->name() + "': table '" + std::string(reinterpret_cast<const char*>(bytes + record), 4) +
+                               "' lies outside the file (bytes " + std::to_string(at) + ".." + std::to_string(at + length) +
+                               " of " + std::to_string(size) + ")");
+  }
+  if (!stbtt_InitFont(&im.info, bytes, offset))
     throw std::runtime_error("Font '" + font->name() + "' has missing or broken TrueType tables");
   // unitsPerEm from the head table (offset 18); ScaleForMappingEmToPixels(1) is 1 / unitsPerEm.
   float unitScale = stbtt_ScaleForMappingEmToPixels(&im.info, 1.f);

@@ -68,10 +68,10 @@ void SdlAudioSink::SubmitVoices(const AudioVoice* voices, std::size_t count) {
       if (m.engineId == v.id) known = &m;
     if (!known) {
       PcmBuffer pcm{v.clip->sharedSamples(), v.clip->channels(), v.clip->frequency()};
-      AudioMixer::VoiceId id = mixer_.Play(std::move(pcm), v.volume, v.loop, v.pitch, v.position);
+      // Paused from the start: set afterwards, the device's thread could mix it in between.
+      AudioMixer::VoiceId id = mixer_.Play(std::move(pcm), v.volume, v.loop, v.pitch, v.position, v.paused);
       if (id == 0) continue;
-      if (v.paused) mixer_.SetPaused(id, true);
-      voices_.push_back({v.id, id, true});
+      voices_.push_back({v.id, id, true, v.seeks});
       continue;
     }
     known->seen = true;
@@ -80,6 +80,11 @@ void SdlAudioSink::SubmitVoices(const AudioVoice* voices, std::size_t count) {
     mixer_.SetPitch(id, v.pitch);
     mixer_.SetLoop(id, v.loop);
     mixer_.SetPaused(id, v.paused);
+    if (known->seeks != v.seeks) {
+      known->seeks = v.seeks;
+      mixer_.Seek(id, v.position);
+      continue;
+    }
     if (!mixer_.IsActive(id)) {
       // The device ran out of samples before the engine's clock did; nothing to correct.
       continue;

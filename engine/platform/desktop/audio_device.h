@@ -5,7 +5,8 @@
 // Each frame the audio system submits the voices that sound or are paused. A voice id seen for
 // the first time starts a mixer voice at the voice's position; known ids update volume, pitch,
 // loop and pause; ids no longer submitted stop. The device keeps its own clock between frames and
-// is put back on the engine's position only when the two drift apart by more than kMaxDrift.
+// is put back on the engine's position only when the two drift apart by more than kMaxDrift, or
+// when the game moved the voice (AudioVoice::seeks changed).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +45,7 @@ class SdlAudioSink final : public AudioMixerSink {
     std::uint64_t engineId;
     AudioMixer::VoiceId mixerId;
     bool seen;
+    std::uint32_t seeks;
   };
   AudioMixer mixer_;
   std::vector<Mapping> voices_;

@@ -30,7 +30,7 @@ const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const {
   return nullptr;
 }
 
-AudioMixer::VoiceId AudioMixer::Play(PcmBuffer pcm, float volume, bool loop, float pitch, double startSeconds) {
+AudioMixer::VoiceId AudioMixer::Play(PcmBuffer pcm, float volume, bool loop, float pitch, double startSeconds, bool paused) {
   if (pcm.channels <= 0 || pcm.sampleRate <= 0 || pcm.frames() == 0) return 0;
   std::lock_guard lock(mutex_);
   Voice v;
@@ -41,6 +41,7 @@ AudioMixer::VoiceId AudioMixer::Play(PcmBuffer pcm, float volume, bool loop, flo
   v.volume = Sanitize(volume, 0.f, 1.f, 1.f);
   v.pitch = Sanitize(pitch, 0.01f, 8.f, 1.f);
   v.loop = loop;
+  v.paused = paused;
   voices_.push_back(std::move(v));
   return voices_.back().id;
 }

@@ -29,8 +29,9 @@ class AudioMixer {
 
   explicit AudioMixer(int outputRate = 48000, int outputChannels = 2);
 
-  // Starts a voice `startSeconds` into the buffer; 0 when the buffer is empty or malformed.
-  VoiceId Play(PcmBuffer pcm, float volume, bool loop, float pitch = 1.f, double startSeconds = 0.0);
+  // Starts a voice `startSeconds` into the buffer (held from its first frame when `paused`); 0
+  // when the buffer is empty or malformed.
+  VoiceId Play(PcmBuffer pcm, float volume, bool loop, float pitch = 1.f, double startSeconds = 0.0, bool paused = false);
   // Moves a voice to `seconds` into its buffer (wrapped for looping voices).
   void Seek(VoiceId voice, double seconds);
   void Stop(VoiceId voice);

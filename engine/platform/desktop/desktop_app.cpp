@@ -36,7 +36,7 @@ struct Session {
   Engine& engine;
   std::unique_ptr<GlWindow> window;
   GlRenderer* renderer = nullptr;
-  SdlAudioSink* audio = nullptr;  // owned by the engine's audio system while installed
+  SdlAudioSink* audio = nullptr;  // owned by the engine's audio system while installed; compared, never followed
 
   Session(Engine& e, const WindowOptions& options, bool hidden, bool sound) : engine(e) {
     window = std::make_unique<GlWindow>(options, hidden);
@@ -111,7 +111,9 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
     if (p == paused) return;
     paused = p;
     engine.NotifyPause(p);
-    if (session->audio) session->audio->SetPaused(p);
+    // The game may have installed another sink (freeing the one the session opened): hold
+    // whichever device sink is installed now.
+    if (auto* sink = dynamic_cast<SdlAudioSink*>(&engine.System<AudioSystem>().sink())) sink->SetPaused(p);
   };
   while (!quit) {
     SDL_Event e;

@@ -273,4 +273,34 @@ TEST_F(Dispatch, ReceiverDestroyedDuringThePressGetsNothingMore) {
   EXPECT_EQ(events, (Events{"box.down"}));
 }
 
+// The objects a handler is given are the ones still alive: an earlier handler of the same
+// release that destroys one leaves nullptr, not a dangling pointer.
+TEST_F(Dispatch, ObjectsDestroyedByAnEarlierHandlerArePassedAsNull) {
+  struct Card : Behaviour, IPointerDownHandler, IPointerUpHandler, IDragHandler, IEndDragHandler {
+    Ref<GameObject> removeOnUp;
+    void OnPointerDown(PointerEventData&) override {}
+    GameObject* seenRaycast = reinterpret_cast<GameObject*>(1);
+    GameObject* seenDrag = nullptr;
+    void OnPointerUp(PointerEventData&) override {
+      if (GameObject* g = removeOnUp.Get()) Object::DestroyImmediate(g);
+    }
+    void OnDrag(PointerEventData&) override {}
+    void OnEndDrag(PointerEventData& e) override {
+      seenRaycast = e.pointerCurrentRaycast;
+      seenDrag = e.pointerDrag;
+    }
+  };
+  auto* card = Box("card", {300, 300}, {200, 200});
+  auto* icon = Box("icon", {300, 300}, {50, 50}, card->transform());  // a target without handlers
+  auto* handler = card->AddComponent<Card>();
+  handler->removeOnUp = icon;
+  const ObjectId iconId = icon->id();
+  Press({300, 300});
+  MoveTo({320, 300});  // past the drag threshold, still over the icon
+  Release({320, 300});
+  EXPECT_FALSE(Object::IsAlive(iconId));
+  EXPECT_EQ(handler->seenRaycast, nullptr) << "the icon under the pointer was destroyed by OnPointerUp";
+  EXPECT_EQ(handler->seenDrag, card);
+}
+
 }  // namespace

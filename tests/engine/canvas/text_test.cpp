@@ -1,7 +1,10 @@
 // Font metrics and text layout from the real DejaVu Sans tables, headless.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/font.h"
@@ -171,6 +174,32 @@ TEST(FontFiles, BadFontDataIsNamed) {
   }
   auto font = Font::FromFile(BRIGHTFOLD_FONT_PATH);
   EXPECT_EQ(font->name(), "DejaVuSans");
+}
+
+// A real font cut short keeps a table directory that points past the data; the tables must be
+// checked against the file's size before the font is read.
+TEST(FontFiles, CutShortFontIsRefusedWithTheTableNamed) {
+  std::ifstream in(BRIGHTFOLD_FONT_PATH, std::ios::binary);
+  std::vector<std::uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 60000u);
+  const struct {
+    std::size_t keep;
+    const char* message;
+  } cases[] = {
+      {14, "table directory"},   // the header, not the directory
+      {100, "table directory"},  // part of the directory
+      {60000, "lies outside the file"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.keep));
+    try {
+      (void)Font::FromMemory(std::move(part), "cut");
+      ADD_FAILURE() << c.keep << " bytes were accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("Font 'cut'"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.keep << ": " << e.what();
+    }
+  }
 }
 
 TEST(FontAtlas, GlyphsAreRenderedWhereTheAtlasSaysAndAdvancesMatchMeasurement) {

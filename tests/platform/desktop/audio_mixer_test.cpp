@@ -68,6 +68,12 @@ TEST(AudioMixer, PauseHoldsThePositionAndStopEndsTheVoice) {
   m.Stop(v);
   EXPECT_FALSE(m.IsActive(v));
   EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.f);
+
+  // A voice started paused sounds nothing until resumed, from its start position.
+  AudioMixer::VoiceId held = m.Play(Constant(0.5f, 100), 1.f, false, 1.f, 0.02, true);
+  EXPECT_TRUE(m.IsPaused(held));
+  EXPECT_FLOAT_EQ(Mix(m, 10)[0], 0.f);
+  EXPECT_NEAR(m.PositionSeconds(held), 0.020, 1e-9);
 }
 
 TEST(AudioMixer, AllPausedSilencesEverythingUntilResumed) {
@@ -155,6 +161,22 @@ TEST(SdlAudioSinkTest, FollowsTheEngineVoices) {
   engine.Step(1.f / 60.f);
   sink->mixer().Mix(out.data(), 1);
   EXPECT_FLOAT_EQ(out[0], 0.f);
+  // AudioSource::SetTime reaches the device even for a jump within the drift tolerance.
+  source->UnPause();
+  engine.Step(1.f / 60.f);
+  std::uint64_t loopVoice = engine.System<AudioSystem>().voices().front().id;
+  source->SetTime(0.1f);
+  engine.Step(1.f / 60.f);
+  EXPECT_NEAR(sink->DevicePosition(loopVoice), source->time(), 1e-4);
+  // Started and paused within one frame: the device's copy is paused from its first frame (the
+  // device's thread may mix at any moment, so it must never be seen playing).
+  source->Stop();
+  source->Play();
+  source->Pause();
+  engine.Step(1.f / 60.f);
+  EXPECT_EQ(sink->mixer().activeVoices(), 1);
+  sink->mixer().Mix(out.data(), 1);
+  EXPECT_FLOAT_EQ(out[0], 0.f);
   source->Stop();
   engine.Step(1.f / 60.f);
   EXPECT_EQ(sink->mixer().activeVoices(), 0);
@@ -177,6 +199,10 @@ TEST(SdlAudioSinkTest, CorrectsLargeDriftOnly) {
   v.position = 2.0;  // the engine is 0.9 s ahead of the device
   sink->SubmitVoices(&v, 1);
   EXPECT_NEAR(sink->DevicePosition(42), 2.0, 1e-9);
+  v.position = 2.1;  // a seek by the game is followed exactly, however small
+  ++v.seeks;
+  sink->SubmitVoices(&v, 1);
+  EXPECT_NEAR(sink->DevicePosition(42), 2.1, 1e-9);
   sink->SubmitVoices(nullptr, 0);  // no longer sounding
   EXPECT_EQ(sink->DevicePosition(42), -1.0);
   EXPECT_EQ(sink->mixer().activeVoices(), 0);

@@ -161,6 +161,9 @@ TEST(DisplayWindow, WindowEventsBecomeApplicationNotificationsAndQuitEndsTheLoop
         [] {},
         [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); },
         [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); },
+        // The game replaces the sound output the window opened (freeing it); pausing must not
+        // reach the freed one.
+        [] { AudioSystem::Current()->SetSink(desktop::SdlAudioSink::WithoutDevice()); },
         // Minimised and restored between two frames: paused, then resumed, before the next step.
         [] {
           PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
