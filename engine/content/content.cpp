@@ -122,7 +122,8 @@ struct ContentDatabase::Shape {
                 " children named '" + std::string(seg) + "'";
         return false;
       }
-      walked += "/" + std::string(seg);
+      walked += '/';
+      walked += seg;
       at = next;
     }
     return true;
