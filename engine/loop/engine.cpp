@@ -32,6 +32,7 @@ void Engine::AddResetHook(void (*fn)()) {
 void Wait::Awaiter::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();
   p.wait = kind;
+  p.frame = Time::frameCount();
   if (kind == WaitKind::Seconds) p.until = Time::time() + seconds;
   else if (kind == WaitKind::SecondsRealtime) p.until = Time::unscaledTime() + seconds;
 }
@@ -163,13 +164,11 @@ void Engine::RunFixedSteps() {
 template <class Fn>
 void Engine::ForEachStarted(const char* hook, Fn&& fn) {
   MergePending();
-  iterating_ = true;
   for (size_t i = 0; i < loop_.size(); ++i) {
     Component* c = loop_[i];
     if (!c || !c->started_ || !c->enabledState_) continue;
     Guard(c, hook, [&] { fn(c); });
   }
-  iterating_ = false;
 }
 
 void Engine::MergePending() {
@@ -269,7 +268,10 @@ void Engine::ResumeRoutines(WaitKind kind) {
     if (kind == WaitKind::FixedStep) {
       due = p.wait == WaitKind::FixedStep;
     } else {
-      due = p.wait == WaitKind::NextFrame || (p.wait == WaitKind::Seconds && Time::time() >= p.until) ||
+      // A wait for the next frame that began during this frame (a routine started or resumed
+      // by this frame's hooks) is not due before the next frame.
+      due = (p.wait == WaitKind::NextFrame && p.frame < Time::frameCount()) ||
+            (p.wait == WaitKind::Seconds && Time::time() >= p.until) ||
             (p.wait == WaitKind::SecondsRealtime && Time::unscaledTime() >= p.until);
     }
     if (!due) continue;
@@ -381,6 +383,8 @@ void Engine::NotifySceneLoaded() {
       fn();
     } catch (const std::exception& e) {
       Log::Error(std::string("Exception in scene-loaded listener: ") + e.what());
+    } catch (...) {
+      Log::Error("Exception in scene-loaded listener: unknown exception");
     }
   }
 }
@@ -404,25 +408,40 @@ void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {
   walkingComponents_ = nested;
 }
 
+void Engine::NotifyApplicationListeners(const char* what, bool value) {
+  // By index over the count at the start: a listener may add listeners (seen from the next call).
+  const std::size_t n = appListeners_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    try {
+      auto fn = appListeners_[i];  // copy: adding a listener may move the stored one
+      fn(what, value);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Exception in application listener (") + what + "): " + e.what());
+    } catch (...) {
+      Log::Error(std::string("Exception in application listener (") + what + "): unknown exception");
+    }
+  }
+}
+
 void Engine::NotifyFocus(bool focused) {
   ForEachComponent([&](Component* c) {
     if (c->isActiveAndEnabled()) Guard(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
   });
-  for (auto& l : appListeners_) l("focus", focused);
+  NotifyApplicationListeners("focus", focused);
 }
 
 void Engine::NotifyPause(bool paused) {
   ForEachComponent([&](Component* c) {
     if (c->isActiveAndEnabled()) Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
   });
-  for (auto& l : appListeners_) l("pause", paused);
+  NotifyApplicationListeners("pause", paused);
 }
 
 void Engine::NotifyQuit() {
   ForEachComponent([&](Component* c) {
     if (c->isActiveAndEnabled()) Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
   });
-  for (auto& l : appListeners_) l("quit", true);
+  NotifyApplicationListeners("quit", true);
 }
 
 }  // namespace engine

@@ -178,6 +178,7 @@ class Engine {
   void FlushDestroys();
   void CompactRoutines();
   void ForEachComponent(const std::function<void(Component*)>& fn);
+  void NotifyApplicationListeners(const char* what, bool value);
 
   EngineConfig config_;
   std::unique_ptr<Scene> activeScene_;
@@ -198,7 +199,6 @@ class Engine {
   std::uint64_t serial_ = 0;
   double fixedAccumulator_ = 0;
   int targetFrameRate_ = -1;
-  bool iterating_ = false;
   bool walkingComponents_ = false;
   std::vector<Component*> walkScratch_;
   std::vector<Ref<Component>> walkRefs_;

@@ -7,11 +7,13 @@
 //   behaviour->StartCoroutine(Blink(renderer));
 //
 // A routine runs synchronously inside StartCoroutine up to its first co_await, then the frame loop
-// resumes it: NextFrame after the frame's Update hooks, FixedStep after each physics step,
+// resumes it: NextFrame after the Update hooks of the frame after the one in which the wait began
+// (a routine started by an Update hook waits a whole frame), FixedStep after each physics step,
 // Seconds / SecondsRealtime after the Update hooks of the first frame at which that much scaled /
 // unscaled time has passed. A routine stops, without running further, when its host's object is
 // deactivated or destroyed, or on StopCoroutine. An exception escaping it is logged and ends it.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -24,6 +26,7 @@ class Routine {
   struct promise_type {
     WaitKind wait = WaitKind::None;
     double until = 0.0;
+    std::int64_t frame = 0;  // frame in which the current wait began
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

@@ -38,11 +38,16 @@ void Component::DestroyNow() {
     destroyPending_ = false;
     return;
   }
+  if (go->destroying_) return;  // the object's teardown runs this component's hooks and frees it
+  // OnDisable / OnDestroy may destroy this component or its object; stop once it is gone.
+  const ObjectId self = id();
   go->DeactivateComponent(this);
+  if (!Object::IsAlive(self)) return;
   if (Engine* e = Engine::TryCurrent()) e->StopRoutinesOf(this);
   if (awoken_ && !destroyed_) {
     destroyed_ = true;
     Engine::Guard(this, "OnDestroy", [&] { OnDestroy(); });
+    if (!Object::IsAlive(self)) return;
   }
   destroyed_ = true;
   auto& list = go->components_;

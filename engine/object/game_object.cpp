@@ -118,7 +118,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::ActivateComponent(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
+    const ObjectId id = c->id();
     Engine::Guard(c, "Awake", [&] { c->Awake(); });
+    if (!Object::IsAlive(id)) return;  // Awake destroyed it (or its object)
   }
   if (c->destroyed_ || c->enabledState_ || !activeInHierarchy_ || !c->IsEnabledSelf()) return;
   c->enabledState_ = true;
@@ -137,20 +139,28 @@ void GameObject::RefreshActive(bool parentActive) {
   bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  const ObjectId self = id();
   Engine* e = Engine::TryCurrent();
-  for (size_t i = 0; i < components_.size(); ++i) {
+  // Hooks may destroy this object, or remove entries of the lists being walked. Each step is
+  // idempotent, so when the entry at `i` is no longer the one just handled the walk starts over
+  // rather than skipping the entry that moved into its place.
+  for (size_t i = 0; i < components_.size();) {
     Component* c = components_[i].get();
+    const ObjectId cid = c->id();
     if (now) {
       ActivateComponent(c);
     } else {
       DeactivateComponent(c);
-      if (e && c->routineCount_ > 0) e->StopRoutinesOf(c);
+      if (e && Object::IsAlive(cid) && c->routineCount_ > 0) e->StopRoutinesOf(c);
     }
-    if (activeInHierarchy_ != now) return;  // a hook flipped this object again; that call finished the work
+    if (!Object::IsAlive(self) || activeInHierarchy_ != now) return;  // gone, or a hook flipped it again
+    i = i < components_.size() && components_[i].get() == c ? i + 1 : 0;
   }
-  for (size_t i = 0; i < children_.size(); ++i) {
-    children_[i]->RefreshActive(activeInHierarchy_);
-    if (activeInHierarchy_ != now) return;
+  for (size_t i = 0; i < children_.size();) {
+    GameObject* child = children_[i].get();
+    child->RefreshActive(activeInHierarchy_);
+    if (!Object::IsAlive(self) || activeInHierarchy_ != now) return;
+    i = i < children_.size() && children_[i].get() == child ? i + 1 : 0;
   }
 }
 
@@ -200,12 +210,47 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
   throw std::logic_error("GameObject not found in its owner's list: " + name());
 }
 
+namespace {
+// Depth of running GameObject teardowns, and objects whose DestroyImmediate was asked for by a
+// hook of one of them: those are carried out when the outermost teardown has finished.
+int g_teardownDepth = 0;
+std::vector<ObjectId>& DeferredTeardowns() {
+  static std::vector<ObjectId> ids;
+  return ids;
+}
+}  // namespace
+
+void GameObject::MarkDestroying() {
+  destroying_ = true;
+  for (auto& child : children_) child->MarkDestroying();
+}
+
 void GameObject::DestroyNow() {
-  MarkDestroyPending();
-  RunDisableHooks();
-  RunDestroyHooks();
-  auto owned = DetachFromOwner();
-  owned.reset();
+  if (destroying_) return;  // its teardown is already running further up the stack
+  if (g_teardownDepth > 0) {
+    // A destruction hook asked for this; freeing it now could free an object whose hooks are
+    // still running (an ancestor of the one being torn down).
+    MarkDestroyPending();
+    DeferredTeardowns().push_back(id());
+    return;
+  }
+  {
+    struct Depth {
+      Depth() { ++g_teardownDepth; }
+      ~Depth() { --g_teardownDepth; }
+    } depth;
+    MarkDestroyPending();
+    MarkDestroying();
+    RunDisableHooks();
+    RunDestroyHooks();
+    DetachFromOwner().reset();
+  }
+  auto& deferred = DeferredTeardowns();
+  while (!deferred.empty()) {
+    const ObjectId next = deferred.back();
+    deferred.pop_back();
+    if (Object* o = Object::Resolve(next)) Object::DestroyImmediate(o);
+  }
 }
 
 }  // namespace engine

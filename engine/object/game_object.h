@@ -115,6 +115,7 @@ class GameObject final : public Object {
   void RunDisableHooks();
   void RunDestroyHooks();
   void MarkDestroyPending();
+  void MarkDestroying();
   std::unique_ptr<GameObject> DetachFromOwner();
   std::vector<std::unique_ptr<GameObject>>& OwnerList();
 
@@ -126,6 +127,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool dontDestroyOnLoad_ = false;
+  bool destroying_ = false;  // teardown (disable and destroy hooks) in progress for this subtree
   int layer_ = 0;
   std::string tag_ = "Untagged";
 };

@@ -44,7 +44,9 @@ class Object {
   // Deferred destruction of a GameObject (with its children) or of a single component.
   // Freed at the end of the current frame (or after `delay` seconds of scaled time).
   static void Destroy(Object* obj, float delay = 0.f);
-  // Destruction now: hooks run and memory is freed before the call returns.
+  // Destruction now: hooks run and memory is freed before the call returns. Called for a
+  // GameObject from a hook of a GameObject being destroyed, it is carried out right after that
+  // teardown, still inside the outermost destroy call.
   static void DestroyImmediate(Object* obj);
 
   // Number of live objects (for tests and diagnostics).

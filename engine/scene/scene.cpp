@@ -1,5 +1,7 @@
 #include "engine/scene/scene.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Scene::~Scene() { roots_.clear(); }
@@ -12,16 +14,21 @@ GameObject* Scene::FindRoot(const std::string& name) const {
 
 void Scene::DestroyAllImmediate(bool keepSurvivors) {
   // Walk from the back so that objects created by destruction hooks are seen too; stop when only
-  // survivors remain.
+  // survivors remain. A root whose teardown is already running (this was called from one of its
+  // hooks) stays until that teardown finishes; it is skipped so the walk ends.
+  std::vector<ObjectId> skipped;
   for (;;) {
     GameObject* victim = nullptr;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-      if (!keepSurvivors || !(*it)->dontDestroyOnLoad_) {
-        victim = it->get();
-        break;
-      }
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
+      if (keepSurvivors && (*it)->dontDestroyOnLoad_) continue;
+      if (std::find(skipped.begin(), skipped.end(), (*it)->id()) != skipped.end()) continue;
+      victim = it->get();
+      break;
+    }
     if (!victim) return;
+    const ObjectId id = victim->id();
     Object::DestroyImmediate(victim);
+    if (Object::IsAlive(id)) skipped.push_back(id);
   }
 }
 

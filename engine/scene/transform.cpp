@@ -8,6 +8,22 @@
 #include "engine/scene/scene.h"
 
 namespace engine {
+namespace {
+// Tells the components of `g` and of everything below it; a hook may destroy objects, so the
+// walk is by index and stops below an object that is gone.
+void NotifyParentChanged(GameObject* g) {
+  const ObjectId id = g->id();
+  for (size_t i = 0; i < g->components().size(); ++i) {
+    Component* c = g->components()[i].get();
+    Engine::Guard(c, "OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
+    if (!Object::IsAlive(id)) return;
+  }
+  for (size_t i = 0; i < g->children().size(); ++i) {
+    NotifyParentChanged(g->children()[i].get());
+    if (!Object::IsAlive(id)) return;
+  }
+}
+}  // namespace
 
 Transform* Transform::parent() const {
   GameObject* p = gameObject()->parent();
@@ -23,6 +39,11 @@ Transform* Transform::root() const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject* self = gameObject();
   if (newParent == parent()) return;
+  if (self->destroying_ || (newParent && newParent->gameObject()->destroying_)) {
+    // The teardown walks this hierarchy; moving objects into or out of it would hide them from it.
+    Log::Error("SetParent during the destruction of the object or of the new parent; ignored", self->name());
+    return;
+  }
   if (newParent && newParent->IsChildOf(this)) {
     Log::Error("SetParent would make an object its own ancestor; ignored", self->name());
     return;
@@ -53,10 +74,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
     localScale_ = {div(lossy.x, ps.x), div(lossy.y, ps.y), div(lossy.z, ps.z)};
   }
+  const ObjectId id = self->id();
   self->RefreshActive(newParent ? newParent->gameObject()->activeInHierarchy() : true);
-  const auto& comps = self->components();
-  for (size_t i = 0; i < comps.size(); ++i)
-    Engine::Guard(comps[i].get(), "OnTransformParentChanged", [&] { comps[i]->OnTransformParentChanged(); });
+  if (Object::IsAlive(id)) NotifyParentChanged(self);
 }
 
 int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }

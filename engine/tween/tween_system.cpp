@@ -635,6 +635,7 @@ bool TweenSystem::GotoSequence(std::uint32_t index, double position, bool callba
     if (!s.laidOut) LayOut(s);
     s.cycle = 0;
     s.local = -1;
+    s.advanced = true;  // playing from here on: callbacks below may not change its contents
   }
   const double length = s.length;
   if (length <= 0) {
@@ -843,52 +844,37 @@ void TweenSystem::Failed(std::uint32_t index, const char* what, const char* mess
   if (Tweens::safeMode() && Node(root).alive) End(root, EndReason::Failed);
 }
 
-int TweenSystem::KillById(std::string_view id, bool complete) {
+template <class Match>
+int TweenSystem::KillWhere(Match match, bool complete) {
+  // Only the tweens live at the call: callbacks of the killed ones may start new ones.
+  std::size_t counts[kKinds + 1];
+  for (int k = 0; k < kKinds; ++k) counts[k] = active_[k].size();
+  counts[kKinds] = pending_.size();
   int killed = 0;
-  auto visit = [&](const std::vector<std::uint32_t>& list) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
+  auto visit = [&](const std::vector<std::uint32_t>& list, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t index = list[i];
       TweenNode& n = Node(index);
-      if (!n.alive || n.parent != kNoNode || n.id != id) continue;
+      if (!n.alive || n.parent != kNoNode || !match(n)) continue;
       KillHandle(index, complete);
       ++killed;
     }
   };
-  for (const auto& list : active_) visit(list);
-  visit(pending_);
+  for (int k = 0; k < kKinds; ++k) visit(active_[k], counts[k]);
+  visit(pending_, counts[kKinds]);
   return killed;
+}
+
+int TweenSystem::KillById(std::string_view id, bool complete) {
+  return KillWhere([id](const TweenNode& n) { return n.id == id; }, complete);
 }
 
 int TweenSystem::KillByTarget(ObjectId target, bool complete) {
-  int killed = 0;
-  auto visit = [&](const std::vector<std::uint32_t>& list) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::uint32_t index = list[i];
-      TweenNode& n = Node(index);
-      if (!n.alive || n.parent != kNoNode || !(n.target == target)) continue;
-      KillHandle(index, complete);
-      ++killed;
-    }
-  };
-  for (const auto& list : active_) visit(list);
-  visit(pending_);
-  return killed;
+  return KillWhere([target](const TweenNode& n) { return n.target == target; }, complete);
 }
 
 int TweenSystem::KillAll(bool complete) {
-  int killed = 0;
-  auto visit = [&](const std::vector<std::uint32_t>& list) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::uint32_t index = list[i];
-      TweenNode& n = Node(index);
-      if (!n.alive || n.parent != kNoNode) continue;
-      KillHandle(index, complete);
-      ++killed;
-    }
-  };
-  for (const auto& list : active_) visit(list);
-  visit(pending_);
-  return killed;
+  return KillWhere([](const TweenNode&) { return true; }, complete);
 }
 
 // ---- handles ---------------------------------------------------------------------------------

@@ -196,6 +196,9 @@ class TweenSystem final : public EngineSystem {
   // Ending.
   void End(std::uint32_t index, EndReason reason);
   void KillHandle(std::uint32_t index, bool complete);
+  // Kills the live top-level tweens, at the time of the call, for which match(node) holds.
+  template <class Match>
+  int KillWhere(Match match, bool complete);
   void MarkDead(std::uint32_t index);
   [[nodiscard]] std::uint32_t Root(std::uint32_t index) const;
   [[nodiscard]] bool TargetDead(const detail::TweenNode& n) const;

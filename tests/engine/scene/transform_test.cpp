@@ -1,6 +1,8 @@
 // Scene graph: hierarchy, placement, component queries, references.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/engine.h"
 
 using namespace engine;
@@ -35,6 +37,65 @@ TEST_F(SceneGraph, WorldPlacementFollowsTheParentChain) {
   ExpectVec(child->TransformDirection(Vec3::forward), Vec3::right);
   child->SetPosition({10, 0, -4});
   ExpectVec(child->localPosition(), {2, 0, 0});  // (0,0,-4) offset, unrotated by -90 about y, halved
+}
+
+struct ParentWatcher : Behaviour {
+  int changes = 0;
+  bool destroySelf = false;
+  void OnTransformParentChanged() override {
+    ++changes;
+    if (destroySelf) Object::DestroyImmediate(gameObject());
+  }
+};
+
+TEST_F(SceneGraph, ParentChangeReachesTheMovedObjectAndEverythingBelowIt) {
+  auto* a = GameObject::Create("a")->transform();
+  auto* b = GameObject::Create("b")->transform();
+  auto* moved = GameObject::Create("moved", a);
+  auto* child = GameObject::Create("child", moved->transform());
+  auto* grandchild = GameObject::Create("grandchild", child->transform());
+  auto* onMoved = moved->AddComponent<ParentWatcher>();
+  auto* onGrandchild = grandchild->AddComponent<ParentWatcher>();
+  auto* onA = a->gameObject()->AddComponent<ParentWatcher>();
+  moved->transform()->SetParent(b);
+  EXPECT_EQ(onMoved->changes, 1);
+  EXPECT_EQ(onGrandchild->changes, 1);
+  EXPECT_EQ(onA->changes, 0);
+}
+
+TEST_F(SceneGraph, ParentChangeHookMayDestroyItsObject) {
+  auto* b = GameObject::Create("b")->transform();
+  auto* moved = GameObject::Create("moved");
+  GameObject::Create("child", moved->transform())->AddComponent<ParentWatcher>();
+  moved->AddComponent<ParentWatcher>()->destroySelf = true;
+  Ref<GameObject> ref(moved);
+  moved->transform()->SetParent(b);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(b->childCount(), 0);
+}
+
+// A destruction hook that moves a child out of the dying object (or a live object into it) is
+// refused: the teardown must reach every object it started with, and only those.
+TEST_F(SceneGraph, SetParentDuringTeardownIsRefused) {
+  struct Mover : Behaviour {
+    std::function<void()> onDisable;
+    void OnDisable() override { onDisable(); }
+  };
+  Log::SetEcho(false);
+  auto* outside = GameObject::Create("outside");
+  auto* dying = GameObject::Create("dying");
+  auto* child = GameObject::Create("child", dying->transform());
+  Ref<GameObject> childRef(child), outsideRef(outside);
+  dying->AddComponent<Mover>()->onDisable = [&] {
+    child->transform()->SetParent(nullptr);
+    outside->transform()->SetParent(dying->transform());
+  };
+  Object::DestroyImmediate(dying);
+  Log::SetEcho(true);
+  EXPECT_FALSE(childRef) << "the child went with its parent";
+  ASSERT_TRUE(outsideRef) << "the outside object was not pulled in";
+  EXPECT_EQ(outside->transform()->parent(), nullptr);
+  EXPECT_TRUE(Log::Contains("SetParent during the destruction"));
 }
 
 TEST_F(SceneGraph, SetParentKeepsWorldPlacementOrLocalValues) {

@@ -331,6 +331,22 @@ TEST_F(SequenceTest, MisuseIsReportedAndChangesNothing) {
   EXPECT_FLOAT_EQ(late.Duration(), 0.f);
 }
 
+// The first update is already playing: a callback it fires may not add to the sequence (the
+// entry list is being walked and the callback itself is stored in it).
+TEST_F(SequenceTest, CallbackOfTheFirstUpdateCannotAddToItsSequence) {
+  engine::Sequence s = Tweens::Sequence();
+  int added = 0;
+  s.InsertCallback(0.f, [&] {
+    for (int i = 0; i < 64; ++i) s.AppendCallback([&] { ++added; });
+  });
+  s.AppendInterval(1.f);
+  engine.Step(0.1f);
+  EXPECT_TRUE(Log::Contains("cannot add to a sequence that has started playing"));
+  Steps(4, 0.3f);
+  EXPECT_EQ(added, 0);
+  EXPECT_FALSE(s.IsActive());
+}
+
 TEST_F(SequenceTest, LibraryMessagesBelowTheLogLevelAreDropped) {
   for (LogLevel level : {LogLevel::Warning, LogLevel::Error}) {
     Log::Clear();

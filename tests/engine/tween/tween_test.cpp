@@ -437,6 +437,31 @@ TEST_F(TweenTest, KillByIdAndTargetReachOnlyTopLevelMatches) {
   EXPECT_EQ(p1.writes + p2.writes + p3.writes, 0);
 }
 
+// A tween that restarts itself from its completion callback (a pulse) must not keep a kill with
+// completion going forever: a kill reaches the tweens live when it was called.
+TEST_F(TweenTest, KillCompletingLeavesTweensStartedByCompletionCallbacks) {
+  Probe p;
+  int completions = 0;
+  std::function<void()> pulse = [&] {
+    ++completions;
+    if (completions > 100) return;  // bounds the test should the kill reach the new tweens
+    FloatTween(p, 1.f, 1.f).SetId("pulse").OnComplete(pulse);
+  };
+  FloatTween(p, 1.f, 1.f).SetId("pulse").OnComplete(pulse);
+  struct Case { const char* name; std::function<int()> kill; };
+  const Case cases[] = {
+      {"KillAll", [] { return Tweens::KillAll(true); }},
+      {"Kill(id)", [] { return Tweens::Kill("pulse", true); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int before = completions;
+    EXPECT_EQ(k.kill(), 1);
+    EXPECT_EQ(completions, before + 1);
+    EXPECT_EQ(Tweens::ActiveCount(), 1) << "the tween started by the callback lives on";
+  }
+}
+
 TEST_F(TweenTest, StorageIsReusedAfterTweensEnd) {
   auto& sys = engine.System<TweenSystem>();
   Probe p;
