@@ -58,7 +58,7 @@ Object* Object::Resolve(ObjectId id) {
 std::size_t Object::LiveCount() { return table().live; }
 
 void Object::Destroy(Object* obj, float delay) {
-  if (!obj || obj->destroyPending_) return;
+  if (!obj) return;  // a repeated call queues again; the flush skips what is already freed
   if (Engine* e = Engine::TryCurrent()) {
     e->QueueDestroy(obj, delay);
   } else {

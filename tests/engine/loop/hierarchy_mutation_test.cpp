@@ -222,7 +222,6 @@ TEST_F(HierarchyMutation, ApplicationListenerMayAddListeners) {
 }
 
 TEST_F(HierarchyMutation, ThrowingListenersAreLoggedAndTheOthersStillHear) {
-  Log::SetEcho(false);
   int heard = 0, loaded = 0;
   engine.AddApplicationListener([](const char*, bool) { throw std::runtime_error("disk full"); });
   engine.AddApplicationListener([](const char*, bool) { throw 7; });
@@ -231,7 +230,6 @@ TEST_F(HierarchyMutation, ThrowingListenersAreLoggedAndTheOthersStillHear) {
   engine.AddSceneLoadedListener({}, [&] { ++loaded; });
   engine.NotifyQuit();
   engine.LoadScene("Next");
-  Log::SetEcho(true);
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(loaded, 1);
   EXPECT_TRUE(Log::Contains("Exception in application listener (quit): disk full"));

@@ -101,6 +101,11 @@ TEST(ScalarHelpers, LerpClampingAndAngles) {
   EXPECT_NEAR(Mathf::DeltaAngle(350, 10), 20.f, 1e-4f);
   EXPECT_NEAR(Mathf::DeltaAngle(10, 350), -20.f, 1e-4f);
   EXPECT_EQ(Mathf::InverseLerp(5, 5, 7), 0.f);
+  EXPECT_NEAR(Mathf::Repeat(7.5f, 3.f), 1.5f, 1e-5f);
+  EXPECT_NEAR(Mathf::Repeat(-1.f, 3.f), 2.f, 1e-5f);
+  EXPECT_NEAR(Mathf::PingPong(4.f, 3.f), 2.f, 1e-5f);
+  EXPECT_EQ(Mathf::Repeat(5.f, 0.f), 0.f);  // no period: 0, not NaN
+  EXPECT_EQ(Mathf::PingPong(5.f, 0.f), 0.f);
   EXPECT_EQ(Color::Lerp(Color::black(), Color::white(), 2.f), Color::white());
   EXPECT_EQ(Color::Lerp({0, 0, 0, 0}, {1, 1, 1, 1}, 0.25f), Color(0.25f, 0.25f, 0.25f, 0.25f));
 }

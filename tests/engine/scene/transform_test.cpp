@@ -81,7 +81,6 @@ TEST_F(SceneGraph, SetParentDuringTeardownIsRefused) {
     std::function<void()> onDisable;
     void OnDisable() override { onDisable(); }
   };
-  Log::SetEcho(false);
   auto* outside = GameObject::Create("outside");
   auto* dying = GameObject::Create("dying");
   auto* child = GameObject::Create("child", dying->transform());
@@ -91,7 +90,6 @@ TEST_F(SceneGraph, SetParentDuringTeardownIsRefused) {
     outside->transform()->SetParent(dying->transform());
   };
   Object::DestroyImmediate(dying);
-  Log::SetEcho(true);
   EXPECT_FALSE(childRef) << "the child went with its parent";
   ASSERT_TRUE(outsideRef) << "the outside object was not pulled in";
   EXPECT_EQ(outside->transform()->parent(), nullptr);
@@ -175,6 +173,19 @@ TEST_F(SceneGraph, RefToDestroyedComponentReadsEmpty) {
   auto* other = GameObject::Create("other");
   EXPECT_FALSE(tref);
   EXPECT_NE(Ref<Transform>(other->transform()).id(), tref.id());
+}
+
+TEST_F(SceneGraph, ChildMovedOutOfADestroyedParentSurvivesAndCanBeDestroyedLater) {
+  auto* parent = GameObject::Create("parent");
+  auto* child = GameObject::Create("child", parent->transform());
+  Ref<GameObject> childRef(child);
+  Object::Destroy(parent);
+  child->transform()->SetParent(nullptr);
+  engine.Step(0.01f);
+  ASSERT_TRUE(childRef);
+  Object::Destroy(childRef.Get());
+  engine.Step(0.01f);
+  EXPECT_FALSE(childRef);
 }
 
 TEST_F(SceneGraph, SurvivorsOutliveSceneLoads) {
