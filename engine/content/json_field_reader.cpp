@@ -151,12 +151,13 @@ bool JsonFieldReader::VisitString(FieldKey key, std::string& v) {
   return true;
 }
 
-bool JsonFieldReader::VisitVector2(FieldKey key, Vector2& v) {
+template <int N, class V>
+bool JsonFieldReader::VisitVectorN(FieldKey key, V& v) {
   std::string at, error;
   const json* j = Find(key, at);
   if (!j) return false;
-  Vector2 out;
-  if (!TemplateReader::ReadVector(*j, 2, &out.x, error)) {
+  V out;
+  if (!TemplateReader::ReadVector(*j, N, &out.x, error)) {
     Error(at, error);
     return false;
   }
@@ -164,31 +165,9 @@ bool JsonFieldReader::VisitVector2(FieldKey key, Vector2& v) {
   return true;
 }
 
-bool JsonFieldReader::VisitVector3(FieldKey key, Vector3& v) {
-  std::string at, error;
-  const json* j = Find(key, at);
-  if (!j) return false;
-  Vector3 out;
-  if (!TemplateReader::ReadVector(*j, 3, &out.x, error)) {
-    Error(at, error);
-    return false;
-  }
-  v = out;
-  return true;
-}
-
-bool JsonFieldReader::VisitVector4(FieldKey key, Vector4& v) {
-  std::string at, error;
-  const json* j = Find(key, at);
-  if (!j) return false;
-  Vector4 out;
-  if (!TemplateReader::ReadVector(*j, 4, &out.x, error)) {
-    Error(at, error);
-    return false;
-  }
-  v = out;
-  return true;
-}
+bool JsonFieldReader::VisitVector2(FieldKey key, Vector2& v) { return VisitVectorN<2>(key, v); }
+bool JsonFieldReader::VisitVector3(FieldKey key, Vector3& v) { return VisitVectorN<3>(key, v); }
+bool JsonFieldReader::VisitVector4(FieldKey key, Vector4& v) { return VisitVectorN<4>(key, v); }
 
 bool JsonFieldReader::VisitQuaternion(FieldKey key, Quaternion& v) {
   std::string at, error;

@@ -65,6 +65,9 @@ class JsonFieldReader final : public FieldVisitor {
     std::vector<std::string> known;  // member names the type visited
   };
   const nlohmann::json* Find(FieldKey key, std::string& pointer);
+  // Reads an N-component vector field into `v` (whose components are contiguous floats).
+  template <int N, class V>
+  bool VisitVectorN(FieldKey key, V& v);
   void Error(const std::string& pointer, std::string message);
   void Expected(const std::string& pointer, const std::string& what, const nlohmann::json& got);
   void ReportUnknown(const Frame& frame, const std::string& typeName);
