@@ -119,7 +119,7 @@ void Engine::Step(float dt) {
 
   if (config_.rendering) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
-    ForEachComponent(guiPass_);
+    ForEachStarted("OnGUI", [](Component* c) { c->OnGUI(); });
   }
 
   FlushDestroys();

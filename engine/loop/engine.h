@@ -15,7 +15,8 @@
 //  5. Update hooks, then routines waiting for the next frame or for seconds, then each system's
 //     FrameStep (normal-kind tweens).
 //  6. LateUpdate hooks, then each system's LateStep (late-kind tweens).
-//  7. Rendering: each system's Render, then OnGUI hooks, only when rendering is on.
+//  7. Rendering: each system's Render, then OnGUI hooks (started components, creation order),
+//     only when rendering is on.
 //  8. End of frame: pending destructions (OnDisable, then OnDestroy, then freed), then each
 //     system's EndOfFrame.
 // Only components whose Start has run get FixedUpdate, Update and LateUpdate. A component created
@@ -202,9 +203,6 @@ class Engine {
   bool walkingComponents_ = false;
   std::vector<Component*> walkScratch_;
   std::vector<Ref<Component>> walkRefs_;
-  std::function<void(Component*)> guiPass_ = [](Component* c) {
-    if (c->isActiveAndEnabled() && c->WantsFrameHooks()) Guard(c, "OnGUI", [&] { c->OnGUI(); });
-  };
 };
 
 }  // namespace engine
