@@ -134,6 +134,7 @@ TEST(PrefsProcess, WritesSurviveTheWriterBeingKilledAtRandomMoments) {
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> delayMs(5, 60);
   int known = -1;  // counter value confirmed so far (-1: never written)
+  std::string knownList;  // list stored after the previous round ("" while absent)
   int roundsWithProgress = 0;
 
   for (int round = 0; round < 20; ++round) {
@@ -177,16 +178,20 @@ TEST(PrefsProcess, WritesSurviveTheWriterBeingKilledAtRandomMoments) {
     // The last reported write is stored; the one after it may have returned before the kill.
     EXPECT_TRUE(counter == lastReported || counter == lastReported + 1)
         << "round " << round << ": stored " << counter << ", last reported " << lastReported;
-    // The list is written after the counter: it belongs to this counter or the one before, and
-    // is absent only when the very first list write did not return.
+    // The list is written after the counter: it belongs to this counter or the one before, or,
+    // when this round's writer was killed before its first list write returned, it is still the
+    // list the previous round left (possibly two counters behind, or absent).
     if (!store.HasKey("list")) {
-      EXPECT_LE(counter, 0) << "round " << round;
+      EXPECT_TRUE(knownList.empty()) << "round " << round << ": the stored list disappeared";
+      EXPECT_TRUE(counter <= 0 || counter - known <= 1) << "round " << round << ": counter " << counter;
     } else {
       const std::string list = store.GetString("list");
       nlohmann::json parsed;
       ASSERT_NO_THROW(parsed = nlohmann::json::parse(list)) << "round " << round << ": " << list.substr(0, 100);
-      EXPECT_TRUE(list == ListText(counter) || list == ListText(counter - 1))
+      EXPECT_TRUE(list == ListText(counter) || list == ListText(counter - 1) ||
+                  (!knownList.empty() && list == knownList && counter - known <= 1))
           << "round " << round << ": counter " << counter << ", list of " << parsed["list"].size();
+      knownList = list;
     }
     known = counter;
     store.Close();
