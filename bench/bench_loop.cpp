@@ -45,6 +45,30 @@ void BM_IdleFrame_1000Objects_3000Components(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame_1000Objects_3000Components)->Unit(benchmark::kMicrosecond);
 
+// A third of 3,000 components switched off and on again every frame (pooled objects going in
+// and out of use).
+void BM_Frame_Toggle1000Of3000Components(benchmark::State& state) {
+  Log::SetEcho(false);
+  Engine engine;
+  std::vector<Idle*> toggled;
+  for (int i = 0; i < 3000; ++i) {
+    auto* c = GameObject::Create("obj")->AddComponent<Idle>();
+    if (i % 3 == 0) toggled.push_back(c);
+  }
+  for (int i = 0; i < 10; ++i) engine.Step(1.f / 60.f);
+  std::uint64_t allocs = 0;
+  bool on = true;
+  for (auto _ : state) {
+    std::uint64_t before = bench::AllocationCount();
+    on = !on;
+    for (Idle* c : toggled) c->SetEnabled(on);
+    engine.Step(1.f / 60.f);
+    allocs += bench::AllocationCount() - before;
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Frame_Toggle1000Of3000Components)->Unit(benchmark::kMicrosecond);
+
 void BM_Frame_1000Routines(benchmark::State& state) {
   Log::SetEcho(false);
   Engine engine;

@@ -96,6 +96,13 @@ void Engine::LogHookException(const Component* c, const char* hook, const char* 
 // ---- frame loop ---------------------------------------------------------------------------
 
 void Engine::Step(float dt) {
+  // A hook that steps the engine would re-enter the phase walks it is called from.
+  if (stepping_) throw std::logic_error("Engine::Step called from inside a frame; step the engine only from outside it");
+  stepping_ = true;
+  struct SteppingReset {
+    bool& flag;
+    ~SteppingReset() { flag = false; }
+  } steppingReset{stepping_};
   if (!(dt >= 0.f) || !std::isfinite(dt)) dt = 0.f;
   auto& t = Time::s;
   t.unscaledDelta = std::min(dt, t.maxDelta);
@@ -182,12 +189,15 @@ void Engine::MergePending() {
       ++a;
       continue;
     }
+    Component* next;
     if (b >= pendingAdd_.size() || (a < loop_.size() && loop_[a]->serial_ < pendingAdd_[b]->serial_)) {
-      mergeScratch_.push_back(loop_[a++]);
+      next = loop_[a++];
     } else {
-      pendingAdd_[b]->loopState_ = 2;
-      mergeScratch_.push_back(pendingAdd_[b++]);
+      next = pendingAdd_[b++];
+      next->loopState_ = 2;
     }
+    next->loopIndex_ = mergeScratch_.size();
+    mergeScratch_.push_back(next);
   }
   loop_.swap(mergeScratch_);
   pendingAdd_.clear();
@@ -206,12 +216,10 @@ void Engine::OnComponentEnabled(Component* c) {
 void Engine::OnComponentDisabled(Component* c) {
   if (c->loopState_ == 1) {
     pendingAdd_.erase(std::remove(pendingAdd_.begin(), pendingAdd_.end(), c), pendingAdd_.end());
-  } else if (c->loopState_ == 2) {
-    auto it = std::find(loop_.begin(), loop_.end(), c);
-    if (it != loop_.end()) {
-      *it = nullptr;
-      loopHasHoles_ = true;
-    }
+  } else if (c->loopState_ == 2 && c->loopIndex_ < loop_.size() && loop_[c->loopIndex_] == c) {
+    // Entries only move in MergePending, which records each one's index.
+    loop_[c->loopIndex_] = nullptr;
+    loopHasHoles_ = true;
   }
   c->loopState_ = 0;
   if (!c->started_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));

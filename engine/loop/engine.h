@@ -21,6 +21,8 @@
 //     system's EndOfFrame.
 // Only components whose Start has run get FixedUpdate, Update and LateUpdate. A component created
 // during a frame is started at the next frame's step 2. Hooks run in creation order per phase.
+// Step is not re-entrant: called from inside a frame (a hook, a routine, a system) it throws
+// std::logic_error, which the calling hook's guard logs.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -201,6 +203,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   int targetFrameRate_ = -1;
   bool walkingComponents_ = false;
+  bool stepping_ = false;
   std::vector<Component*> walkScratch_;
   std::vector<Ref<Component>> walkRefs_;
 };

@@ -98,6 +98,7 @@ class Component : public Object {
   bool enabledState_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;     // OnDestroy ran
   int loopState_ = 0;          // engine bookkeeping: 0 out, 1 pending add, 2 in list
+  std::size_t loopIndex_ = 0;  // position in the engine's frame list while loopState_ is 2
   int routineCount_ = 0;       // live routines hosted by this component
 };
 

@@ -171,6 +171,40 @@ TEST_F(FrameOrder, ExceptionInHookIsLoggedWithObjectNameAndFrameGoesOn) {
   EXPECT_EQ(Log::Entries().back().context, "thrower");
 }
 
+TEST_F(FrameOrder, StepFromInsideAHookIsRefusedAndTheFrameGoesOn) {
+  Log::Clear();
+  auto* a = GameObject::Create("stepper")->AddComponent<Recorder>("a");
+  a->onUpdate = [this](Recorder*) { engine.Step(0.01f); };
+  GameObject::Create("b")->AddComponent<Recorder>("b");
+  engine.Step(0.01f);
+  EXPECT_EQ(Time::frameCount(), 1);
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "1:b.Late"), trace.end());
+  ASSERT_FALSE(Log::Entries().empty());
+  EXPECT_NE(Log::Entries().back().message.find("Engine::Step called from inside a frame"), std::string::npos);
+  // The refusal left the engine steppable from outside.
+  a->onUpdate = nullptr;
+  engine.Step(0.01f);
+  EXPECT_EQ(Time::frameCount(), 2);
+}
+
+TEST_F(FrameOrder, DisablingAndReEnablingKeepsCreationOrder) {
+  std::vector<Recorder*> rs;
+  for (int i = 0; i < 5; ++i) rs.push_back(GameObject::Create("r")->AddComponent<Recorder>(std::to_string(i)));
+  engine.Step(0.01f);
+  rs[1]->SetEnabled(false);
+  rs[3]->SetEnabled(false);
+  engine.Step(0.01f);
+  rs[3]->SetEnabled(true);
+  rs[1]->SetEnabled(true);
+  rs[2]->SetEnabled(false);
+  trace.clear();
+  engine.Step(0.01f);
+  std::vector<std::string> updates;
+  for (const auto& t : trace)
+    if (t.ends_with(".Update")) updates.push_back(t);
+  EXPECT_EQ(updates, (std::vector<std::string>{"3:0.Update", "3:1.Update", "3:3.Update", "3:4.Update"}));
+}
+
 TEST_F(FrameOrder, SecondsRoutineRespectsTimeScale) {
   auto* host = GameObject::Create("h")->AddComponent<Recorder>("h");
   int scaled = 0, real = 0;
