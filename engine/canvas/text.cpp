@@ -49,6 +49,11 @@ void Text::SetHorizontalOverflow(HorizontalWrapMode m) {
   Changed();
 }
 
+void Text::SetVerticalOverflow(VerticalWrapMode m) {
+  verticalOverflow_ = m;
+  Changed();
+}
+
 TextGenerationSettings Text::Settings(const Rect& area, bool wrap) const {
   TextGenerationSettings s;
   s.font = font();
@@ -57,6 +62,7 @@ TextGenerationSettings Text::Settings(const Rect& area, bool wrap) const {
   s.alignment = alignment_;
   s.richText = richText_;
   s.horizontalOverflow = wrap ? horizontalOverflow_ : HorizontalWrapMode::Overflow;
+  s.verticalOverflow = verticalOverflow_;
   s.area = area;
   s.color = color();
   return s;

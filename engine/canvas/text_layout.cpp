@@ -212,6 +212,21 @@ void TextGenerator::Generate(std::string_view text, const TextGenerationSettings
   }
   if (!text.empty()) closeLine(static_cast<int>(out.glyphs.size()), line.pen);
 
+  if (s.verticalOverflow == VerticalWrapMode::Truncate && s.area.height > 0.f) {
+    // Lines are contiguous runs of glyphs, so dropping the last lines drops their glyphs.
+    float used = 0.f;
+    std::size_t kept = 0;
+    for (; kept < out.lines.size(); ++kept) {
+      const TextLine& l = out.lines[kept];
+      used += kept == 0 ? l.height : l.height * s.lineSpacing;
+      if (used > s.area.height + 1e-3f) break;
+    }
+    if (kept < out.lines.size()) {
+      out.glyphs.resize(kept == 0 ? 0 : static_cast<std::size_t>(out.lines[kept - 1].firstGlyph + out.lines[kept - 1].glyphCount));
+      out.lines.resize(kept);
+    }
+  }
+
   // Vertical placement: the block's top edge, then one baseline per line.
   float height = 0.f;
   for (std::size_t k = 0; k < out.lines.size(); ++k) height += k == 0 ? out.lines[k].height : out.lines[k].height * s.lineSpacing;

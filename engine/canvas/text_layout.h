@@ -8,6 +8,8 @@
 // plus kerning; a space at a wrap is not counted. Lines are aligned in the area by the anchor.
 // With rich text, <b>, <i>, <color=#RRGGBB[AA]|name>, <size=N> and <material=...> tags (and
 // their closing forms) are markup, not glyphs; anything else in angle brackets is shown as is.
+// With vertical Truncate and an area taller than 0, only the lines that fit the area's height
+// wholly are kept (none when the first does not fit); an area 0 high sets no limit.
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,7 @@ struct TextGenerationSettings {
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool richText = true;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
   Rect area{0, 0, 0, 0};  // in the text's local space; its width is the wrap width
   Color color = Color::white();
 };

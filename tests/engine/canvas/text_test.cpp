@@ -109,6 +109,32 @@ TEST_F(TextFixture, LinesWrappingAndSpacing) {
   EXPECT_NEAR(t->preferredHeight(), line, 1e-4f);
 }
 
+TEST_F(TextFixture, VerticalTruncateKeepsTheLinesThatFitAndOverflowKeepsAll) {
+  Font* font = Font::Default();
+  const float line = font->lineHeight(14);
+  Text* t = MakeText("1\n22\n333");
+  t->SetAlignment(TextAnchor::MiddleCenter);
+  struct Case {
+    float height;
+    std::size_t lines;
+    std::size_t glyphs;
+  };
+  // Truncate is the default; an area 0 high sets no limit.
+  const Case cases[] = {{0.f, 3, 6}, {0.5f * line, 0, 0}, {line, 1, 1}, {2.5f * line, 2, 3}, {3 * line, 3, 6}};
+  for (const auto& c : cases) {
+    t->rectTransform()->SetSizeDelta({200, c.height});
+    const TextLayout& layout = t->layout();
+    EXPECT_EQ(layout.lines.size(), c.lines) << "height " << c.height;
+    EXPECT_EQ(layout.glyphs.size(), c.glyphs) << "height " << c.height;
+  }
+  // The kept lines are centred as a block of their own height.
+  t->rectTransform()->SetSizeDelta({200, 2.5f * line});
+  EXPECT_NEAR(t->layout().lines[0].baseline, line - font->ascent(14), 1e-3f);
+  EXPECT_NEAR(t->preferredHeight(), 3 * line, 1e-4f) << "preferred sizes are never truncated";
+  t->SetVerticalOverflow(VerticalWrapMode::Overflow);
+  EXPECT_EQ(t->layout().lines.size(), 3u) << "changing the mode lays the text out again";
+}
+
 TEST_F(TextFixture, RichTextTagsAreMarkupNotGlyphs) {
   Font* font = Font::Default();
   Text* t = MakeText("<color=#ff0000>12</color><b>3</b>");
