@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/object/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 namespace {
@@ -53,20 +54,43 @@ GameObject* EventSystem::RaycastTopmost(const Vector2& p, Camera** camera) const
   Engine* e = Engine::TryCurrent();
   CanvasSystem* cs = e ? e->FindSystem<CanvasSystem>() : nullptr;
   if (!cs) return nullptr;
-  cs->SortedRootCanvases(canvasScratch_);
-  for (auto it = canvasScratch_.rbegin(); it != canvasScratch_.rend(); ++it) {
-    Canvas* canvas = *it;
-    Camera* eventCamera = canvas->eventCamera();
-    if (canvas->renderMode() == RenderMode::WorldSpace && !eventCamera) continue;
+  // The topmost raycast target of one canvas under the point, by drawing order.
+  auto hitIn = [&](const Canvas* canvas, const Camera* eventCamera) -> GameObject* {
     graphicScratch_.clear();
     canvas->CollectGraphics(graphicScratch_);
-    for (auto g = graphicScratch_.rbegin(); g != graphicScratch_.rend(); ++g) {
-      if (!(*g)->raycastTarget() || !(*g)->Raycast(p, eventCamera)) continue;
+    for (auto g = graphicScratch_.rbegin(); g != graphicScratch_.rend(); ++g)
+      if ((*g)->raycastTarget() && (*g)->Raycast(p, eventCamera)) return (*g)->gameObject();
+    return nullptr;
+  };
+  cs->SortedRootCanvases(canvasScratch_);
+  // Screen-space canvases sort after world-space ones and cover them, topmost first.
+  auto it = canvasScratch_.rbegin();
+  for (; it != canvasScratch_.rend() && (*it)->renderMode() != RenderMode::WorldSpace; ++it) {
+    Camera* eventCamera = (*it)->eventCamera();
+    if (GameObject* hit = hitIn(*it, eventCamera)) {
       if (camera) *camera = eventCamera;
-      return (*g)->gameObject();
+      return hit;
     }
   }
-  return nullptr;
+  // World-space canvases are drawn far to near, so the nearest one hit is on top; among equally
+  // near ones the later in canvas order wins.
+  GameObject* best = nullptr;
+  Camera* bestCamera = nullptr;
+  float bestDepth = 0.f;
+  for (; it != canvasScratch_.rend(); ++it) {
+    Camera* eventCamera = (*it)->eventCamera();
+    if (!eventCamera) continue;
+    const Transform* view = eventCamera->transform();
+    const float depth = glm::dot((*it)->transform()->position() - view->position(), view->forward());
+    if (best && depth >= bestDepth) continue;
+    if (GameObject* hit = hitIn(*it, eventCamera)) {
+      best = hit;
+      bestCamera = eventCamera;
+      bestDepth = depth;
+    }
+  }
+  if (best && camera) *camera = bestCamera;
+  return best;
 }
 
 bool EventSystem::IsPointerOverGameObject() const { return RaycastTopmost(Input::mousePosition()) != nullptr; }

@@ -239,6 +239,35 @@ TEST_F(Dispatch, CanvasesStackBySortingOrderAndScreenSpaceOverWorldSpace) {
   EXPECT_EQ(events, (Events{"cover.down", "cover.up", "cover.click"}));
 }
 
+TEST_F(Dispatch, OverlappingWorldSpaceCanvasesGiveTheClickToTheNearestAsDrawn) {
+  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  auto makeLabel = [&](const std::string& name, float z, int sortingOrder) {
+    auto* go = GameObject::Create(name, nullptr, true);
+    auto* c = go->AddComponent<Canvas>();
+    c->SetRenderMode(RenderMode::WorldSpace);
+    c->SetSortingOrder(sortingOrder);
+    c->SetWorldCamera(cam);
+    go->rectTransform()->SetSizeDelta({100, 100});
+    go->rectTransform()->SetPosition({0, 0, z});
+    go->AddComponent<Image>();
+    go->AddComponent<Probe>();
+    return go;
+  };
+  // The far label comes later in hierarchy and sorting order, yet the near one is drawn over it.
+  GameObject* nearLabel = makeLabel("Near", 5, 0);
+  makeLabel("Far", 20, 3);
+  const Vector3 p = cam->WorldToScreenPoint({0, 0, 5});
+  Press({p.x, p.y});
+  Release({p.x, p.y});
+  EXPECT_EQ(events, (Events{"Near.down", "Near.up", "Near.click"}));
+  // Behind the camera a label is not drawn and takes nothing; the far one gets the click.
+  events.clear();
+  nearLabel->transform()->SetPosition({0, 0, -5});
+  Press({p.x, p.y});
+  Release({p.x, p.y});
+  EXPECT_EQ(events, (Events{"Far.down", "Far.up", "Far.click"}));
+}
+
 TEST_F(Dispatch, IsPointerOverGameObjectFollowsThePointer) {
   Box("panel", {540, 960}, {200, 200});
   auto* es = EventSystem::current();
