@@ -22,10 +22,10 @@ bool ParseDouble(const std::string& s, double& out) {
 
 const char* Usage() {
   return "usage: brightfold [options]\n"
-         "  brightfold                          play in a window (540 x 960)\n"
+         "  brightfold [--gizmos]               play in a window (540 x 960; F3 shows / hides gizmos)\n"
          "  brightfold --headless [--frames N | --seconds S] [--seed N] [--prefs PATH] [--content DIR]\n"
          "                                      run the simulation without a window and print what it does\n"
-         "  brightfold --screenshot FILE.png [--seconds S] [--content DIR] [--prefs PATH]\n"
+         "  brightfold --screenshot FILE.png [--seconds S] [--gizmos] [--content DIR] [--prefs PATH]\n"
          "                                      render a frame after S seconds of play into a PNG\n"
          "  brightfold validate [DIR]           check every asset and template of a content directory\n"
          "  brightfold --help                   show this text\n"
@@ -33,6 +33,7 @@ const char* Usage() {
          "  --frames N      frames to run headless (N >= 1, stepped at 1/60 s)\n"
          "  --seconds S     seconds of play (S > 0)\n"
          "  --seed N        seed of the random generator (non-negative integer)\n"
+         "  --gizmos        show editor gizmos (window and --screenshot)\n"
          "  --prefs PATH    preference store file (default: $XDG_DATA_HOME/brightfold/prefs.sqlite3)\n"
          "  --content DIR   content directory (default: the installed content/)\n";
 }
@@ -83,6 +84,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       const std::string* v = value("DIR");
       if (!v || v->empty()) return fail("--content expects a directory");
       o.contentDir = *v;
+    } else if (a == "--gizmos") {
+      o.gizmos = true;
     } else if (a == "--screenshot") {
       const std::string* v = value("FILE");
       if (!v || v->empty()) return fail("--screenshot expects an output PNG path");
@@ -94,6 +97,7 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
   }
   if ((headless ? 1 : 0) + (screenshot ? 1 : 0) + (validate ? 1 : 0) > 1)
     return fail("choose one of --headless, --screenshot and validate");
+  if (o.gizmos && (headless || validate)) return fail("--gizmos needs a window or --screenshot");
   if (o.frames > 0 && o.seconds > 0) return fail("give either --frames or --seconds, not both");
   if (validate) {
     if (o.frames > 0 || o.seconds > 0 || o.seedGiven || !o.prefsPath.empty())

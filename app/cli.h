@@ -15,6 +15,7 @@ struct Options {
   double seconds = -1.0;  // headless / screenshot: seconds of play (-1: not given)
   std::uint64_t seed = 0x5eed;
   bool seedGiven = false;
+  bool gizmos = false;        // window / screenshot: draw editor gizmos
   std::string prefsPath;      // empty: the default location in the user's data directory
   std::string contentDir;     // empty: the built-in content directory
   std::string screenshotPath;

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         engine::Engine engine(cfg);
         WirePrefsToApplication(engine);
         engine::desktop::WindowOptions wo;
+        wo.gizmos = o.gizmos;
         app::StartFramework();
         auto build = [] { engine::demo::BuildDemoScene(); };
         if (o.mode == app::Mode::Screenshot)

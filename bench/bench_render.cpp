@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/debug/debug_draw.h"
 #include "engine/render/animation_clip.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
@@ -97,6 +98,35 @@ void BM_CameraWorldToScreen(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CameraWorldToScreen)->Unit(benchmark::kMicrosecond);
+
+// One gizmo pass (as the window runs it each rendered frame with gizmos shown): 100 drawers
+// among 1,000 objects, each drawing a sphere and a line.
+struct SphereDrawer : Behaviour, GizmoDrawer {
+  void OnDrawGizmos() override {
+    Gizmos::DrawWireSphere(transform()->position(), 0.5f);
+    Gizmos::DrawLine(transform()->position(), transform()->position() + Vector3(0, 1, 0));
+  }
+};
+void BM_GizmoPass_100Drawers(benchmark::State& state) {
+  Log::SetEcho(false);
+  Engine engine;
+  for (int i = 0; i < 1000; ++i) {
+    auto* go = GameObject::Create("obj");
+    if (i % 10 == 0) go->AddComponent<SphereDrawer>();
+    else go->AddComponent<Camera>()->SetEnabled(false);
+  }
+  DebugDraw& dd = engine.System<DebugDraw>();
+  dd.RunGizmoPass();  // warm: buffers grown
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    std::uint64_t before = bench::AllocationCount();
+    dd.RunGizmoPass();
+    allocs += bench::AllocationCount() - before;
+  }
+  benchmark::DoNotOptimize(dd.gizmoSpheres().size());
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GizmoPass_100Drawers)->Unit(benchmark::kMicrosecond);
 
 #if defined(BRIGHTFOLD_BENCH_GPU)
 struct DemoRig {

@@ -36,10 +36,14 @@ void DebugDraw::RunGizmoPass() {
   ++gizmoPasses_;
   Engine& engine = Engine::Current();
   // Ids first: a drawer may (wrongly) destroy objects, and the walk must not touch freed ones.
-  std::vector<ObjectId> ids;
-  for (Component* c : engine.FindObjectsOfType<Component>())
-    if (dynamic_cast<GizmoDrawer*>(c)) ids.push_back(c->id());
-  for (ObjectId id : ids) {
+  // The scratch vectors are kept, so a pass each rendered frame allocates nothing.
+  passComponents_.clear();
+  passIds_.clear();
+  engine.survivorScene().FindObjectsOfType<Component>(passComponents_, false);
+  engine.activeScene().FindObjectsOfType<Component>(passComponents_, false);
+  for (Component* c : passComponents_)
+    if (dynamic_cast<GizmoDrawer*>(c)) passIds_.push_back(c->id());
+  for (ObjectId id : passIds_) {
     auto* c = static_cast<Component*>(Object::Resolve(id));
     if (!c || !c->isActiveAndEnabled()) continue;
     auto* drawer = dynamic_cast<GizmoDrawer*>(c);

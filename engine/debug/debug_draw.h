@@ -9,7 +9,8 @@
 // Gizmos are drawn inside a gizmo pass: Gizmos::RunPass() clears the gizmo buffer, resets the
 // gizmo colour to white and calls OnDrawGizmos() on every active and enabled component that
 // implements GizmoDrawer. What the pass drew stays readable until the next pass. The window build
-// runs the pass when it shows gizmos; the headless build (and tests) call RunPass() themselves.
+// runs the pass at the start of every drawn frame while it shows gizmos (--gizmos, F3) and draws
+// what it left; the headless build (and tests) call RunPass() themselves.
 //
 // Without a running engine every drawing call does nothing.
 #include <vector>
@@ -78,6 +79,8 @@ class DebugDraw final : public EngineSystem {
   std::vector<DebugLine> lines_;
   std::vector<GizmoLine> gizmoLines_;
   std::vector<GizmoSphere> gizmoSpheres_;
+  std::vector<Component*> passComponents_;
+  std::vector<ObjectId> passIds_;
   Color gizmoColor_ = Color::white();
   int gizmoPasses_ = 0;
   bool inGizmoPass_ = false;

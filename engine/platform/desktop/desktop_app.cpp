@@ -42,6 +42,7 @@ struct Session {
     window = std::make_unique<GlWindow>(options, hidden);
     renderer = &engine.System<GlRenderer>();
     renderer->Attach();
+    renderer->SetDrawGizmos(options.gizmos);
     if (sound)
       if (auto sink = SdlAudioSink::Open()) {
         audio = sink.get();
@@ -150,6 +151,8 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
       } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
         setPaused(false);
       } else {
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3)
+          session->renderer->SetDrawGizmos(!session->renderer->drawGizmos());
         input.Handle(e);
       }
       have = SDL_PollEvent(&e) != 0;

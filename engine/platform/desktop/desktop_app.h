@@ -16,6 +16,7 @@ class GlRenderer;
 struct WindowOptions {
   int width = 540, height = 960;
   std::string title = "Brightfold";
+  bool gizmos = false;  // the renderer runs the gizmo pass and draws the gizmos (F3 toggles it in the window)
 };
 
 // Whether a window can be opened: DISPLAY or WAYLAND_DISPLAY is set and SDL's video subsystem
@@ -26,12 +27,12 @@ struct WindowOptions {
 // when there is no sound device), turns rendering on, calls build() once, then runs the frame loop
 // on real time at the engine's target frame rate (60 when -1) until the window is closed or
 // RequestQuit() is called. Window events become focus and pause notifications; closing sends the
-// quit notification. Returns 0, or 1 with an error logged when the window or GL cannot be created.
+// quit notification. F3 switches the gizmo display on and off (the key still reaches Input). Returns 0, or 1 with an error logged when the window or GL cannot be created.
 int RunWindowed(const WindowOptions& options, Engine& engine, const std::function<void()>& build);
 
 // Like RunWindowed in a hidden window: calls build(), steps `seconds` of play at 1/60 s per frame
-// (at least one frame), renders the last frame into an offscreen target of the options' size and
-// writes it to `pngPath`. No sound is played. Returns 0 on success, 1 with an error logged otherwise.
+// (at least one frame), renders the last frame (with gizmos when the options ask for them) into an
+// offscreen target of the options' size and writes it to `pngPath`. No sound is played. Returns 0 on success, 1 with an error logged otherwise.
 int RunScreenshot(const std::string& pngPath, float seconds, const WindowOptions& options, Engine& engine,
                   const std::function<void()>& build);
 
@@ -40,7 +41,8 @@ void RequestQuit();
 
 // A hidden window whose renderer draws into an offscreen target of the options' size, for tools
 // that step the engine themselves (the screenshot tool, benchmarks, tests). While it exists the
-// screen size is the target's and rendering is on; no sound is played.
+// screen size is the target's and rendering is on; gizmos are drawn as the options say (and
+// renderer().SetDrawGizmos changes that); no sound is played.
 class OffscreenSession {
  public:
   // Throws std::runtime_error naming what failed (no display, no GL 3.3, incomplete target).

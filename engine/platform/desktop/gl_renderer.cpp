@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -36,6 +37,11 @@ namespace {
 constexpr int kShadowMapSize = 1024;
 constexpr float kShadowDistance = 40.f;
 constexpr float kShadowCasterReach = 60.f;  // how far towards the light casters are looked for
+// Gizmo sphere tessellation: segments of each wire great circle; longitude slices and latitude
+// bands of a solid sphere.
+constexpr int kWireSegments = 32;
+constexpr int kSphereSlices = 16;
+constexpr int kSphereBands = 10;
 
 struct PropertyIds {
   int color = Shader::PropertyToID("_Color");
@@ -182,6 +188,12 @@ struct GlRenderer::Impl {
   Matrix4x4 lightViewProj{1.f};
   float shadowTexelWorld = 0.f;  // world size of one shadow-map texel
 
+  // Cosine and sine of the gizmo spheres' angles, computed once: the wire circles' steps, the
+  // solid spheres' longitudes and latitudes (from the south pole up).
+  std::array<Vector2, kWireSegments + 1> wireAngles{};
+  std::array<Vector2, kSphereSlices + 1> sliceAngles{};
+  std::array<Vector2, kSphereBands + 1> bandAngles{};
+
   Impl()
       : lit("lit", shaders::kLitVertex, shaders::kLitFragment),
         depth("depth", shaders::kDepthVertex, shaders::kDepthFragment),
@@ -232,6 +244,17 @@ struct GlRenderer::Impl {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    auto fill = [](auto& table, float from, float to) {
+      const float n = static_cast<float>(table.size() - 1);
+      for (std::size_t i = 0; i < table.size(); ++i) {
+        float a = from + (to - from) * static_cast<float>(i) / n;
+        table[i] = {std::cos(a), std::sin(a)};
+      }
+    };
+    fill(wireAngles, 0.f, 360.f * kDeg2Rad);
+    fill(sliceAngles, 0.f, 360.f * kDeg2Rad);
+    fill(bandAngles, -90.f * kDeg2Rad, 90.f * kDeg2Rad);
+
     cameras.reserve(8);
     opaque.reserve(1024);
     transparent.reserve(256);
@@ -245,14 +268,17 @@ struct GlRenderer::Impl {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
   }
 
-  void Frame(RenderStats& stats, bool debugLines);
+  void Frame(RenderStats& stats, bool debugLines, bool gizmos);
   void FindLight();
   void ShadowPass(RenderWorld& world, Camera& main, RenderStats& stats);
-  void CameraPass(RenderWorld& world, Camera& cam, RenderStats& stats, bool debugLines);
+  void CameraPass(RenderWorld& world, Camera& cam, RenderStats& stats, bool debugLines, bool gizmos);
   void Collect(RenderWorld& world, Camera& cam, const Frustum& frustum, const Vector3& camPos, const Vector3& camFwd);
   void DrawMesh(const DrawItem& d, const Matrix4x4& viewProj, RenderStats& stats);
   void DrawParticles(RenderWorld& world, Camera& cam, const Matrix4x4& viewProj, RenderStats& stats);
   void DrawDebugLines(const Matrix4x4& viewProj, RenderStats& stats);
+  void DrawGizmos(const Matrix4x4& viewProj, RenderStats& stats);
+  void PushWireSphere(const GizmoSphere& s, float radius);
+  void PushSolidSphere(const GizmoSphere& s, float radius);
   void SetBlend(bool on) {
     if (on) {
       glEnable(GL_BLEND);
@@ -292,15 +318,24 @@ void GlRenderer::SetTarget(unsigned framebuffer, int width, int height) {
   impl_->height = std::max(height, 1);
 }
 
+void GlRenderer::SetDrawGizmos(bool on) {
+  gizmos_ = on;
+  // The buffer is made now rather than by the first pass: a system added while the engine walks
+  // its render step would shift this one and have it render twice in that frame.
+  if (on)
+    if (Engine* e = Engine::TryCurrent()) (void)e->System<DebugDraw>();
+}
+
 void GlRenderer::Render() {
   if (!impl_ || !drawEnabled_) return;
+  if (gizmos_) Engine::Current().System<DebugDraw>().RunGizmoPass();
   auto start = std::chrono::steady_clock::now();
   stats_ = RenderStats{};
-  impl_->Frame(stats_, debugLines_);
+  impl_->Frame(stats_, debugLines_, gizmos_);
   stats_.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void GlRenderer::Impl::Frame(RenderStats& stats, bool debugLines) {
+void GlRenderer::Impl::Frame(RenderStats& stats, bool debugLines, bool gizmos) {
   Engine& engine = Engine::Current();
   ++frame;
   if (frame % 120 == 0) resources.Collect();
@@ -327,7 +362,7 @@ void GlRenderer::Impl::Frame(RenderStats& stats, bool debugLines) {
     shadows = shadows && shadowFbo != 0;
     if (shadows)
       if (Camera* main = Camera::main()) ShadowPass(*world, *main, stats);
-    for (Camera* cam : cameras) CameraPass(*world, *cam, stats, debugLines);
+    for (Camera* cam : cameras) CameraPass(*world, *cam, stats, debugLines, gizmos);
   }
 
   // Screen-space canvases over everything.
@@ -480,7 +515,7 @@ void GlRenderer::Impl::Collect(RenderWorld& world, Camera& cam, const Frustum& f
   });
 }
 
-void GlRenderer::Impl::CameraPass(RenderWorld& world, Camera& cam, RenderStats& stats, bool debugLines) {
+void GlRenderer::Impl::CameraPass(RenderWorld& world, Camera& cam, RenderStats& stats, bool debugLines, bool gizmos) {
   Rect pr = cam.pixelRect();
   int vx = static_cast<int>(std::lround(pr.x)), vy = static_cast<int>(std::lround(pr.y));
   int vw = std::max(1, static_cast<int>(std::lround(pr.width))), vh = std::max(1, static_cast<int>(std::lround(pr.height)));
@@ -561,6 +596,7 @@ void GlRenderer::Impl::CameraPass(RenderWorld& world, Camera& cam, RenderStats& 
   glDisable(GL_CULL_FACE);
   DrawParticles(world, cam, viewProj, stats);
   if (debugLines) DrawDebugLines(viewProj, stats);
+  if (gizmos) DrawGizmos(viewProj, stats);
   glDepthMask(GL_TRUE);
   SetBlend(false);
   stats.canvasQuads += canvas.quadsDrawn();
@@ -638,6 +674,66 @@ void GlRenderer::Impl::DrawDebugLines(const Matrix4x4& viewProj, RenderStats& st
     batch.FlushLines();
   }
   glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::Impl::DrawGizmos(const Matrix4x4& viewProj, RenderStats& stats) {
+  DebugDraw* dd = Engine::Current().FindSystem<DebugDraw>();
+  if (!dd || (dd->gizmoLines().empty() && dd->gizmoSpheres().empty())) return;
+  // Depth-tested against the scene, depth not written (like the transparent pass).
+  SetBlend(true);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  // Solid spheres show only their near side, so a translucent colour is blended once.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  batch.Begin(unlit, viewProj);
+  for (const GizmoSphere& s : dd->gizmoSpheres()) {
+    float r = std::fabs(s.radius);
+    if (s.wire || !(r > 0.f) || !std::isfinite(r)) continue;
+    PushSolidSphere(s, r);
+    ++stats.gizmos;
+  }
+  batch.Flush();
+  glDisable(GL_CULL_FACE);
+  // Lines and wire spheres after the solids, so a wire on a solid sphere stays visible.
+  batch.Begin(unlit, viewProj);
+  for (const GizmoLine& l : dd->gizmoLines()) {
+    batch.PushLine(resources.white(), l.start, l.end, l.color);
+    ++stats.gizmos;
+  }
+  for (const GizmoSphere& s : dd->gizmoSpheres()) {
+    float r = std::fabs(s.radius);
+    if (!s.wire || !(r > 0.f) || !std::isfinite(r)) continue;
+    PushWireSphere(s, r);
+    ++stats.gizmos;
+  }
+  batch.FlushLines();
+}
+
+void GlRenderer::Impl::PushWireSphere(const GizmoSphere& s, float r) {
+  const unsigned white = resources.white();
+  for (int i = 0; i < kWireSegments; ++i) {
+    Vector2 a = wireAngles[static_cast<std::size_t>(i)] * r, b = wireAngles[static_cast<std::size_t>(i + 1)] * r;
+    batch.PushLine(white, s.center + Vector3(a.x, a.y, 0), s.center + Vector3(b.x, b.y, 0), s.color);  // xy
+    batch.PushLine(white, s.center + Vector3(0, a.x, a.y), s.center + Vector3(0, b.x, b.y), s.color);  // yz
+    batch.PushLine(white, s.center + Vector3(a.y, 0, a.x), s.center + Vector3(b.y, 0, b.x), s.color);  // zx
+  }
+}
+
+void GlRenderer::Impl::PushSolidSphere(const GizmoSphere& s, float r) {
+  // A point at longitude j and latitude i; longitude runs from +x towards +z, so from outside
+  // each quad's corners (south-west, north-west, north-east, south-east) wind clockwise, the
+  // front-facing winding.
+  auto at = [&](int j, int i) {
+    const Vector2& lon = sliceAngles[static_cast<std::size_t>(j)];
+    const Vector2& lat = bandAngles[static_cast<std::size_t>(i)];
+    return s.center + Vector3(lat.x * lon.x, lat.y, lat.x * lon.y) * r;
+  };
+  const unsigned white = resources.white();
+  for (int i = 0; i < kSphereBands; ++i)
+    for (int j = 0; j < kSphereSlices; ++j)
+      batch.PushQuad(white, false, at(j, i), at(j, i + 1), at(j + 1, i + 1), at(j + 1, i), {0, 1}, {1, 0}, s.color);
 }
 
 }  // namespace engine::desktop

@@ -4,10 +4,11 @@
 //
 // Per camera (in increasing depth): clear (a sky gradient, a solid colour, depth only or
 // nothing), the opaque mesh renderers sorted by program, texture and mesh, the world-space
-// canvases and transparent renderers back to front, particle billboards, then the debug lines.
-// Screen-space canvases are drawn over everything at the end, in sorting order. The first
-// directional light lights the stylised shader; when it asks for shadows, a shadow map fitted to
-// the main camera's view darkens the receivers.
+// canvases and transparent renderers back to front, particle billboards, the debug lines, then
+// (when gizmos are shown) the gizmos of the frame's gizmo pass. Screen-space canvases are drawn
+// over everything at the end, in sorting order. The first directional light lights the stylised
+// shader; when it asks for shadows, a shadow map fitted to the main camera's view darkens the
+// receivers.
 //
 // GPU state exists only between Attach() (with a current GL context) and Detach(); Render() does
 // nothing outside of it, so the system may outlive its window.
@@ -25,6 +26,7 @@ struct RenderStats {
   int canvasQuads = 0;     // canvas graphics and glyphs
   int particles = 0;
   int lines = 0;
+  int gizmos = 0;          // gizmo lines and spheres, counted once per camera that drew them
   std::uint64_t uploads = 0;  // mesh and texture uploads since Attach (a changed asset uploads again)
   double submitSeconds = 0;  // CPU time of the last Render(): building and issuing the draws
 };
@@ -55,6 +57,12 @@ class GlRenderer final : public EngineSystem {
   [[nodiscard]] bool drawEnabled() const { return drawEnabled_; }
   // The debug-line buffer is drawn unless this is switched off.
   void SetDrawDebugLines(bool on) { debugLines_ = on; }
+  // With gizmos on (off by default), every drawn frame first runs the engine's gizmo pass, then
+  // each camera draws its gizmo lines and spheres (depth-tested, alpha-blended) after the debug
+  // lines: a wire sphere as three great circles, a solid one as latitude / longitude bands.
+  // Gizmos have no layer: every camera draws them.
+  void SetDrawGizmos(bool on);
+  [[nodiscard]] bool drawGizmos() const { return gizmos_; }
 
   [[nodiscard]] const RenderStats& stats() const { return stats_; }
 
@@ -63,6 +71,7 @@ class GlRenderer final : public EngineSystem {
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;
   bool drawEnabled_ = true;
+  bool gizmos_ = false;
 #if defined(NDEBUG) && defined(BRIGHTFOLD_SHIPPING)
   bool debugLines_ = false;
 #else

@@ -58,4 +58,40 @@ TEST(Cli, MalformedArgumentsNameTheProblem) {
   }
 }
 
+// --gizmos is a drawing option: it goes with the window and the screenshot and is refused where
+// nothing is drawn.
+TEST(Cli, GizmosGoWithTheWindowAndTheScreenshotOnly) {
+  EXPECT_FALSE(P({}).options->gizmos);
+  EXPECT_FALSE(P({"--screenshot", "a.png"}).options->gizmos);
+  struct Case {
+    std::vector<std::string> args;
+    Mode mode;            // when accepted
+    const char* message;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {{"--gizmos"}, Mode::Window, nullptr},
+      {{"--gizmos", "--content", "c"}, Mode::Window, nullptr},
+      {{"--screenshot", "a.png", "--gizmos"}, Mode::Screenshot, nullptr},
+      {{"--gizmos", "--screenshot", "a.png", "--seconds", "2"}, Mode::Screenshot, nullptr},
+      {{"--headless", "--gizmos"}, Mode::Headless, "--gizmos needs a window or --screenshot"},
+      {{"--gizmos", "--headless", "--frames", "3"}, Mode::Headless, "--gizmos needs a window or --screenshot"},
+      {{"validate", "--gizmos"}, Mode::Validate, "--gizmos needs a window or --screenshot"},
+      {{"validate", "dir", "--gizmos"}, Mode::Validate, "--gizmos needs a window or --screenshot"},
+  };
+  for (const Case& c : cases) {
+    auto r = P(c.args);
+    std::string what;
+    for (const std::string& arg : c.args) what += arg + " ";
+    if (c.message) {
+      EXPECT_FALSE(r.options) << what;
+      EXPECT_NE(r.error.find(c.message), std::string::npos) << what << ": got " << r.error;
+    } else {
+      ASSERT_TRUE(r.options) << what << ": " << r.error;
+      EXPECT_EQ(r.options->mode, c.mode) << what;
+      EXPECT_TRUE(r.options->gizmos) << what;
+    }
+  }
+  EXPECT_NE(std::string(app::Usage()).find("--gizmos"), std::string::npos);
+}
+
 }  // namespace
