@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -106,6 +108,13 @@ TEST(PrefsProcess, SecondProcessIsRefusedWithAClearMessageUntilTheFirstCloses) {
   EXPECT_EQ(valueAfter, "42");
 }
 
+// CPU time a process has used so far; nullopt once it cannot be read (the process has ended).
+std::optional<std::chrono::nanoseconds> CpuTime(clockid_t clock) {
+  timespec ts{};
+  if (clock_gettime(clock, &ts) != 0) return std::nullopt;
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
 // {"list":["0","1",...]} with (counter % 300) + 1 entries: grows with every write, bounded in size.
 std::string ListText(int counter) {
   nlohmann::json list = nlohmann::json::array();
@@ -148,13 +157,22 @@ TEST(PrefsProcess, WritesSurviveTheWriterBeingKilledAtRandomMoments) {
     }
     close(fds[1]);
 
-    // Collect reports until the random moment, then kill without warning.
+    // Collect reports until the writer has run for a random amount of CPU time, then kill it
+    // without warning. Counted in the writer's own running time, the moment falls at the same
+    // point of its work however busy the machine is: on a loaded machine a wall-clock moment can
+    // come before a starved writer has even opened the store, round after round. A writer that
+    // stops running altogether is killed after a long wall-clock wait instead.
     std::string reports;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(rng));
-    for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+    clockid_t writerClock{};
+    const int clockError = clock_getcpuclockid(pid, &writerClock);
+    const bool haveClock = clockError == 0;
+    const std::chrono::nanoseconds budget = std::chrono::milliseconds(delayMs(rng));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (haveClock && std::chrono::steady_clock::now() < giveUp) {
+      const std::optional<std::chrono::nanoseconds> ran = CpuTime(writerClock);
+      if (!ran || *ran >= budget) break;
       pollfd pfd{fds[0], POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-      if (poll(&pfd, 1, static_cast<int>(left) + 1) > 0 && !ReadSome(fds[0], reports)) break;
+      if (poll(&pfd, 1, 1) > 0 && !ReadSome(fds[0], reports)) break;
     }
     kill(pid, SIGKILL);
     int status = 0;
@@ -163,6 +181,7 @@ TEST(PrefsProcess, WritesSurviveTheWriterBeingKilledAtRandomMoments) {
         << "writer stopped by itself with exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     reports += ReadToEnd(fds[0]);
     close(fds[0]);
+    ASSERT_TRUE(haveClock) << "cannot read the writer's CPU clock: " << std::strerror(clockError);
 
     const size_t count = reports.size() / sizeof(int);
     int lastReported = known;

@@ -81,7 +81,12 @@ class Script : public Behaviour {
 
 TEST(DisplayWindow, ClickOnTheButtonReachesItsHandlerThroughSdlEvents) {
   REQUIRE_DISPLAY();
-  Engine engine(Rendered());
+  // The loop steps by the real time a frame took, and a slow frame (a loaded machine, the
+  // sanitizers, software GL) may take longer than the 0.25 s chime: the engine would end the
+  // chime in the frame that starts it. Frames of at most 1/20 s keep it sounding until checked.
+  EngineConfig config = Rendered();
+  config.maximumDeltaTime = 1.f / 20.f;
+  Engine engine(config);
   demo::DemoButton* button = nullptr;
   int clicksSeen = 0;
   bool chimeSounded = false;
@@ -92,6 +97,9 @@ TEST(DisplayWindow, ClickOnTheButtonReachesItsHandlerThroughSdlEvents) {
     button = Engine::Current().FindObjectOfType<demo::DemoButton>();
     ASSERT_NE(button, nullptr);
     button->onClick = [&] { ++clicksSeen; };
+    // The device's thread plays the mixer in real time and would finish the chime before a slow
+    // frame reaches the check; held, the mixer keeps every voice it is given.
+    if (auto* device = dynamic_cast<desktop::SdlAudioSink*>(&AudioSystem::Current()->sink())) device->SetPaused(true);
     auto* script = GameObject::Create("script")->AddComponent<Script>();
     auto nothing = [] {};
     auto soundCheck = [&] {
