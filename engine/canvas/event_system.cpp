@@ -34,6 +34,16 @@ void Execute(GameObject* target, const char* hook, Fn&& fn) {
   }
 }
 
+// Reads the event's objects from the pointer state again: a handler called earlier in the same
+// dispatch may have destroyed one of them.
+template <class State>
+void ReadObjects(PointerEventData& data, const State& state, const Ref<GameObject>& current) {
+  data.pointerCurrentRaycast = current.Get();
+  data.pointerPress = state.press.Get();
+  data.pointerDrag = state.drag.Get();
+  data.pressEventCamera = state.camera.Get();
+}
+
 }  // namespace
 
 EventSystem* EventSystem::current() {
@@ -148,14 +158,7 @@ void EventSystem::Move(const Vector2& p) {
   GameObject* drag = pointer_.drag.Get();
   if (!drag) return;
   Ref<GameObject> current(RaycastTopmost(p));  // handlers may destroy it
-  // The objects in `data` are read again before each call: an earlier handler may have
-  // destroyed one of them.
-  auto refresh = [&] {
-    data.pointerCurrentRaycast = current.Get();
-    data.pointerPress = pointer_.press.Get();
-    data.pointerDrag = pointer_.drag.Get();
-    data.pressEventCamera = pointer_.camera.Get();
-  };
+  auto refresh = [&] { ReadObjects(data, pointer_, current); };
   refresh();
   if (!pointer_.dragging) {
     Vector2 moved = p - pointer_.pressPosition;
@@ -193,13 +196,7 @@ void EventSystem::Up(const Vector2& p) {
   data.pressPosition = state.pressPosition;
   data.dragging = state.dragging;
   data.eligibleForClick = state.eligibleForClick;
-  // Read again before each call: an earlier handler may have destroyed one of these.
-  auto refresh = [&] {
-    data.pointerCurrentRaycast = hitRef.Get();
-    data.pointerPress = state.press.Get();
-    data.pointerDrag = state.drag.Get();
-    data.pressEventCamera = state.camera.Get();
-  };
+  auto refresh = [&] { ReadObjects(data, state, hitRef); };
 
   refresh();
   if (GameObject* pressed = state.press.Get())

@@ -42,6 +42,8 @@ constexpr float kShadowCasterReach = 60.f;  // how far towards the light casters
 constexpr int kWireSegments = 32;
 constexpr int kSphereSlices = 16;
 constexpr int kSphereBands = 10;
+// A gizmo sphere is drawn at the size of its radius, when that is a positive finite number.
+bool DrawableRadius(float r) { return r > 0.f && std::isfinite(r); }
 
 struct PropertyIds {
   int color = Shader::PropertyToID("_Color");
@@ -689,8 +691,8 @@ void GlRenderer::Impl::DrawGizmos(const Matrix4x4& viewProj, RenderStats& stats)
   glFrontFace(GL_CW);
   batch.Begin(unlit, viewProj);
   for (const GizmoSphere& s : dd->gizmoSpheres()) {
-    float r = std::fabs(s.radius);
-    if (s.wire || !(r > 0.f) || !std::isfinite(r)) continue;
+    const float r = std::fabs(s.radius);
+    if (s.wire || !DrawableRadius(r)) continue;
     PushSolidSphere(s, r);
     ++stats.gizmos;
   }
@@ -703,8 +705,8 @@ void GlRenderer::Impl::DrawGizmos(const Matrix4x4& viewProj, RenderStats& stats)
     ++stats.gizmos;
   }
   for (const GizmoSphere& s : dd->gizmoSpheres()) {
-    float r = std::fabs(s.radius);
-    if (!s.wire || !(r > 0.f) || !std::isfinite(r)) continue;
+    const float r = std::fabs(s.radius);
+    if (!s.wire || !DrawableRadius(r)) continue;
     PushWireSphere(s, r);
     ++stats.gizmos;
   }
