@@ -18,7 +18,7 @@ namespace {
 using namespace engine;
 
 Transform* DemoPart(const char* path) {
-  GameObject* root = Engine::Current().activeScene().FindRoot("Demo");
+  SceneObject* root = Engine::Current().activeScene().FindRoot("Demo");
   return root ? root->transform()->Find(path) : nullptr;
 }
 
@@ -36,8 +36,8 @@ bool ScreenCentreOf(const char* path, Vector2& out) {
 
 bool BuildHeadlessDemo() {
   demo::BuildDemoScene();
-  if (auto* button = Engine::Current().FindObjectOfType<demo::DemoButton>()) {
-    Ref<AudioSource> source(button->GetComponent<AudioSource>());
+  if (auto* button = Engine::Current().FindFirst<demo::DemoButton>()) {
+    Ref<AudioSource> source(button->Get<AudioSource>());
     button->onClick = [source] {
       std::cout << "frame " << Time::frameCount() << ": the button was clicked; its chime is "
                 << (source && source->isPlaying() ? "playing" : "silent") << "\n";
@@ -61,10 +61,10 @@ void DescribeHeadlessDemo(std::ostream& out) {
   out << std::fixed << std::setprecision(2) << "t=" << Time::time() << "s frame=" << Time::frameCount();
   if (Transform* cube = DemoPart("Spinning Cube")) out << " cube yaw=" << static_cast<int>(cube->eulerAngles().y);
   if (Transform* dial = DemoPart("Interface/Timer/Dial"))
-    if (auto* img = dial->gameObject()->GetComponent<Image>()) out << " dial fill=" << img->fillAmount();
+    if (auto* img = dial->sceneObject()->Get<Image>()) out << " dial fill=" << img->fillAmount();
   if (Transform* sparks = DemoPart("Sparks"))
-    if (auto* ps = sparks->gameObject()->GetComponent<ParticleSystem>()) out << " sparks=" << ps->particleCount();
-  if (auto* button = Engine::Current().FindObjectOfType<demo::DemoButton>()) out << " button clicks=" << button->clicks();
+    if (auto* ps = sparks->sceneObject()->Get<ParticleSystem>()) out << " sparks=" << ps->particleCount();
+  if (auto* button = Engine::Current().FindFirst<demo::DemoButton>()) out << " button clicks=" << button->clicks();
   if (AudioSystem* audio = AudioSystem::Current()) out << " voices=" << audio->voices().size();
   out << "\n";
 }

@@ -22,8 +22,8 @@ namespace {
 
 int OpenPrefs(const app::Options& o) {
   try {
-    if (o.prefsPath.empty()) engine::PlayerPrefs::Open();
-    else engine::PlayerPrefs::Open(o.prefsPath);
+    if (o.prefsPath.empty()) engine::Prefs::Open();
+    else engine::Prefs::Open(o.prefsPath);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "brightfold: %s\n", e.what());
     return 1;
@@ -35,7 +35,7 @@ int OpenPrefs(const app::Options& o) {
 void WirePrefsToApplication(engine::Engine& engine) {
   engine.AddApplicationListener([](const char* what, bool value) {
     std::string w = what;
-    if ((w == "pause" && value) || (w == "focus" && !value) || w == "quit") engine::PlayerPrefs::Checkpoint();
+    if ((w == "pause" && value) || (w == "focus" && !value) || w == "quit") engine::Prefs::Checkpoint();
   });
 }
 
@@ -47,7 +47,7 @@ int RunHeadless(const app::Options& o) {
   const float dt = 1.f / 60.f;
   int frames = o.frames > 0 ? o.frames : (o.seconds > 0 ? static_cast<int>(o.seconds * 60.0 + 0.5) : 600);
   std::printf("brightfold headless: %d frames at 60 fps, seed %llu, prefs %s\n", frames,
-              static_cast<unsigned long long>(o.seed), engine::PlayerPrefs::Path().c_str());
+              static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
   app::StartFramework();
   bool built = false;
   engine.LoadScene("Main", [&] { built = app::BuildHeadlessDemo(); });

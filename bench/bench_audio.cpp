@@ -21,7 +21,7 @@ void BM_AudioFrame(benchmark::State& state) {
   engine::AudioClip blip("blip", 1, 44100, std::vector<float>(4410, 0.f));
   std::vector<engine::AudioSource*> sources;
   for (int i = 0; i < count; ++i) {
-    auto* s = engine::GameObject::Create("speaker")->AddComponent<engine::AudioSource>();
+    auto* s = engine::SceneObject::Create("speaker")->Add<engine::AudioSource>();
     s->SetClip(&loop);
     s->SetLoop(true);
     s->Play();

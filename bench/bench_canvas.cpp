@@ -6,43 +6,43 @@
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_system.h"
-#include "engine/canvas/event_system.h"
+#include "engine/canvas/pointer_dispatch.h"
 #include "engine/canvas/graphic.h"
-#include "engine/canvas/layout_element.h"
+#include "engine/canvas/layout.h"
 #include "engine/canvas/text.h"
 #include "engine/engine.h"
 #include "support/alloc_counter.h"
 
 namespace {
 
-struct Button : engine::Behaviour, engine::IPointerDownHandler, engine::IPointerUpHandler, engine::IPointerClickHandler {
+struct Button : engine::Behaviour, engine::PointerDownListener, engine::PointerUpListener, engine::PointerClickListener {
   int clicks = 0;
-  void OnPointerDown(engine::PointerEventData&) override {}
-  void OnPointerUp(engine::PointerEventData&) override {}
-  void OnPointerClick(engine::PointerEventData&) override { ++clicks; }
+  void OnPointerDown(engine::PointerEvent&) override {}
+  void OnPointerUp(engine::PointerEvent&) override {}
+  void OnPointerClick(engine::PointerEvent&) override { ++clicks; }
 };
 
 void BM_CanvasFrame(benchmark::State& state) {
   engine::Log::SetEcho(false);
   engine::Engine engine;
   const int rows = static_cast<int>(state.range(0));
-  auto* root = engine::GameObject::Create("Canvas", nullptr, true);
-  root->AddComponent<engine::Canvas>();
-  root->AddComponent<engine::CanvasScaler>();
+  auto* root = engine::SceneObject::Create("Canvas", nullptr, true);
+  root->Add<engine::Canvas>();
+  root->Add<engine::CanvasScaling>();
   for (int r = 0; r < rows; ++r) {
-    auto* row = engine::GameObject::Create("Row", root->transform(), true);
+    auto* row = engine::SceneObject::Create("Row", root->transform(), true);
     row->rectTransform()->SetSizeDelta({1000, 80});
     row->rectTransform()->SetAnchoredPosition({0, 900.f - 90.f * static_cast<float>(r % 20)});
-    row->AddComponent<engine::Image>();
-    row->AddComponent<engine::HorizontalLayoutGroup>()->SetSpacing(10);
+    row->Add<engine::Image>();
+    row->Add<engine::HorizontalLayoutGroup>()->SetSpacing(10);
     for (int c = 0; c < 4; ++c) {
-      auto* label = engine::GameObject::Create("Label", row->transform(), true);
-      label->AddComponent<engine::Text>()->SetText(std::to_string(100 * (c + 1)));
-      label->AddComponent<Button>();
+      auto* label = engine::SceneObject::Create("Label", row->transform(), true);
+      label->Add<engine::Text>()->SetText(std::to_string(100 * (c + 1)));
+      label->Add<Button>();
     }
   }
   auto& canvas = engine.System<engine::CanvasSystem>();
-  auto* events = engine::EventSystem::current();
+  auto* events = engine::PointerDispatch::current();
   const engine::Vector2 p{540, 960};
   int frame = 0;
   auto step = [&] {
@@ -71,9 +71,9 @@ BENCHMARK(BM_CanvasFrame)->Arg(10)->Arg(100);
 void BM_TextRemeasure(benchmark::State& state) {
   engine::Log::SetEcho(false);
   engine::Engine engine;
-  auto* root = engine::GameObject::Create("Canvas", nullptr, true);
-  root->AddComponent<engine::Canvas>();
-  auto* text = engine::GameObject::Create("Coins", root->transform(), true)->AddComponent<engine::Text>();
+  auto* root = engine::SceneObject::Create("Canvas", nullptr, true);
+  root->Add<engine::Canvas>();
+  auto* text = engine::SceneObject::Create("Coins", root->transform(), true)->Add<engine::Text>();
   text->SetFontSize(48);
   const char* values[] = {"1200", "1250", "1300", "13050"};
   int i = 0;

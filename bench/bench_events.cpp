@@ -19,7 +19,7 @@ void BM_Call_NoArgument(benchmark::State& state) {
   engine::Engine engine;
   const int subscribers = static_cast<int>(state.range(0));
   for (int i = 0; i < subscribers; ++i) {
-    auto* c = engine::GameObject::Create("c")->AddComponent<Counter>();
+    auto* c = engine::SceneObject::Create("c")->Add<Counter>();
     Corvo::Events::PointerStay += Corvo::Handler(c, &Counter::OnRaised);
   }
   Corvo::Events::PointerStay.Call();  // warm-up: the shared log line buffer
@@ -38,7 +38,7 @@ void BM_Call_Vector3(benchmark::State& state) {
   engine::Engine engine;
   const int subscribers = static_cast<int>(state.range(0));
   for (int i = 0; i < subscribers; ++i) {
-    auto* c = engine::GameObject::Create("c")->AddComponent<Counter>();
+    auto* c = engine::SceneObject::Create("c")->Add<Counter>();
     Corvo::Events::RequestCameraFly += Corvo::Handler(c, &Counter::OnPosition);
   }
   const engine::Vector3 target{1.5f, 0.f, -20.25f};

@@ -10,11 +10,11 @@ namespace {
 
 struct Idle : Behaviour {
   int n = 0;
-  void Update() override { ++n; }
+  void OnFrame() override { ++n; }
 };
 struct IdleFixed : Behaviour {
   int n = 0;
-  void FixedUpdate() override { ++n; }
+  void OnPhysicsStep() override { ++n; }
 };
 
 Routine Ticker(int* counter) {
@@ -29,10 +29,10 @@ void BM_IdleFrame_1000Objects_3000Components(benchmark::State& state) {
   Engine engine;
   for (int i = 0; i < 1000; ++i) {
     Transform* parent = i % 10 == 0 ? nullptr : engine.activeScene().roots().back()->transform();
-    auto* go = GameObject::Create("obj", parent);
-    go->AddComponent<Idle>();
-    go->AddComponent<IdleFixed>();
-    go->AddComponent<Idle>();
+    auto* go = SceneObject::Create("obj", parent);
+    go->Add<Idle>();
+    go->Add<IdleFixed>();
+    go->Add<Idle>();
   }
   for (int i = 0; i < 10; ++i) engine.Step(1.f / 60.f);  // warm-up: starts, merges
   std::uint64_t allocs = 0;
@@ -52,7 +52,7 @@ void BM_Frame_Toggle1000Of3000Components(benchmark::State& state) {
   Engine engine;
   std::vector<Idle*> toggled;
   for (int i = 0; i < 3000; ++i) {
-    auto* c = GameObject::Create("obj")->AddComponent<Idle>();
+    auto* c = SceneObject::Create("obj")->Add<Idle>();
     if (i % 3 == 0) toggled.push_back(c);
   }
   for (int i = 0; i < 10; ++i) engine.Step(1.f / 60.f);
@@ -73,8 +73,8 @@ void BM_Frame_1000Routines(benchmark::State& state) {
   Log::SetEcho(false);
   Engine engine;
   int counter = 0;
-  auto* host = GameObject::Create("host")->AddComponent<Idle>();
-  for (int i = 0; i < 1000; ++i) host->StartCoroutine(Ticker(&counter));
+  auto* host = SceneObject::Create("host")->Add<Idle>();
+  for (int i = 0; i < 1000; ++i) host->StartRoutine(Ticker(&counter));
   for (int i = 0; i < 10; ++i) engine.Step(1.f / 60.f);
   std::uint64_t allocs = 0;
   for (auto _ : state) {

@@ -19,8 +19,8 @@ constexpr float kHalfWidth = 30.f, kHalfDepth = 22.f;
 // Walks at a constant speed and turns back at the edges of the field.
 class Walker : public Behaviour {
  public:
-  void Awake() override { body_ = GetComponent<Rigidbody>(); }
-  void FixedUpdate() override {
+  void OnCreate() override { body_ = Get<Rigidbody>(); }
+  void OnPhysicsStep() override {
     Vector3 p = transform()->position();
     if ((p.x > kHalfWidth && dir_.x > 0) || (p.x < -kHalfWidth && dir_.x < 0)) dir_.x = -dir_.x;
     if ((p.z > kHalfDepth && dir_.z > 0) || (p.z < -kHalfDepth && dir_.z < 0)) dir_.z = -dir_.z;
@@ -39,7 +39,7 @@ class Walker : public Behaviour {
 // Casts 20 boxes every fixed step, as obstacle checks of vehicles do.
 class Caster : public Behaviour {
  public:
-  void FixedUpdate() override {
+  void OnPhysicsStep() override {
     for (int i = 0; i < 20; ++i) {
       const float a = static_cast<float>(i) * 0.314159f + angle_;
       const Vector3 from{static_cast<float>(i % 5) * 10.f - 20.f, 1.f, static_cast<float>(i / 5) * 10.f - 15.f};
@@ -52,7 +52,7 @@ class Caster : public Behaviour {
   long hits = 0;
 
  private:
-  std::vector<RaycastHit> results_;
+  std::vector<CastHit> results_;
   float angle_ = 0.f;
 };
 
@@ -63,27 +63,27 @@ struct Scene {
 
 Scene Build(int triggers, int bodies, bool casts) {
   Scene s;
-  auto* ground = GameObject::Create("ground");
+  auto* ground = SceneObject::Create("ground");
   ground->transform()->SetPosition({0, -0.5f, 0});
-  ground->AddComponent<BoxCollider>()->SetSize({2 * kHalfWidth + 10, 1, 2 * kHalfDepth + 10});
+  ground->Add<BoxCollider>()->SetSize({2 * kHalfWidth + 10, 1, 2 * kHalfDepth + 10});
   for (int i = 0; i < triggers; ++i) {
-    auto* zone = GameObject::Create("zone");
+    auto* zone = SceneObject::Create("zone");
     zone->transform()->SetPosition({static_cast<float>(i % 20) * 3.f - 28.5f, 1.f, static_cast<float>(i / 20) * 3.f - 21.f});
-    auto* box = zone->AddComponent<BoxCollider>();
+    auto* box = zone->Add<BoxCollider>();
     box->SetSize({1.5f, 2.f, 1.5f});
     box->SetIsTrigger(true);
   }
   for (int i = 0; i < bodies; ++i) {
-    auto* go = GameObject::Create("walker");
+    auto* go = SceneObject::Create("walker");
     go->transform()->SetPosition({static_cast<float>(i % 6) * 8.f - 20.f, 0.f, static_cast<float>(i / 6) * 8.f - 16.f});
-    go->AddComponent<CapsuleCollider>()->SetCenter({0, 1, 0});
-    go->AddComponent<Rigidbody>()->SetFreezeRotation(true);
-    auto* w = go->AddComponent<Walker>();
+    go->Add<CapsuleCollider>()->SetCenter({0, 1, 0});
+    go->Add<Rigidbody>()->SetFreezeRotation(true);
+    auto* w = go->Add<Walker>();
     const float a = static_cast<float>(i) * 2.399963f;  // spread headings
     w->dir_ = {std::cos(a), 0.f, std::sin(a)};
     if (!s.firstWalker) s.firstWalker = w;
   }
-  if (casts) s.caster = GameObject::Create("caster")->AddComponent<Caster>();
+  if (casts) s.caster = SceneObject::Create("caster")->Add<Caster>();
   return s;
 }
 

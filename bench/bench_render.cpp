@@ -54,12 +54,12 @@ void BM_RenderWorldFrame(benchmark::State& state) {
   walk.SetCurve("", AnimatedProperty::LocalEulerAngles, {{0.f, {0, 0, 0}}, {1.f, {0, 90, 0}}});
   walk.SetLooping(true);
   for (int i = 0; i < 200; ++i) {
-    auto* a = GameObject::Create("walker")->AddComponent<Animator>();
+    auto* a = SceneObject::Create("walker")->Add<Animator>();
     a->AddState("Walk", &walk);
     a->Play("Walk", -1, static_cast<float>(i) / 200.f);
   }
   for (int i = 0; i < 20; ++i) {
-    auto* p = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    auto* p = SceneObject::Create("Sparks")->Add<ParticleSystem>();
     p->main.maxParticles = 200;
     p->emission.rateOverTime = 100.f;
     p->main.startLifetime = 1.f;
@@ -80,17 +80,17 @@ BENCHMARK(BM_RenderWorldFrame)->Unit(benchmark::kMicrosecond);
 void BM_CameraWorldToScreen(benchmark::State& state) {
   Log::SetEcho(false);
   Engine engine;
-  auto* go = GameObject::Create("Camera");
+  auto* go = SceneObject::Create("Camera");
   go->transform()->SetPosition({0, 5, -10});
   go->transform()->LookAt(Vector3(0, 0, 0));
-  Camera* cam = go->AddComponent<Camera>();
+  Camera* cam = go->Add<Camera>();
   std::vector<Vector3> points;
   for (int i = 0; i < 1000; ++i) points.emplace_back(static_cast<float>(i % 10), static_cast<float>(i % 7), static_cast<float>(i % 13));
   std::uint64_t allocs = 0;
   for (auto _ : state) {
     std::uint64_t before = bench::AllocationCount();
     Vector3 sum(0);
-    for (const Vector3& p : points) sum += cam->WorldToScreenPoint(p);
+    for (const Vector3& p : points) sum += cam->WorldToScreen(p);
     benchmark::DoNotOptimize(sum);
     allocs += bench::AllocationCount() - before;
   }
@@ -102,7 +102,7 @@ BENCHMARK(BM_CameraWorldToScreen)->Unit(benchmark::kMicrosecond);
 // One gizmo pass (as the window runs it each rendered frame with gizmos shown): 100 drawers
 // among 1,000 objects, each drawing a sphere and a line.
 struct SphereDrawer : Behaviour, GizmoDrawer {
-  void OnDrawGizmos() override {
+  void OnDrawDebug() override {
     Gizmos::DrawWireSphere(transform()->position(), 0.5f);
     Gizmos::DrawLine(transform()->position(), transform()->position() + Vector3(0, 1, 0));
   }
@@ -111,9 +111,9 @@ void BM_GizmoPass_100Drawers(benchmark::State& state) {
   Log::SetEcho(false);
   Engine engine;
   for (int i = 0; i < 1000; ++i) {
-    auto* go = GameObject::Create("obj");
-    if (i % 10 == 0) go->AddComponent<SphereDrawer>();
-    else go->AddComponent<Camera>()->SetEnabled(false);
+    auto* go = SceneObject::Create("obj");
+    if (i % 10 == 0) go->Add<SphereDrawer>();
+    else go->Add<Camera>()->SetEnabled(false);
   }
   DebugDraw& dd = engine.System<DebugDraw>();
   dd.RunGizmoPass();  // warm: buffers grown

@@ -61,7 +61,7 @@ void BM_Engine_10kTransformTweens_Frame(benchmark::State& state) {
   Tweens::Init(false, false, LogLevel::Error);
   Tweens::SetCapacity(kTweens, 100);
   for (int i = 0; i < kTweens; ++i) {
-    auto* go = GameObject::Create("t");
+    auto* go = SceneObject::Create("t");
     if (i % 2 == 0) {
       Tweens::MoveLocal(go->transform(), {1.f, 2.f, 3.f}, 2.f).SetEase(Ease::OutQuad).SetLoops(-1, LoopKind::Yoyo);
     } else {

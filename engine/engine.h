@@ -9,7 +9,7 @@
 #include "engine/loop/time.h"
 #include "engine/math/math.h"
 #include "engine/object/component.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/layers.h"
 #include "engine/object/object.h"
 #include "engine/scene/rect_transform.h"

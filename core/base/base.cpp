@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/canvas/graphic.h"
-#include "engine/canvas/layout_element.h"
+#include "engine/canvas/layout.h"
 #include "engine/canvas/text.h"
 #include "engine/loop/time.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/layers.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -39,26 +39,26 @@ Base::~Base() {
 // ---- helpers ------------------------------------------------------------------------------------
 
 void Base::ThrowNotImplemented(const char* operation, const char* needs) const {
-  throw NotImplementedError(std::string(operation) + ": " + gameObject()->name() + " has no " + needs);
+  throw NotImplementedError(std::string(operation) + ": " + sceneObject()->name() + " has no " + needs);
 }
 
 engine::RectTransform* Base::RequireRect(const char* operation) const {
   engine::RectTransform* rect = rectTransform();
-  if (!rect) throw InvalidCastError(std::string(operation) + ": the transform of " + gameObject()->name() +
+  if (!rect) throw InvalidCastError(std::string(operation) + ": the transform of " + sceneObject()->name() +
                                     " is not a RectTransform");
   return rect;
 }
 
 engine::Renderer* Base::RequireRenderer(const char* operation) const {
-  auto* renderer = GetComponent<engine::Renderer>();
+  auto* renderer = Get<engine::Renderer>();
   if (!renderer) ThrowNotImplemented(operation, "Renderer");
   return renderer;
 }
 
-engine::Graphic* Base::FindGraphic() const { return GetComponent<engine::Graphic>(); }
+engine::Graphic* Base::FindGraphic() const { return Get<engine::Graphic>(); }
 
 engine::Image* Base::RequireImage(const char* operation) const {
-  auto* image = GetComponent<engine::Image>();
+  auto* image = Get<engine::Image>();
   if (!image) ThrowNotImplemented(operation, "Image");
   return image;
 }
@@ -124,10 +124,10 @@ Tween GraphicColorTween(engine::Graphic* graphic, const engine::Color& end, floa
 
 // ---- 1. colliders -------------------------------------------------------------------------------
 
-engine::Collider* Base::GetCollider() { return GetComponent<engine::Collider>(); }
-engine::BoxCollider* Base::GetBoxCollider() { return GetComponent<engine::BoxCollider>(); }
-engine::SphereCollider* Base::GetSphereCollider() { return GetComponent<engine::SphereCollider>(); }
-engine::CapsuleCollider* Base::GetCapsuleCollider() { return GetComponent<engine::CapsuleCollider>(); }
+engine::Collider* Base::GetCollider() { return Get<engine::Collider>(); }
+engine::BoxCollider* Base::GetBoxCollider() { return Get<engine::BoxCollider>(); }
+engine::SphereCollider* Base::GetSphereCollider() { return Get<engine::SphereCollider>(); }
+engine::CapsuleCollider* Base::GetCapsuleCollider() { return Get<engine::CapsuleCollider>(); }
 
 void Base::SetColliderTrigger(bool isTrigger) {
   engine::Collider* collider = GetCollider();
@@ -176,19 +176,19 @@ void Base::SetRectWidth(float width) {
 
 float Base::GetPreferredWidth() {
   engine::RectTransform* rect = RequireRect("GetPreferredWidth");
-  if (GetComponent<engine::Image>()) return rect->rect().width;
-  return engine::LayoutUtility::GetPreferredWidth(rect);
+  if (Get<engine::Image>()) return rect->rect().width;
+  return engine::LayoutQuery::GetPreferredWidth(rect);
 }
 
 float Base::GetPreferredHeight() {
   engine::RectTransform* rect = RequireRect("GetPreferredHeight");
-  if (GetComponent<engine::Image>()) return rect->rect().height;
-  return engine::LayoutUtility::GetPreferredHeight(rect);
+  if (Get<engine::Image>()) return rect->rect().height;
+  return engine::LayoutQuery::GetPreferredHeight(rect);
 }
 
 // ---- 5. rigid body ------------------------------------------------------------------------------
 
-engine::Rigidbody* Base::GetRigidbody() { return GetComponent<engine::Rigidbody>(); }
+engine::Rigidbody* Base::GetRigidbody() { return Get<engine::Rigidbody>(); }
 
 void Base::SetRigidbodyKinematic(bool isKinematic) {
   engine::Rigidbody* body = GetRigidbody();
@@ -332,7 +332,7 @@ engine::Sequence Base::Sequence(std::initializer_list<Tween> tweens) {
 
 engine::Sequence Base::Sequence(const std::vector<Tween>& tweens) {
   engine::Sequence sequence = Tweens::Sequence();
-  if (gameObject()->layer() == engine::LayerMask::NameToLayer("UI")) sequence.SetUpdate(true);
+  if (sceneObject()->layer() == engine::Layers::NameToLayer("UI")) sequence.SetUpdate(true);
   for (const Tween& t : tweens) sequence.Append(t);
   // The sequence dies with this component; its on-kill keeps `sequences` exact.
   sequence.SetTarget(this);
@@ -460,7 +460,7 @@ Tween Base::ScaleZ(float end, float duration) { return Tweens::ScaleZ(transform(
 
 Tween Base::Fade(float end, float duration) {
   if (engine::Graphic* graphic = FindGraphic()) return GraphicAlphaTween(graphic, end, duration);
-  if (auto* renderer = GetComponent<engine::Renderer>())
+  if (auto* renderer = Get<engine::Renderer>())
     return MaterialAlphaTween(renderer, CorvoMainColorPropertyID, false, end, duration);
   ThrowNotImplemented("Fade", "Graphic or Renderer");
 }
@@ -479,7 +479,7 @@ Tween Base::FadeSharedMaterial(float end, float duration, int propertyId) {
 
 Tween Base::Color(const engine::Color& end, float duration) {
   if (engine::Graphic* graphic = FindGraphic()) return GraphicColorTween(graphic, end, duration);
-  if (auto* renderer = GetComponent<engine::Renderer>())
+  if (auto* renderer = Get<engine::Renderer>())
     return MaterialColorTween(renderer, CorvoMainColorPropertyID, end, duration);
   ThrowNotImplemented("Color", "Graphic or Renderer");
 }
@@ -490,9 +490,9 @@ Tween Base::Color(const engine::Color& end, float duration, int propertyId) {
 
 void Base::FadeAll(float endValue, float duration, engine::Ease ease, std::function<void()> onFinish) {
   std::vector<engine::Graphic*> graphics;
-  GetComponentsInChildren<engine::Graphic>(graphics, false);
+  GetAllInChildren<engine::Graphic>(graphics, false);
   for (engine::Graphic* graphic : graphics) {
-    const auto* custom = graphic->GetComponent<CustomFadeAll>();
+    const auto* custom = graphic->Get<CustomFadeAll>();
     const float target = custom ? custom->CustomFade : endValue;
     Sequence({GraphicAlphaTween(graphic, target, duration).SetEase(ease)});
   }
@@ -525,7 +525,7 @@ Tween Base::ShakePosition(float duration, float strength, int vibrato, float ran
 
 float Base::GetFade() {
   if (engine::Graphic* graphic = FindGraphic()) return graphic->color().a;
-  if (auto* renderer = GetComponent<engine::Renderer>()) return renderer->material()->GetColor(CorvoMainColorPropertyID).a;
+  if (auto* renderer = Get<engine::Renderer>()) return renderer->material()->GetColor(CorvoMainColorPropertyID).a;
   ThrowNotImplemented("GetFade", "Graphic or Renderer");
 }
 
@@ -538,7 +538,7 @@ void Base::SetFade(float value) {
     graphic->SetColor(c);
     return;
   }
-  if (GetComponent<engine::Renderer>()) return SetFade(value, CorvoMainColorPropertyID);
+  if (Get<engine::Renderer>()) return SetFade(value, CorvoMainColorPropertyID);
   ThrowNotImplemented("SetFade", "Graphic or Renderer");
 }
 
@@ -551,7 +551,7 @@ void Base::SetFade(float value, int propertyId) {
 
 engine::Color Base::GetColor() {
   if (engine::Graphic* graphic = FindGraphic()) return graphic->color();
-  if (auto* renderer = GetComponent<engine::Renderer>()) return renderer->material()->GetColor(CorvoMainColorPropertyID);
+  if (auto* renderer = Get<engine::Renderer>()) return renderer->material()->GetColor(CorvoMainColorPropertyID);
   ThrowNotImplemented("GetColor", "Graphic or Renderer");
 }
 
@@ -559,7 +559,7 @@ engine::Color Base::GetColor(int propertyId) { return RequireRenderer("GetColor"
 
 void Base::SetColor(const engine::Color& color) {
   if (engine::Graphic* graphic = FindGraphic()) return graphic->SetColor(color);
-  if (GetComponent<engine::Renderer>()) return SetColor(color, CorvoMainColorPropertyID);
+  if (Get<engine::Renderer>()) return SetColor(color, CorvoMainColorPropertyID);
   ThrowNotImplemented("SetColor", "Graphic or Renderer");
 }
 
@@ -587,10 +587,10 @@ void Base::SetFadeAll(float value) {
     g->SetColor(c);
   };
   std::vector<engine::Text*> texts;
-  GetComponentsInChildren<engine::Text>(texts, false);
+  GetAllInChildren<engine::Text>(texts, false);
   for (engine::Text* t : texts) setAlpha(t);
   std::vector<engine::Image*> images;
-  GetComponentsInChildren<engine::Image>(images, false);
+  GetAllInChildren<engine::Image>(images, false);
   for (engine::Image* i : images) setAlpha(i);
 }
 
@@ -599,13 +599,13 @@ float Base::GetFillAmount() { return RequireImage("GetFillAmount")->fillAmount()
 
 // ---- 16. activation -----------------------------------------------------------------------------
 
-void Base::Activate() { gameObject()->SetActive(true); }
-void Base::Deactivate() { gameObject()->SetActive(false); }
+void Base::Activate() { sceneObject()->SetActive(true); }
+void Base::Deactivate() { sceneObject()->SetActive(false); }
 
 // ---- delays -------------------------------------------------------------------------------------
 
 engine::RoutineHandle Base::DelayAction(float delay, std::function<void()> action, bool timeIndependent) {
-  return StartCoroutine(DelayRoutine(delay, std::move(action), timeIndependent));
+  return StartRoutine(DelayRoutine(delay, std::move(action), timeIndependent));
 }
 
 engine::Routine Base::DelayRoutine(float delay, std::function<void()> action, bool timeIndependent) {
@@ -622,6 +622,6 @@ engine::Routine Base::DelayRoutine(float delay, std::function<void()> action, bo
 
 // ---- CustomFadeAll ------------------------------------------------------------------------------
 
-void CustomFadeAll::Awake() { CustomFade = GetFade(); }
+void CustomFadeAll::OnCreate() { CustomFade = GetFade(); }
 
 }  // namespace Corvo::Core

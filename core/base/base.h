@@ -278,7 +278,7 @@ class Base : public engine::Behaviour {
 // Gives FadeAll the alpha this graphic had at its creation, whatever end value FadeAll is given.
 class CustomFadeAll : public Base {
  public:
-  void Awake() override;
+  void OnCreate() override;
   [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   float CustomFade = 1.f;
 };

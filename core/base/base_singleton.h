@@ -2,7 +2,7 @@
 // BaseSingleton<T>: a Base subclass T with one process-wide instance, registered at creation.
 //
 //   class CoinsManager : public Corvo::Utils::BaseSingleton<CoinsManager> {
-//     void Awake() override { BaseSingleton::Awake(); ... }
+//     void OnCreate() override { BaseSingleton::OnCreate(); ... }
 //   };
 //   CoinsManager::GetInstance()->...
 //
@@ -13,7 +13,7 @@
 #include "core/base/base.h"
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/object.h"
 
 namespace Corvo::Utils {
@@ -24,9 +24,9 @@ class BaseSingleton : public Core::Base {
   [[nodiscard]] static T* GetInstance() { return s_instance.Get(); }
 
   // The creation hook; subclasses extend it and call it first.
-  void Awake() override {
+  void OnCreate() override {
     engine::Engine::AddResetHook(&ResetInstance);
-    if (s_instance) engine::Log::Error(gameObject()->name() + " dublicated.", gameObject()->name());
+    if (s_instance) engine::Log::Error(sceneObject()->name() + " dublicated.", sceneObject()->name());
     s_instance = static_cast<T*>(this);
   }
 

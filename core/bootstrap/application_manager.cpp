@@ -3,32 +3,32 @@
 #include "core/events/events.h"
 #include "core/services/corvo_log_manager.h"
 #include "engine/loop/engine.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace Corvo::Core {
 
-void ApplicationManager::Awake() {
-  gameObject()->DontDestroyOnLoad();
+void ApplicationManager::OnCreate() {
+  sceneObject()->KeepAcrossSceneLoads();
   // The listener is dropped by the engine once this component is gone.
   engine::Engine::Current().AddSceneLoadedListener(id(), [] { Events::SceneLoaded.Call(); });
 }
 
-void ApplicationManager::OnApplicationFocus(bool focused) {
+void ApplicationManager::OnAppFocus(bool focused) {
   if (focused) Events::ApplicationResumed.Call();
   else Events::ApplicationPaused.Call();
 }
 
-void ApplicationManager::OnApplicationPause(bool paused) {
+void ApplicationManager::OnAppPause(bool paused) {
   if (paused) Events::ApplicationPaused.Call();
   else Events::ApplicationResumed.Call();
 }
 
 void ApplicationManagerLoader::TypeInitializer() {
-  engine::GameObject::Create("ApplicationManager")->AddComponent<ApplicationManager>();
+  engine::SceneObject::Create("ApplicationManager")->Add<ApplicationManager>();
 }
 
 void CorvoLogManagerLoader::TypeInitializer() {
-  engine::GameObject::Create("CorvoLogManager")->AddComponent<Utils::CorvoLogManager>();
+  engine::SceneObject::Create("CorvoLogManager")->Add<Utils::CorvoLogManager>();
 }
 
 }  // namespace Corvo::Core

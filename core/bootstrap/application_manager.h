@@ -9,9 +9,9 @@ namespace Corvo::Core {
 
 class ApplicationManager : public engine::Behaviour {
  public:
-  void Awake() override;
-  void OnApplicationFocus(bool focused) override;
-  void OnApplicationPause(bool paused) override;
+  void OnCreate() override;
+  void OnAppFocus(bool focused) override;
+  void OnAppPause(bool paused) override;
   [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 

@@ -10,7 +10,7 @@
 
 namespace engine {
 class Transform;
-class GameObject;
+class SceneObject;
 }  // namespace engine
 
 namespace Brightfold {
@@ -57,8 +57,8 @@ class IUpgradable;
   X(PlayerBatteryConsumablesCountChanged, int)                        \
   X(PlayerUnlockedFinish)                                             \
   X(PlayerReachedFinish)                                              \
-  X(PlacePurchased, engine::GameObject*)                              \
-  X(PlaceOncePurchased, engine::GameObject*)                          \
+  X(PlacePurchased, engine::SceneObject*)                              \
+  X(PlaceOncePurchased, engine::SceneObject*)                          \
   X(RequestSave)                                                      \
   X(RequestSaveWithDelay)                                             \
   X(RequestTemporarySave)                                             \

@@ -68,7 +68,7 @@ std::size_t CodePointCount(std::string_view text) {
 }
 
 float WrapClamp(float angle, float max) {
-  return engine::Mathf::Clamp(Extensions::GetWrappedAngle(angle), -max, max);
+  return engine::Clamp(Extensions::GetWrappedAngle(angle), -max, max);
 }
 
 }  // namespace
@@ -142,17 +142,17 @@ std::string Extensions::ToCorvoString(const engine::Vector2& v) {
   return out;
 }
 
-void Extensions::DestroyChildren(engine::GameObject* gameObject) {
-  engine::Transform* t = gameObject->transform();
-  for (int i = t->childCount() - 1; i >= 0; --i) engine::Object::Destroy(t->GetChild(i)->gameObject());
+void Extensions::DestroyChildren(engine::SceneObject* sceneObject) {
+  engine::Transform* t = sceneObject->transform();
+  for (int i = t->childCount() - 1; i >= 0; --i) engine::Object::Destroy(t->GetChild(i)->sceneObject());
 }
 
-void Extensions::DestroyChildrenImmediate(engine::GameObject* gameObject) {
-  engine::Transform* t = gameObject->transform();
-  for (int i = t->childCount() - 1; i >= 0; --i) engine::Object::DestroyImmediate(t->GetChild(i)->gameObject());
+void Extensions::DestroyChildrenImmediate(engine::SceneObject* sceneObject) {
+  engine::Transform* t = sceneObject->transform();
+  for (int i = t->childCount() - 1; i >= 0; --i) engine::Object::DestroyImmediate(t->GetChild(i)->sceneObject());
 }
 
-engine::GameObject* Extensions::InstantiateInEditor(engine::GameObject*, engine::GameObject*) { return nullptr; }
+engine::SceneObject* Extensions::InstantiateInEditor(engine::SceneObject*, engine::SceneObject*) { return nullptr; }
 
 void Extensions::SetSizeDelta(const engine::Component* image, const engine::Vector2& size) {
   engine::RectTransform* rect = image->rectTransform();

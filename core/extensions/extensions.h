@@ -24,7 +24,7 @@
 #include "engine/loop/engine.h"
 #include "engine/loop/random.h"
 #include "engine/math/math.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
@@ -264,7 +264,7 @@ struct Extensions {
   // Destroys (deferred) the component of type T on the component's object, if there is one.
   template <class T>
   static bool TryRemoveComponent(engine::Component* component) {
-    if (T* existing = component->GetComponent<T>()) {
+    if (T* existing = component->Get<T>()) {
       engine::Object::Destroy(existing);
       return true;
     }
@@ -273,16 +273,16 @@ struct Extensions {
   // Adds a component of type T to the component's object unless it has one.
   template <class T>
   static bool TryAddComponent(engine::Component* component) {
-    if (component->GetComponent<T>()) return false;
-    component->gameObject()->AddComponent<T>();
+    if (component->Get<T>()) return false;
+    component->sceneObject()->Add<T>();
     return true;
   }
 
   // Destroys every direct child, last first; deferred to the end of the frame / immediate.
-  static void DestroyChildren(engine::GameObject* gameObject);
-  static void DestroyChildrenImmediate(engine::GameObject* gameObject);
+  static void DestroyChildren(engine::SceneObject* sceneObject);
+  static void DestroyChildrenImmediate(engine::SceneObject* sceneObject);
   // Editor-only helper: the game has no editor, so it creates nothing.
-  static engine::GameObject* InstantiateInEditor(engine::GameObject* gameObject, engine::GameObject* original);
+  static engine::SceneObject* InstantiateInEditor(engine::SceneObject* sceneObject, engine::SceneObject* original);
 
   // Size of the screen rectangle of an image (any component on a RectTransform).
   static void SetSizeDelta(const engine::Component* image, const engine::Vector2& size);
@@ -324,7 +324,7 @@ struct Extensions {
   template <class T>
   [[nodiscard]] static std::vector<T*> FindObjectsOfTypeIncludingDisabled() {
     std::vector<T*> out;
-    engine::Engine::Current().activeScene().FindObjectsOfType<T>(out, true);
+    engine::Engine::Current().activeScene().FindAll<T>(out, true);
     return out;
   }
 

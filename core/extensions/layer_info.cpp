@@ -5,7 +5,7 @@
 namespace Corvo::Utils {
 
 LayerInfo::LayerInfo(std::string name) : layerName(std::move(name)) {
-  layer = engine::LayerMask::NameToLayer(layerName);
+  layer = engine::Layers::NameToLayer(layerName);
   layerMask = layer >= 0 ? static_cast<int>(1u << static_cast<unsigned>(layer)) : 0;
 }
 

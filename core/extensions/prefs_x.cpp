@@ -5,18 +5,18 @@
 namespace Corvo::Utils {
 
 bool PrefsX::GetBool(std::string_view key, bool defaultValue) {
-  return engine::PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) == 1;
+  return engine::Prefs::GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 
-void PrefsX::SetBool(std::string_view key, bool value) { engine::PlayerPrefs::SetInt(key, value ? 1 : 0); }
+void PrefsX::SetBool(std::string_view key, bool value) { engine::Prefs::SetInt(key, value ? 1 : 0); }
 
 void PrefsX::Increment(std::string_view key, int defaultValue) {
-  engine::PlayerPrefs::SetInt(key, engine::PlayerPrefs::GetInt(key, defaultValue) + 1);
+  engine::Prefs::SetInt(key, engine::Prefs::GetInt(key, defaultValue) + 1);
 }
 
 void PrefsX::IncrementModulo(std::string_view key, int defaultValue, int modulo) {
   if (modulo <= 0) throw std::invalid_argument("PrefsX.IncrementModulo: modulo must be positive, got " + std::to_string(modulo));
-  engine::PlayerPrefs::SetInt(key, (engine::PlayerPrefs::GetInt(key, defaultValue) + 1) % modulo);
+  engine::Prefs::SetInt(key, (engine::Prefs::GetInt(key, defaultValue) + 1) % modulo);
 }
 
 void PrefsX::ThrowUnreadable(std::string_view key, const char* kind, const char* why) {

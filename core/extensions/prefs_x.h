@@ -43,7 +43,7 @@ class PrefsX {
   }
   template <class T>
   static void SetArray(std::string_view key, const std::vector<T>& values) {
-    engine::PlayerPrefs::SetString(key, engine::Json::ToJson(ArrayWrapper<T>{values}));
+    engine::Prefs::SetString(key, engine::Json::ToJson(ArrayWrapper<T>{values}));
   }
   template <class T>
   [[nodiscard]] static std::vector<T> GetList(std::string_view key, const std::vector<T>& defaultValues) {
@@ -51,13 +51,13 @@ class PrefsX {
   }
   template <class T>
   static void SetList(std::string_view key, const std::vector<T>& values) {
-    engine::PlayerPrefs::SetString(key, engine::Json::ToJson(ListWrapper<T>{values}));
+    engine::Prefs::SetString(key, engine::Json::ToJson(ListWrapper<T>{values}));
   }
 
  private:
   template <class W>
   static W Read(std::string_view key, const W& defaults, const char* kind) {
-    const std::string text = engine::PlayerPrefs::GetString(key, engine::Json::ToJson(defaults));
+    const std::string text = engine::Prefs::GetString(key, engine::Json::ToJson(defaults));
     try {
       return engine::Json::FromJson<W>(text);
     } catch (const engine::JsonError& e) {

@@ -16,7 +16,7 @@ namespace Corvo::Core {
 class AutoReturnablePoolableParticle : public Pool::PoolableElement {
  public:
   // Creation hook: finds the particle system on its own object.
-  void Awake() override;
+  void OnCreate() override;
   void Play();
   void Stop();
   [[nodiscard]] engine::ParticleSystem* GetParticle() const { return particle.Get(); }
@@ -30,7 +30,7 @@ class PowerUpgradeParticle : public AutoReturnablePoolableParticle {};
 
 class PlayOnEnableParticle : public Base {
  public:
-  void Awake() override;
+  void OnCreate() override;
   void OnEnable() override;
   [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 

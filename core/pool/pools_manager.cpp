@@ -16,7 +16,7 @@ namespace {
 struct Registry {
   std::vector<std::unique_ptr<PoolsManager::Pool>> pools;  // in creation order
   std::map<std::type_index, PoolsManager::Pool*> byType;
-  engine::Ref<engine::GameObject> root;                    // "Pools", survives scene loads
+  engine::Ref<engine::SceneObject> root;                    // "Pools", survives scene loads
 };
 
 Registry& registry() {
@@ -29,11 +29,11 @@ std::string ClassName(std::type_index type) {
   return t ? t->name : std::string(type.name());
 }
 
-engine::GameObject* PoolsRoot() {
+engine::SceneObject* PoolsRoot() {
   Registry& r = registry();
   if (!r.root) {
-    engine::GameObject* root = engine::GameObject::Create("Pools");
-    root->DontDestroyOnLoad();
+    engine::SceneObject* root = engine::SceneObject::Create("Pools");
+    root->KeepAcrossSceneLoads();
     r.root = root;
   }
   return r.root.Get();
@@ -51,7 +51,7 @@ std::vector<engine::Ref<PoolableElement>>::iterator Find(std::vector<engine::Ref
 
 PoolsManager::Pool::Pool(std::type_index type, std::string className)
     : type_(type), className_(std::move(className)) {
-  engine::GameObject* holder = engine::GameObject::Create("pool." + className_, PoolsRoot()->transform());
+  engine::SceneObject* holder = engine::SceneObject::Create("pool." + className_, PoolsRoot()->transform());
   holder_ = holder;
   activeElements.reserve(16);
   inactiveElements.reserve(16);
@@ -67,13 +67,13 @@ PoolableElement* PoolsManager::Pool::Instantiate() {
   if (elementPrefabs.empty()) throw std::logic_error("PoolsManager: the pool of " + className_ + " has no template");
   const engine::Template* prefab =
       elementPrefabs[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(elementPrefabs.size())))];
-  engine::GameObject* clone = prefab->Instantiate(holder_->transform());
+  engine::SceneObject* clone = prefab->Instantiate(holder_->transform());
   clone->SetName(prefab->name());
   clone->transform()->SetParent(holder_->transform(), true);
   clone->SetActive(false);
   PoolableElement* element = nullptr;
   std::vector<PoolableElement*> candidates;
-  clone->GetComponents<PoolableElement>(candidates);
+  clone->GetAll<PoolableElement>(candidates);
   for (PoolableElement* c : candidates) {
     if (std::type_index(typeid(*c)) == type_) {
       element = c;
@@ -105,7 +105,7 @@ PoolableElement* PoolsManager::Pool::RetrieveElement(void (*preCreate)(void*, Po
     }
   }
   activeElements.emplace_back(element);
-  element->gameObject()->SetActive(true);
+  element->sceneObject()->SetActive(true);
   element->Subscribe();
   element->OnRetrieved();
   return element;
@@ -119,7 +119,7 @@ void PoolsManager::Pool::Park(PoolableElement* element) {
   if (!engine::Object::IsAlive(id)) return;
   engine::Engine::Guard(element, "OnReturned", [element] { element->OnReturned(); });
   if (!engine::Object::IsAlive(id)) return;
-  element->gameObject()->SetActive(false);
+  element->sceneObject()->SetActive(false);
   element->transform()->SetParent(holder_->transform(), true);
 }
 
@@ -131,7 +131,7 @@ void PoolsManager::Pool::ReturnElement(PoolableElement* element) {
     const bool idle = Find(inactiveElements, element) != inactiveElements.end();
     engine::Log::Error(std::string("PoolsManager: ") + className_ + " returned " +
                            (idle ? "while already in its pool" : "but it did not come from its pool") + "; ignored",
-                       element->gameObject()->name());
+                       element->sceneObject()->name());
     return;
   }
   const engine::Ref<PoolableElement> ref(element);  // a hook may destroy the element
@@ -231,7 +231,7 @@ void PoolsManager::ReturnElement(PoolableElement* element) {
   Pool* pool = FindPool(std::type_index(typeid(*element)));
   if (!pool) {
     engine::Log::Error("PoolsManager: " + ClassName(typeid(*element)) + " has no pool; the returned element is ignored",
-                       element->gameObject()->name());
+                       element->sceneObject()->name());
     return;
   }
   pool->ReturnElement(element);

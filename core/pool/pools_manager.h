@@ -27,7 +27,7 @@
 
 #include "core/bootstrap/auto_loadable.h"
 #include "core/pool/poolable_element.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -55,7 +55,7 @@ class PoolsManager : public Core::AutoLoadable<PoolsManager> {
 
     [[nodiscard]] std::type_index type() const { return type_; }
     [[nodiscard]] const std::string& className() const { return className_; }
-    [[nodiscard]] engine::GameObject* holder() const { return holder_.Get(); }
+    [[nodiscard]] engine::SceneObject* holder() const { return holder_.Get(); }
     [[nodiscard]] std::size_t activeCount() const { return activeElements.size(); }
     [[nodiscard]] std::size_t inactiveCount() const { return inactiveElements.size(); }
     [[nodiscard]] std::size_t prefabCount() const { return elementPrefabs.size(); }
@@ -74,7 +74,7 @@ class PoolsManager : public Core::AutoLoadable<PoolsManager> {
     std::vector<engine::Ref<PoolableElement>> inactiveElements;
     std::vector<engine::Ref<PoolableElement>> returning_;  // scratch of ReturnAllElements
     bool returnToPoolWithAllElements_ = true;
-    engine::Ref<engine::GameObject> holder_;
+    engine::Ref<engine::SceneObject> holder_;
     std::size_t created_ = 0;
   };
 

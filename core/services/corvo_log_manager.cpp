@@ -6,7 +6,7 @@
 #include "engine/content/content.h"
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace Corvo::Utils {
 
@@ -88,11 +88,11 @@ const Scriptable::CorvoLogTypeScriptable* CorvoLogManager::LoadFirstSettings() {
   return nullptr;
 }
 
-void CorvoLogManager::Awake() {
+void CorvoLogManager::OnCreate() {
   engine::Engine::AddResetHook(&CorvoLogManager::ResetStatics);
   s_instance = this;
   settings = LoadFirstSettings();
-  gameObject()->DontDestroyOnLoad();
+  sceneObject()->KeepAcrossSceneLoads();
 }
 
 }  // namespace Corvo::Utils

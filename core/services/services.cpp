@@ -9,6 +9,6 @@ bool CorvoDeviceManagment::IsTablet() {
   return static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) > 0.7f;
 }
 
-void TargetFrameRate::Awake() { engine::Engine::Current().SetTargetFrameRate(frameRate); }
+void TargetFrameRate::OnCreate() { engine::Engine::Current().SetTargetFrameRate(frameRate); }
 
 }  // namespace Corvo::Utils

@@ -6,7 +6,7 @@ namespace Corvo::Utils {
 
 class TargetFrameRate : public engine::Behaviour {
  public:
-  void Awake() override;
+  void OnCreate() override;
   [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   int frameRate = 60;

@@ -11,9 +11,9 @@ engine::Transform* FlipCounter::root() const {
   return r ? r : transform();
 }
 
-void FlipCounter::StartCount() { StartCoroutine(CountRoutine()); }
+void FlipCounter::StartCount() { StartRoutine(CountRoutine()); }
 
-void FlipCounter::StopCount() { StopAllCoroutines(); }
+void FlipCounter::StopCount() { StopRoutines(); }
 
 bool FlipCounter::IsNearFlip() const {
   const engine::Vector3 up = root()->up();

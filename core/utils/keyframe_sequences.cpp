@@ -1,7 +1,7 @@
 #include "core/utils/keyframe_sequences.h"
 
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
@@ -25,8 +25,8 @@ void RotatorSequence::RunAnimation() {
   RunEndless(*this, tweens, updateType, loopType);
 }
 
-void UVScrollerSequence::Awake() {
-  renderer_ = GetComponent<engine::Renderer>();
+void UVScrollerSequence::OnCreate() {
+  renderer_ = Get<engine::Renderer>();
   propertyID_ = engine::Shader::PropertyToID(property);
   if (!renderer_) engine::Log::Error("UVScrollerSequence: no Renderer on the object; nothing will scroll", name());
   RunAnimation();

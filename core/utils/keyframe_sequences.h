@@ -37,7 +37,7 @@ class RotatorSequence : public Corvo::Core::Base {
   UpdateType updateType = UpdateType::Normal;
   std::vector<Keyframe> keyframes;
 
-  void Awake() override { RunAnimation(); }
+  void OnCreate() override { RunAnimation(); }
   void RunAnimation();
   void StopAnimation() { KillSequences(); }
 };
@@ -56,7 +56,7 @@ class UVScrollerSequence : public Corvo::Core::Base {
   std::vector<Keyframe> keyframes;
 
   // Takes the renderer and the property's id, then runs the animation.
-  void Awake() override;
+  void OnCreate() override;
   void RunAnimation();
   void StopAnimation() { KillSequences(); }
 
@@ -87,7 +87,7 @@ class PositionSequence : public Corvo::Core::Base {
   Corvo::Utils::UpdateType updateType = Corvo::Utils::UpdateType::Normal;
   std::vector<Keyframe> keyframes;
 
-  void Awake() override { RunAnimation(); }
+  void OnCreate() override { RunAnimation(); }
   void RunAnimation();
   void StopAnimation() { KillSequences(); }
 };

@@ -2,18 +2,18 @@
 
 #include "core/utils/rotator.h"
 #include "engine/loop/time.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/scene/transform.h"
 
 namespace Corvo::Utils {
 
-void ObjectsRotator::FixedUpdate() {
+void ObjectsRotator::OnPhysicsStep() {
   if (updateType == UpdateType::Fixed) RotateUtil(engine::Time::fixedDeltaTime());
 }
-void ObjectsRotator::Update() {
+void ObjectsRotator::OnFrame() {
   if (updateType == UpdateType::Normal) RotateUtil(engine::Time::deltaTime());
 }
-void ObjectsRotator::LateUpdate() {
+void ObjectsRotator::OnLateFrame() {
   if (updateType == UpdateType::Late) RotateUtil(engine::Time::deltaTime());
 }
 
@@ -29,7 +29,7 @@ void ObjectsRotator::RotateBatchUtil(ObjectsBatch& batch, float deltaTime) {
 void ObjectsRotator::AddAllChildrenToNewBatch() {
   ObjectsBatch batch;
   const engine::Transform* own = transform();
-  for (engine::Transform* t : GetComponentsInChildren<engine::Transform>(false))
+  for (engine::Transform* t : GetAllInChildren<engine::Transform>(false))
     if (t != own) batch.objects.emplace_back(t);
   batches.push_back(std::move(batch));
 }

@@ -24,9 +24,9 @@ class ObjectsRotator : public engine::Behaviour {
   UpdateType updateType = UpdateType::Normal;
   std::vector<ObjectsBatch> batches;
 
-  void FixedUpdate() override;
-  void Update() override;
-  void LateUpdate() override;
+  void OnPhysicsStep() override;
+  void OnFrame() override;
+  void OnLateFrame() override;
 
   // Every batch in order, every object of it in order (objects that are gone are skipped).
   void RotateUtil(float deltaTime);

@@ -9,13 +9,13 @@ namespace Corvo::Utils {
 void PathFollower::SetPathRecorder(PathRecorder* recorder) { pathRecorder_ = recorder; }
 PathRecorder* PathFollower::pathRecorder() const { return pathRecorder_.Get(); }
 
-void PathFollower::FixedUpdate() {
+void PathFollower::OnPhysicsStep() {
   if (updateType == UpdateType::Fixed) FollowIfNeeded(engine::Time::fixedDeltaTime());
 }
-void PathFollower::Update() {
+void PathFollower::OnFrame() {
   if (updateType == UpdateType::Normal) FollowIfNeeded(engine::Time::deltaTime());
 }
-void PathFollower::LateUpdate() {
+void PathFollower::OnLateFrame() {
   if (updateType == UpdateType::Late) FollowIfNeeded(engine::Time::deltaTime());
 }
 
@@ -29,7 +29,7 @@ void PathFollower::Follow(float deltaTime) {
   const BasePoint s = recorder->EvaluateState(offset);
   engine::Transform* t = transform();
   if (useLerp) {
-    const float f = engine::Mathf::Clamp01(lerp * deltaTime);
+    const float f = engine::Clamp01(lerp * deltaTime);
     t->SetPositionAndRotation(engine::Vec3::Lerp(t->position(), s.position, f),
                               engine::Quat::Slerp(t->rotation(), s.rotation, f));
   } else {

@@ -20,9 +20,9 @@ class PathFollower : public engine::Behaviour {
   void SetPathRecorder(PathRecorder* recorder);
   [[nodiscard]] PathRecorder* pathRecorder() const;
 
-  void FixedUpdate() override;
-  void Update() override;
-  void LateUpdate() override;
+  void OnPhysicsStep() override;
+  void OnFrame() override;
+  void OnLateFrame() override;
 
   void StartFollow() { follow = true; }
   void StopFollow() { follow = false; }

@@ -22,13 +22,13 @@ void PathRecorder::ResetPoints() {
   controlPoints_.assign(static_cast<std::size_t>(count), CurrentPose());
 }
 
-void PathRecorder::FixedUpdate() {
+void PathRecorder::OnPhysicsStep() {
   if (updateType == UpdateType::Fixed) SaveStateIfNeeded();
 }
-void PathRecorder::Update() {
+void PathRecorder::OnFrame() {
   if (updateType == UpdateType::Normal) SaveStateIfNeeded();
 }
-void PathRecorder::LateUpdate() {
+void PathRecorder::OnLateFrame() {
   if (updateType == UpdateType::Late) SaveStateIfNeeded();
 }
 
@@ -74,7 +74,7 @@ BasePoint PathRecorder::EvaluateState(float offset) const {
   const BasePoint& b = controlPoints_[chosen + 1];
   float t = (offset - sum) / chosenLength;
   if (std::isnan(t)) t = 0.f;  // 0 / 0: a zero-length segment reached exactly
-  t = engine::Mathf::Clamp01(t);
+  t = engine::Clamp01(t);
   return {engine::Vec3::Lerp(a.position, b.position, t), engine::Quat::Slerp(a.rotation, b.rotation, t)};
 }
 

@@ -22,10 +22,10 @@ class PathRecorder : public engine::Behaviour {
   float distanceThreshold = 0.1f;
   UpdateType updateType = UpdateType::Normal;
 
-  void Awake() override { ResetPoints(); }
-  void FixedUpdate() override;
-  void Update() override;
-  void LateUpdate() override;
+  void OnCreate() override { ResetPoints(); }
+  void OnPhysicsStep() override;
+  void OnFrame() override;
+  void OnLateFrame() override;
 
   void StartRecord() { record = true; }
   void StopRecord() { record = false; }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
@@ -124,7 +124,7 @@ std::optional<PolygonCollider2DMaker::Paths> PolygonCollider2DMaker::BuildCollid
 bool PolygonCollider2DMaker::CoordinatesFormLine(const Vector2& a, const Vector2& b, const Vector2& c) {
   // Twice the signed area of the triangle abc.
   const float area = a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y);
-  return engine::Mathf::Approximately(area, 0.f);
+  return engine::Approximately(area, 0.f);
 }
 
 PolygonCollider2DMaker::Path PolygonCollider2DMaker::CoordinatesCleaned(const Path& points) {
@@ -142,11 +142,11 @@ PolygonCollider2DMaker::Path PolygonCollider2DMaker::CoordinatesCleaned(const Pa
   return kept;
 }
 
-void PolygonCollider2DMaker::Start() { FetchComponents(); }
+void PolygonCollider2DMaker::OnFirstFrame() { FetchComponents(); }
 
 void PolygonCollider2DMaker::FetchComponents() {
-  filter_ = GetComponent<engine::MeshFilter>();
-  polyCollider_ = GetComponent<engine::PolygonCollider2D>();
+  filter_ = Get<engine::MeshFilter>();
+  polyCollider_ = Get<engine::PolygonCollider2D>();
 }
 
 void PolygonCollider2DMaker::CreatePolygon2DColliderPoints() {

@@ -54,7 +54,7 @@ class PolygonCollider2DMaker : public engine::Behaviour {
   using Path = std::vector<engine::Vector2>;
   using Paths = std::vector<Path>;
 
-  void Start() override;
+  void OnFirstFrame() override;
 
   // ApplyPathsToPolygonCollider(BuildColliderPaths(BuildEdgesFromMesh())).
   void CreatePolygon2DColliderPoints();

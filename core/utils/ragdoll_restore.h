@@ -8,7 +8,7 @@
 
 #include "engine/math/math.h"
 #include "engine/object/component.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/object.h"
 #include "engine/scene/transform.h"
 
@@ -40,36 +40,36 @@ class RagdollRestore : public engine::Behaviour {
   void ResetVelocityWithoutRoot() { ForBodies(true, [](Body& b) { Traits::ResetVelocity(b); }); }
   void SetKinematicWithRoot(bool k) { ForBodies(false, [k](Body& b) { Traits::SetKinematic(b, k); }); }
   void SetKinematicWithoutRoot(bool k) { ForBodies(true, [k](Body& b) { Traits::SetKinematic(b, k); }); }
-  void SetLayerWithRoot(int layer) { ForBodies(false, [layer](Body& b) { b.gameObject()->SetLayer(layer); }); }
-  void SetLayerWithoutRoot(int layer) { ForBodies(true, [layer](Body& b) { b.gameObject()->SetLayer(layer); }); }
+  void SetLayerWithRoot(int layer) { ForBodies(false, [layer](Body& b) { b.sceneObject()->SetLayer(layer); }); }
+  void SetLayerWithoutRoot(int layer) { ForBodies(true, [layer](Body& b) { b.sceneObject()->SetLayer(layer); }); }
   void SetIsTriggerWithRoot(bool t) { ForColliders(false, t); }
   void SetIsTriggerWithoutRoot(bool t) { ForColliders(true, t); }
 
   // The body and collider on this object (none when absent), fetched on first use.
   Body* rootBody() {
     if (!rootBodyFetched_) {
-      cachedRootBody_ = GetComponent<Body>();
+      cachedRootBody_ = Get<Body>();
       rootBodyFetched_ = true;
     }
     return cachedRootBody_.Get();
   }
   Collider* rootCollider() {
     if (!rootColliderFetched_) {
-      cachedRootCollider_ = GetComponent<Collider>();
+      cachedRootCollider_ = Get<Collider>();
       rootColliderFetched_ = true;
     }
     return cachedRootCollider_.Get();
   }
   const std::vector<engine::Ref<Body>>& bodies() {
     if (!bodiesFetched_) {
-      for (Body* b : GetComponentsInChildren<Body>(false)) cachedBodies_.emplace_back(b);
+      for (Body* b : GetAllInChildren<Body>(false)) cachedBodies_.emplace_back(b);
       bodiesFetched_ = true;
     }
     return cachedBodies_;
   }
   const std::vector<engine::Ref<Collider>>& colliders() {
     if (!collidersFetched_) {
-      for (Collider* c : GetComponentsInChildren<Collider>(false)) cachedColliders_.emplace_back(c);
+      for (Collider* c : GetAllInChildren<Collider>(false)) cachedColliders_.emplace_back(c);
       collidersFetched_ = true;
     }
     return cachedColliders_;

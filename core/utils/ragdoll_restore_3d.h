@@ -19,8 +19,8 @@ struct RagdollTraits3D {
 class RagdollRestore3D : public RagdollRestore<engine::Rigidbody, engine::Collider, RagdollTraits3D> {
  public:
   // The active state of every body's object (the root body's own object included or skipped).
-  void SetActiveWithRoot(bool active) { ForBodies(false, [active](engine::Rigidbody& b) { b.gameObject()->SetActive(active); }); }
-  void SetActiveWithoutRoot(bool active) { ForBodies(true, [active](engine::Rigidbody& b) { b.gameObject()->SetActive(active); }); }
+  void SetActiveWithRoot(bool active) { ForBodies(false, [active](engine::Rigidbody& b) { b.sceneObject()->SetActive(active); }); }
+  void SetActiveWithoutRoot(bool active) { ForBodies(true, [active](engine::Rigidbody& b) { b.sceneObject()->SetActive(active); }); }
 };
 
 }  // namespace Corvo::Utils

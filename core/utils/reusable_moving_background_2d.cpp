@@ -7,7 +7,7 @@
 
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/transform.h"
 
@@ -22,7 +22,7 @@ void ReusableMovingBackground2D::SetObjects(const std::vector<Transform*>& tiles
 
 void ReusableMovingBackground2D::SetThresholdPoint(Transform* point) { thresholdPoint_ = point; }
 
-void ReusableMovingBackground2D::Awake() {
+void ReusableMovingBackground2D::OnCreate() {
   std::erase_if(objects_, [](const engine::Ref<Transform>& t) { return !t; });
   std::stable_sort(objects_.begin(), objects_.end(),
                    [](const engine::Ref<Transform>& a, const engine::Ref<Transform>& b) {
@@ -37,7 +37,7 @@ void ReusableMovingBackground2D::Awake() {
   if (!useThresholdPoint_) cachedThresholdPositonX_ = CalculateThresholdPositionXByLength();
 }
 
-void ReusableMovingBackground2D::Update() {
+void ReusableMovingBackground2D::OnFrame() {
   if (!isMoving) return;
   if (direction == Direction::Right) MoveRight();
   else MoveLeft();
@@ -129,7 +129,7 @@ void ReusableMovingBackground2D::CalculateLength() {
     Transform* tile = ref.Get();
     if (!tile) continue;
     ++tiles;
-    for (engine::Renderer* r : tile->GetComponentsInChildren<engine::Renderer>(false)) {
+    for (engine::Renderer* r : tile->GetAllInChildren<engine::Renderer>(false)) {
       const engine::Bounds b = r->bounds();
       largest = std::max(largest, toParentX(b.max()));
       smallest = std::min(smallest, toParentX(b.min()));

@@ -27,8 +27,8 @@ class ReusableMovingBackground2D : public engine::Behaviour {
 
   // Sorts the tiles by local x (ties keep their order), saves each tile's pose and, without a
   // threshold point, computes the recycling line from the strip.
-  void Awake() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFrame() override;
 
   void SetIsMoving(bool moving) { isMoving = moving; }
   void SetSpeed(float s) { speed = s; }

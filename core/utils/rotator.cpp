@@ -9,21 +9,21 @@ void RotateBy(engine::Transform& transform, const engine::Vector3& angularVeloci
   transform.Rotate(angularVelocity * deltaTime, isLocal ? engine::Space::Self : engine::Space::World);
 }
 
-void Rotator::Awake() { enableLocalRotation_ = transform()->localRotation(); }
+void Rotator::OnCreate() { enableLocalRotation_ = transform()->localRotation(); }
 
 void Rotator::OnEnable() {
   if (resetRotationOnEnable) transform()->SetLocalRotation(enableLocalRotation_);
 }
 
-void Rotator::FixedUpdate() {
+void Rotator::OnPhysicsStep() {
   if (updateType == UpdateType::Fixed) RotateBy(*transform(), angularVelocity, isLocal, engine::Time::fixedDeltaTime());
 }
 
-void Rotator::Update() {
+void Rotator::OnFrame() {
   if (updateType == UpdateType::Normal) RotateBy(*transform(), angularVelocity, isLocal, engine::Time::deltaTime());
 }
 
-void Rotator::LateUpdate() {
+void Rotator::OnLateFrame() {
   if (updateType == UpdateType::Late) RotateBy(*transform(), angularVelocity, isLocal, engine::Time::deltaTime());
 }
 

@@ -14,12 +14,12 @@ class Rotator : public engine::Behaviour {
   UpdateType updateType = UpdateType::Normal;
 
   // Remembers the local rotation the object has at creation.
-  void Awake() override;
+  void OnCreate() override;
   // Goes back to the creation rotation when resetRotationOnEnable is set.
   void OnEnable() override;
-  void FixedUpdate() override;
-  void Update() override;
-  void LateUpdate() override;
+  void OnPhysicsStep() override;
+  void OnFrame() override;
+  void OnLateFrame() override;
 
   [[nodiscard]] const engine::Quaternion& enableLocalRotation() const { return enableLocalRotation_; }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
 
 namespace Corvo::Utils {
 
-void ShapeKeyAnimaitonSequence::Start() {
+void ShapeKeyAnimaitonSequence::OnFirstFrame() {
   if (animateOnStart) Animate();
 }
 
@@ -22,7 +22,7 @@ void ShapeKeyAnimaitonSequence::OnValidate() {
 
 void ShapeKeyAnimaitonSequence::Animate() {
   KillSequences();
-  auto* smr = GetComponent<engine::SkinnedMeshRenderer>();
+  auto* smr = Get<engine::SkinnedMeshRenderer>();
   if (!smr) {
     engine::Log::Error("ShapeKeyAnimaitonSequence: no SkinnedMeshRenderer on the object", name());
     return;

@@ -25,7 +25,7 @@ class ShapeKeyAnimaitonSequence : public Corvo::Core::Base {
   engine::LoopKind loopType = engine::LoopKind::Restart;
   std::vector<ShapeKeyAnimationFrame> frames;
 
-  void Start() override;
+  void OnFirstFrame() override;
   // Stops the running animation, then builds and starts a new one on the object's skinned mesh
   // renderer (an error is logged and nothing runs when there is none).
   void Animate();

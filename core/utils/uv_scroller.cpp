@@ -2,20 +2,20 @@
 
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 
 namespace Corvo::Utils {
 
-void UVScroller::Awake() {
-  renderer_ = GetComponent<engine::Renderer>();
+void UVScroller::OnCreate() {
+  renderer_ = Get<engine::Renderer>();
   propertyID_ = engine::Shader::PropertyToID(property);
   if (!renderer_) engine::Log::Error("UVScroller: no Renderer on the object; nothing will scroll", name());
 }
 
-void UVScroller::Update() {
+void UVScroller::OnFrame() {
   if (!scroll) return;
   engine::Renderer* r = renderer_.Get();
   if (!r) return;
@@ -25,7 +25,7 @@ void UVScroller::Update() {
 }
 
 void SharedUVScroller::SetMaterial(engine::Material* material) {
-  if (!IsAwake()) {
+  if (!IsCreated()) {
     material_ = material;
     return;
   }
@@ -51,11 +51,11 @@ void SharedUVScroller::PutBack() {
   if (m && cached_) m->SetTextureOffset(propertyID_, cachedOffset_);
 }
 
-void SharedUVScroller::Awake() { Remember(); }
+void SharedUVScroller::OnCreate() { Remember(); }
 
 void SharedUVScroller::OnDestroy() { PutBack(); }
 
-void SharedUVScroller::Update() {
+void SharedUVScroller::OnFrame() {
   if (!scroll) return;
   engine::Material* m = material_.Get();
   if (!m || !cached_) return;

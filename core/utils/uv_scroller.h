@@ -22,9 +22,9 @@ class UVScroller : public engine::Behaviour {
   engine::Vector2 scrollSpeed{0, 0};  // texture units per second
 
   // Takes the object's renderer and the property's id.
-  void Awake() override;
+  void OnCreate() override;
   // While scroll is set, adds scrollSpeed * frame time to the offset of `property`.
-  void Update() override;
+  void OnFrame() override;
 
   [[nodiscard]] int propertyID() const { return propertyID_; }
   [[nodiscard]] engine::Renderer* renderer() const { return renderer_.Get(); }
@@ -46,11 +46,11 @@ class SharedUVScroller : public engine::Behaviour {
   [[nodiscard]] engine::Material* material() const { return material_.Get(); }
 
   // Remembers the material's offset.
-  void Awake() override;
+  void OnCreate() override;
   // Puts the remembered offset back.
   void OnDestroy() override;
   // While scroll is set, adds scrollSpeed * frame time to the shared material's offset.
-  void Update() override;
+  void OnFrame() override;
 
   [[nodiscard]] int propertyID() const { return propertyID_; }
   [[nodiscard]] const engine::Vector2& cachedOffset() const { return cachedOffset_; }

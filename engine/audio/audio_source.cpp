@@ -6,7 +6,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_system.h"
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 namespace {
@@ -37,18 +37,18 @@ void AudioSource::SetClip(AudioClip* clip) {
 }
 
 void AudioSource::SetVolume(float v) {
-  if (std::isfinite(v)) volume_ = Mathf::Clamp01(v);
+  if (std::isfinite(v)) volume_ = engine::Clamp01(v);
 }
 void AudioSource::SetPitch(float p) {
-  if (std::isfinite(p)) pitch_ = Mathf::Clamp(p, 0.f, 3.f);
+  if (std::isfinite(p)) pitch_ = engine::Clamp(p, 0.f, 3.f);
 }
 void AudioSource::SetSpatialBlend(float b) {
-  if (std::isfinite(b)) spatialBlend_ = Mathf::Clamp01(b);
+  if (std::isfinite(b)) spatialBlend_ = engine::Clamp01(b);
 }
 
 void AudioSource::Play() {
   if (!isActiveAndEnabled()) {
-    Log::Warning("AudioSource.Play on a disabled source is ignored", gameObject() ? gameObject()->name() : "");
+    Log::Warning("AudioSource.Play on a disabled source is ignored", sceneObject() ? sceneObject()->name() : "");
     return;
   }
   paused_ = false;
@@ -63,7 +63,7 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
   if (!clip) return;
   if (!isActiveAndEnabled()) {
-    Log::Warning("AudioSource.PlayOneShot on a disabled source is ignored", gameObject() ? gameObject()->name() : "");
+    Log::Warning("AudioSource.PlayOneShot on a disabled source is ignored", sceneObject() ? sceneObject()->name() : "");
     return;
   }
   Voice* slot = &oneShots_[0];
@@ -100,7 +100,7 @@ bool AudioSource::isPlaying() const {
 void AudioSource::SetTime(float seconds) {
   AudioClip* c = clip_.Get();
   if (!c || !std::isfinite(seconds)) return;
-  main_.position = Mathf::Clamp(seconds, 0.f, c->length());
+  main_.position = engine::Clamp(seconds, 0.f, c->length());
   ++main_.seeks;
 }
 

@@ -24,7 +24,7 @@ void AudioSystem::SetSink(std::unique_ptr<AudioMixerSink> sink) {
 }
 
 void AudioSystem::SetMasterVolume(float v) {
-  if (std::isfinite(v)) masterVolume_ = Mathf::Clamp01(v);
+  if (std::isfinite(v)) masterVolume_ = engine::Clamp01(v);
 }
 
 void AudioSystem::FrameStep(float, float unscaledDelta) {

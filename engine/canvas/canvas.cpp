@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/canvas/canvas_system.h"
-#include "engine/canvas/event_system.h"
+#include "engine/canvas/pointer_dispatch.h"
 #include "engine/canvas/graphic.h"
-#include "engine/canvas/rect_transform_utility.h"
+#include "engine/canvas/screen_points.h"
 #include "engine/log/log.h"
 #include "engine/loop/screen.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/scene/rect_transform.h"
 
@@ -23,8 +23,8 @@ void Canvas::OnEnable() {
   Engine& e = Engine::Current();
   e.System<CanvasSystem>().canvases.Add(this);
   // Pointer dispatch runs wherever there is a canvas to receive it.
-  (void)e.System<EventSystem>();
-  if (!rectTransform()) Log::Error("Canvas needs a RectTransform; create its object with rect = true", gameObject()->name());
+  (void)e.System<PointerDispatch>();
+  if (!rectTransform()) Log::Error("Canvas needs a RectTransform; create its object with rect = true", sceneObject()->name());
   UpdateRootRect();
 }
 
@@ -62,16 +62,16 @@ float Canvas::scaleFactor() const {
   Canvas* root = rootCanvas();
   if (root != this) return root->scaleFactor();
   if (renderMode_ == RenderMode::WorldSpace) return 1.f;
-  if (gameObject())
-    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) return scaler->scaleFactor();
+  if (sceneObject())
+    if (auto* scaler = Get<CanvasScaling>(); scaler && scaler->enabled()) return scaler->scaleFactor();
   return scaleFactor_;
 }
 
 Canvas* Canvas::rootCanvas() const {
   Canvas* root = const_cast<Canvas*>(this);
-  if (!gameObject()) return root;
-  for (GameObject* g = gameObject()->parent(); g; g = g->parent())
-    if (auto* c = g->GetComponent<Canvas>(); c && c->enabled()) root = c;
+  if (!sceneObject()) return root;
+  for (SceneObject* g = sceneObject()->parent(); g; g = g->parent())
+    if (auto* c = g->Get<Canvas>(); c && c->enabled()) root = c;
   return root;
 }
 
@@ -90,7 +90,7 @@ Camera* Canvas::eventCamera() const {
 }
 
 void Canvas::UpdateRootRect() {
-  if (!gameObject() || renderMode_ == RenderMode::WorldSpace || !isRootCanvas()) return;
+  if (!sceneObject() || renderMode_ == RenderMode::WorldSpace || !isRootCanvas()) return;
   RectTransform* rt = RectOf(transform());
   if (!rt) return;
   const float s = scaleFactor();
@@ -118,8 +118,8 @@ void Canvas::UpdateRootRect() {
 }
 
 namespace {
-void Collect(const GameObject* g, const Canvas* root, std::vector<Graphic*>& out) {
-  if (!g->activeInHierarchy()) return;
+void Collect(const SceneObject* g, const Canvas* root, std::vector<Graphic*>& out) {
+  if (!g->IsActiveInTree()) return;
   Graphic* graphic = nullptr;
   const auto& components = g->components();
   // Slot 0 is the transform; one pass finds the graphic and a disabled nested canvas.
@@ -130,7 +130,7 @@ void Collect(const GameObject* g, const Canvas* root, std::vector<Graphic*>& out
         graphic = gr;
         continue;
       }
-    if (g != root->gameObject())
+    if (g != root->sceneObject())
       if (auto* nested = dynamic_cast<Canvas*>(c); nested && !nested->enabled()) return;
   }
   if (graphic && graphic->isActiveAndEnabled()) out.push_back(graphic);
@@ -139,7 +139,7 @@ void Collect(const GameObject* g, const Canvas* root, std::vector<Graphic*>& out
 }  // namespace
 
 void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
-  if (gameObject()) Collect(gameObject(), this, out);
+  if (sceneObject()) Collect(sceneObject(), this, out);
 }
 
 void Canvas::ForceUpdateCanvases() {
@@ -149,33 +149,33 @@ void Canvas::ForceUpdateCanvases() {
   }
 }
 
-// ---- CanvasScaler -------------------------------------------------------------------------
+// ---- CanvasScaling -------------------------------------------------------------------------
 
-void CanvasScaler::SetReferenceResolution(const Vector2& r) {
+void CanvasScaling::SetReferenceResolution(const Vector2& r) {
   if (r.x > 0.f && r.y > 0.f) reference_ = r;
   Refresh();
 }
 
-float CanvasScaler::ComputeScaleFactor(const Vector2& screen) const {
+float CanvasScaling::ComputeScaleFactor(const Vector2& screen) const {
   if (mode_ == ScaleMode::ConstantPixelSize) return constant_;
   if (!(screen.x > 0.f && screen.y > 0.f)) return 1.f;
   float wr = screen.x / reference_.x, hr = screen.y / reference_.y;
   switch (matchMode_) {
     case ScreenMatchMode::MatchWidthOrHeight:
-      return std::exp2(Mathf::LerpUnclamped(std::log2(wr), std::log2(hr), match_));
+      return std::exp2(engine::LerpUnclamped(std::log2(wr), std::log2(hr), match_));
     case ScreenMatchMode::Expand: return std::min(wr, hr);
     case ScreenMatchMode::Shrink: return std::max(wr, hr);
   }
   return 1.f;
 }
 
-float CanvasScaler::scaleFactor() const {
+float CanvasScaling::scaleFactor() const {
   return ComputeScaleFactor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
 }
 
-void CanvasScaler::Refresh() {
-  if (!gameObject()) return;
-  if (auto* c = GetComponent<Canvas>()) c->UpdateRootRect();
+void CanvasScaling::Refresh() {
+  if (!sceneObject()) return;
+  if (auto* c = Get<Canvas>()) c->UpdateRootRect();
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 // The canvas system re-applies this each frame (and at once when the canvas, its scaler or their
 // settings change). Nested canvases are drawn as part of their root.
 //
-// CanvasScaler (on the root canvas's object) sets the scale factor: with ScaleWithScreenSize and
+// CanvasScaling (on the root canvas's object) sets the scale factor: with ScaleWithScreenSize and
 // MatchWidthOrHeight it is 2^lerp(log2(w / refW), log2(h / refH), match); Expand takes the
 // smaller of the two ratios, Shrink the larger; ConstantPixelSize uses its scaleFactor.
 #include <vector>
@@ -77,7 +77,7 @@ class Canvas : public Behaviour {
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
-class CanvasScaler : public Behaviour {
+class CanvasScaling : public Behaviour {
  public:
   [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override { Refresh(); }
@@ -91,7 +91,7 @@ class CanvasScaler : public Behaviour {
   void SetScreenMatchMode(ScreenMatchMode m) { matchMode_ = m; Refresh(); }
   // 0 matches the width, 1 the height.
   [[nodiscard]] float matchWidthOrHeight() const { return match_; }
-  void SetMatchWidthOrHeight(float m) { match_ = Mathf::Clamp01(m); Refresh(); }
+  void SetMatchWidthOrHeight(float m) { match_ = engine::Clamp01(m); Refresh(); }
   // The factor used in ConstantPixelSize mode.
   [[nodiscard]] float constantScaleFactor() const { return constant_; }
   void SetConstantScaleFactor(float f) { constant_ = f > 0.f ? f : 1.f; Refresh(); }

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/canvas/canvas.h"
-#include "engine/canvas/layout_element.h"
-#include "engine/object/game_object.h"
+#include "engine/canvas/layout.h"
+#include "engine/object/scene_object.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
 namespace {
-int Depth(const GameObject* g) {
+int Depth(const SceneObject* g) {
   int d = 0;
   for (; g->parent(); g = g->parent()) ++d;
   return d;
@@ -24,11 +24,11 @@ int ModeRank(RenderMode m) {
 }
 }  // namespace
 
-int CompareHierarchyOrder(const GameObject* a, const GameObject* b) {
+int CompareHierarchyOrder(const SceneObject* a, const SceneObject* b) {
   if (a == b) return 0;
   int da = Depth(a), db = Depth(b);
-  const GameObject* x = a;
-  const GameObject* y = b;
+  const SceneObject* x = a;
+  const SceneObject* y = b;
   while (da > db) {
     x = x->parent();
     --da;
@@ -68,7 +68,7 @@ void CanvasSystem::RunLayout() {
   if (layoutGroups.size() == 0) return;
   layoutScratch_.clear();
   for (std::size_t i = 0; i < layoutGroups.size(); ++i)
-    layoutScratch_.push_back({Depth(layoutGroups[i]->gameObject()), static_cast<int>(i), layoutGroups[i]});
+    layoutScratch_.push_back({Depth(layoutGroups[i]->sceneObject()), static_cast<int>(i), layoutGroups[i]});
   // Parents first, so a child group lays out inside the size its parent gave it; creation order
   // within a depth.
   std::sort(layoutScratch_.begin(), layoutScratch_.end(), [](const LayoutEntry& l, const LayoutEntry& r) {
@@ -86,7 +86,7 @@ void CanvasSystem::SortedRootCanvases(std::vector<Canvas*>& out) const {
     int ml = ModeRank(l->renderMode()), mr = ModeRank(r->renderMode());
     if (ml != mr) return ml < mr;
     if (l->sortingOrder() != r->sortingOrder()) return l->sortingOrder() < r->sortingOrder();
-    return CompareHierarchyOrder(l->gameObject(), r->gameObject()) < 0;
+    return CompareHierarchyOrder(l->sceneObject(), r->sceneObject()) < 0;
   });
 }
 

@@ -11,7 +11,7 @@ namespace engine {
 
 class Canvas;
 class LayoutGroup;
-class GameObject;
+class SceneObject;
 
 class CanvasSystem final : public EngineSystem {
  public:
@@ -41,6 +41,6 @@ class CanvasSystem final : public EngineSystem {
 
 // Negative when `a` comes before `b` in a depth-first walk of the scenes (objects that survive
 // scene loads first), zero when they are the same object.
-int CompareHierarchyOrder(const GameObject* a, const GameObject* b);
+int CompareHierarchyOrder(const SceneObject* a, const SceneObject* b);
 
 }  // namespace engine

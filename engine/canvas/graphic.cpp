@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/canvas/canvas.h"
-#include "engine/canvas/rect_transform_utility.h"
-#include "engine/object/game_object.h"
+#include "engine/canvas/screen_points.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/scene/rect_transform.h"
@@ -12,8 +12,8 @@
 namespace engine {
 
 Canvas* Graphic::canvas() const {
-  for (GameObject* g = gameObject(); g; g = g->parent())
-    if (auto* c = g->GetComponent<Canvas>(); c && c->enabled()) return c;
+  for (SceneObject* g = sceneObject(); g; g = g->parent())
+    if (auto* c = g->Get<Canvas>(); c && c->enabled()) return c;
   return nullptr;
 }
 
@@ -21,13 +21,13 @@ void Graphic::SetMaterial(Material* m) { material_ = m; }
 
 bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) const {
   const RectTransform* rt = RectOf(transform());
-  return rt && RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera);
+  return rt && ContainsScreenPoint(rt, screenPoint, eventCamera);
 }
 
 void Image::SetSprite(Sprite* s) { sprite_ = s; }
 
 void Image::SetFillAmount(float amount) {
-  if (std::isfinite(amount)) fillAmount_ = Mathf::Clamp01(amount);
+  if (std::isfinite(amount)) fillAmount_ = engine::Clamp01(amount);
 }
 
 float Image::preferredWidth() const {

@@ -2,7 +2,7 @@
 // Graphic: something a canvas draws inside its RectTransform — a colour, optionally a material,
 // and whether it is a target for pointer events. Image: a graphic showing a sprite, plainly or
 // filled to a fraction (progress bars, radial timers).
-#include "engine/canvas/layout_element.h"
+#include "engine/canvas/layout.h"
 #include "engine/math/math.h"
 #include "engine/object/component.h"
 
@@ -41,7 +41,7 @@ class Graphic : public Behaviour {
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
-class Image : public Graphic, public ILayoutElement {
+class Image : public Graphic, public LayoutSource {
  public:
   [[nodiscard]] Sprite* sprite() const { return sprite_.Get(); }
   void SetSprite(Sprite* s);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/canvas/font.h"
-#include "engine/canvas/rect_transform_utility.h"
+#include "engine/canvas/screen_points.h"
 #include "engine/scene/rect_transform.h"
 
 namespace engine {
@@ -54,8 +54,8 @@ void Text::SetVerticalOverflow(VerticalWrapMode m) {
   Changed();
 }
 
-TextGenerationSettings Text::Settings(const Rect& area, bool wrap) const {
-  TextGenerationSettings s;
+TextLayoutSettings Text::Settings(const Rect& area, bool wrap) const {
+  TextLayoutSettings s;
   s.font = font();
   s.fontSize = static_cast<float>(fontSize_);
   s.lineSpacing = lineSpacing_;
@@ -70,7 +70,7 @@ TextGenerationSettings Text::Settings(const Rect& area, bool wrap) const {
 
 float Text::preferredWidth() const {
   if (widthRevision_ != revision_) {
-    TextGenerator::Generate(text_, Settings({}, false), scratch_);
+    TextLayouter::Generate(text_, Settings({}, false), scratch_);
     preferredWidth_ = scratch_.width;
     widthRevision_ = revision_;
   }
@@ -81,7 +81,7 @@ float Text::preferredHeight() const {
   const RectTransform* rt = RectOf(transform());
   float width = rt ? rt->rect().width : 0.f;
   if (heightRevision_ != revision_ || heightForWidth_ != width) {
-    TextGenerator::Generate(text_, Settings({0, 0, width, 0}, true), scratch_);
+    TextLayouter::Generate(text_, Settings({0, 0, width, 0}, true), scratch_);
     preferredHeight_ = scratch_.height;
     heightRevision_ = revision_;
     heightForWidth_ = width;
@@ -95,7 +95,7 @@ const TextLayout& Text::layout() const {
   bool colorChanged = layoutColor_ != color();
   if (layoutRevision_ != revision_ || area.x != layoutArea_.x || area.y != layoutArea_.y || area.width != layoutArea_.width ||
       area.height != layoutArea_.height || colorChanged) {
-    TextGenerator::Generate(text_, Settings(area, true), layout_);
+    TextLayouter::Generate(text_, Settings(area, true), layout_);
     layoutRevision_ = revision_;
     layoutArea_ = area;
     layoutColor_ = color();

@@ -16,7 +16,7 @@ class Font;
 
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
-class Text : public Graphic, public ILayoutElement {
+class Text : public Graphic, public LayoutSource {
  public:
   [[nodiscard]] const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -45,7 +45,7 @@ class Text : public Graphic, public ILayoutElement {
   [[nodiscard]] const TextLayout& layout() const;
 
  private:
-  [[nodiscard]] TextGenerationSettings Settings(const Rect& area, bool wrap) const;
+  [[nodiscard]] TextLayoutSettings Settings(const Rect& area, bool wrap) const;
   void Changed() { ++revision_; }
 
   std::string text_;

@@ -123,7 +123,7 @@ struct LineState {
 
 }  // namespace
 
-void TextGenerator::Generate(std::string_view text, const TextGenerationSettings& s, TextLayout& out) {
+void TextLayouter::Generate(std::string_view text, const TextLayoutSettings& s, TextLayout& out) {
   out.Clear();
   const Font* font = s.font;
   if (!font) return;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/canvas/layout_element.h"
+#include "engine/canvas/layout.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -23,7 +23,7 @@ class Font;
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
-struct TextGenerationSettings {
+struct TextLayoutSettings {
   const Font* font = nullptr;
   float fontSize = 14.f;
   float lineSpacing = 1.f;
@@ -63,10 +63,10 @@ struct TextLayout {
   }
 };
 
-class TextGenerator {
+class TextLayouter {
  public:
   // Fills `out` (reusing its storage). Without a font the layout is empty.
-  static void Generate(std::string_view utf8, const TextGenerationSettings& settings, TextLayout& out);
+  static void Generate(std::string_view utf8, const TextLayoutSettings& settings, TextLayout& out);
 };
 
 // The visible text with rich-text markup removed.

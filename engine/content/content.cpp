@@ -615,7 +615,7 @@ void ContentDatabase::LinkNode(Template& t, TemplateNode& node) {
                        const std::string& pointer) {
     if (index) out = *index;
     if (name) {
-      int l = LayerMask::NameToLayer(*name);
+      int l = Layers::NameToLayer(*name);
       if (l < 0) errors_.Add(file, JoinPointer(pointer, "layer"), "unknown layer '" + *name + "'");
       else out = l;
     }
@@ -685,7 +685,7 @@ void ContentDatabase::BuildShape(const Template& t, TemplateNode& node, Shape& o
     }
   }
   if (!node.nested) {
-    out.name = isRoot ? t.name() : "GameObject";
+    out.name = isRoot ? t.name() : "SceneObject";
     out.rect = node.rect;
     out.components = {ContentRegistry::FindType(node.rect ? "RectTransform" : "Transform")};
   }

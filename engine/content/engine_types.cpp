@@ -7,7 +7,7 @@
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/font.h"
 #include "engine/canvas/graphic.h"
-#include "engine/canvas/layout_element.h"
+#include "engine/canvas/layout.h"
 #include "engine/canvas/text.h"
 #include "engine/content/content_registry.h"
 #include "engine/physics/collider.h"
@@ -145,7 +145,7 @@ void LightFields(FieldVisitor& v, Light& l) {
   v.Property("shadowStrength", l, &Light::shadowStrength, &Light::SetShadowStrength);
 }
 
-void ParticleMainFields(FieldVisitor& v, ParticleSystem::MainModule& m) {
+void ParticleMainFields(FieldVisitor& v, ParticleSystem::MainSettings& m) {
   v("duration", m.duration);
   v("loop", m.loop);
   v("playOnAwake", m.playOnAwake);
@@ -160,13 +160,13 @@ void ParticleMainFields(FieldVisitor& v, ParticleSystem::MainModule& m) {
   v("useUnscaledTime", m.useUnscaledTime);
   v("randomSeed", m.randomSeed);
 }
-void ParticleEmissionFields(FieldVisitor& v, ParticleSystem::EmissionModule& m) {
+void ParticleEmissionFields(FieldVisitor& v, ParticleSystem::EmissionSettings& m) {
   v("enabled", m.enabled);
   v("rateOverTime", m.rateOverTime);
   v("burstCount", m.burstCount);
   v("burstTime", m.burstTime);
 }
-void ParticleShapeFields(FieldVisitor& v, ParticleSystem::ShapeModule& m) {
+void ParticleShapeFields(FieldVisitor& v, ParticleSystem::ShapeSettings& m) {
   v("shapeType", m.shapeType);
   v("angle", m.angle);
   v("radius", m.radius);
@@ -181,9 +181,9 @@ struct RecordOf {
 };
 
 void ParticleSystemFields(FieldVisitor& v, ParticleSystem& p) {
-  RecordOf<ParticleSystem::MainModule, ParticleMainFields> main{&p.main};
-  RecordOf<ParticleSystem::EmissionModule, ParticleEmissionFields> emission{&p.emission};
-  RecordOf<ParticleSystem::ShapeModule, ParticleShapeFields> shape{&p.shape};
+  RecordOf<ParticleSystem::MainSettings, ParticleMainFields> main{&p.main};
+  RecordOf<ParticleSystem::EmissionSettings, ParticleEmissionFields> emission{&p.emission};
+  RecordOf<ParticleSystem::ShapeSettings, ParticleShapeFields> shape{&p.shape};
   v("main", main);
   v("emission", emission);
   v("shape", shape);
@@ -299,12 +299,12 @@ void CanvasFields(FieldVisitor& v, Canvas& c) {
   v.Property("planeDistance", c, &Canvas::planeDistance, &Canvas::SetPlaneDistance);
   v.Property("referencePixelsPerUnit", c, &Canvas::referencePixelsPerUnit, &Canvas::SetReferencePixelsPerUnit);
 }
-void CanvasScalerFields(FieldVisitor& v, CanvasScaler& s) {
-  v.Property("uiScaleMode", s, &CanvasScaler::uiScaleMode, &CanvasScaler::SetUiScaleMode);
-  v.Property("referenceResolution", s, &CanvasScaler::referenceResolution, &CanvasScaler::SetReferenceResolution);
-  v.Property("screenMatchMode", s, &CanvasScaler::screenMatchMode, &CanvasScaler::SetScreenMatchMode);
-  v.Property("matchWidthOrHeight", s, &CanvasScaler::matchWidthOrHeight, &CanvasScaler::SetMatchWidthOrHeight);
-  v.Property("constantScaleFactor", s, &CanvasScaler::constantScaleFactor, &CanvasScaler::SetConstantScaleFactor);
+void CanvasScalerFields(FieldVisitor& v, CanvasScaling& s) {
+  v.Property("uiScaleMode", s, &CanvasScaling::uiScaleMode, &CanvasScaling::SetUiScaleMode);
+  v.Property("referenceResolution", s, &CanvasScaling::referenceResolution, &CanvasScaling::SetReferenceResolution);
+  v.Property("screenMatchMode", s, &CanvasScaling::screenMatchMode, &CanvasScaling::SetScreenMatchMode);
+  v.Property("matchWidthOrHeight", s, &CanvasScaling::matchWidthOrHeight, &CanvasScaling::SetMatchWidthOrHeight);
+  v.Property("constantScaleFactor", s, &CanvasScaling::constantScaleFactor, &CanvasScaling::SetConstantScaleFactor);
 }
 void GraphicFields(FieldVisitor& v, Graphic& g) {
   v.Property("color", g, &Graphic::color, [](Graphic& self, const Color& c) { self.SetColor(c); });
@@ -334,18 +334,18 @@ void TextFields(FieldVisitor& v, Text& t) {
   v.Property("horizontalOverflow", t, &Text::horizontalOverflow, &Text::SetHorizontalOverflow);
   v.Property("verticalOverflow", t, &Text::verticalOverflow, &Text::SetVerticalOverflow);
 }
-void LayoutElementFields(FieldVisitor& v, LayoutElement& e) {
-  v.Property("ignoreLayout", e, &LayoutElement::ignoreLayout, &LayoutElement::SetIgnoreLayout);
-  v.Property("minWidth", e, &LayoutElement::minWidth, &LayoutElement::SetMinWidth);
-  v.Property("preferredWidth", e, &LayoutElement::preferredWidth, &LayoutElement::SetPreferredWidth);
-  v.Property("flexibleWidth", e, &LayoutElement::flexibleWidth, &LayoutElement::SetFlexibleWidth);
-  v.Property("minHeight", e, &LayoutElement::minHeight, &LayoutElement::SetMinHeight);
-  v.Property("preferredHeight", e, &LayoutElement::preferredHeight, &LayoutElement::SetPreferredHeight);
-  v.Property("flexibleHeight", e, &LayoutElement::flexibleHeight, &LayoutElement::SetFlexibleHeight);
-  v.Property("layoutPriority", e, &LayoutElement::layoutPriority, &LayoutElement::SetLayoutPriority);
+void LayoutElementFields(FieldVisitor& v, LayoutSizeOverride& e) {
+  v.Property("ignoreLayout", e, &LayoutSizeOverride::ignoreLayout, &LayoutSizeOverride::SetIgnoreLayout);
+  v.Property("minWidth", e, &LayoutSizeOverride::minWidth, &LayoutSizeOverride::SetMinWidth);
+  v.Property("preferredWidth", e, &LayoutSizeOverride::preferredWidth, &LayoutSizeOverride::SetPreferredWidth);
+  v.Property("flexibleWidth", e, &LayoutSizeOverride::flexibleWidth, &LayoutSizeOverride::SetFlexibleWidth);
+  v.Property("minHeight", e, &LayoutSizeOverride::minHeight, &LayoutSizeOverride::SetMinHeight);
+  v.Property("preferredHeight", e, &LayoutSizeOverride::preferredHeight, &LayoutSizeOverride::SetPreferredHeight);
+  v.Property("flexibleHeight", e, &LayoutSizeOverride::flexibleHeight, &LayoutSizeOverride::SetFlexibleHeight);
+  v.Property("layoutPriority", e, &LayoutSizeOverride::layoutPriority, &LayoutSizeOverride::SetLayoutPriority);
 }
 struct RectOffsetRecord {
-  RectOffset* target;
+  Padding* target;
   static void Fields(FieldVisitor& v, RectOffsetRecord& r) {
     v("left", r.target->left);
     v("right", r.target->right);
@@ -354,7 +354,7 @@ struct RectOffsetRecord {
   }
 };
 void LayoutGroupFields(FieldVisitor& v, LayoutGroup& g) {
-  RectOffset padding = g.padding();
+  Padding padding = g.padding();
   RectOffsetRecord record{&padding};
   if (v.Field("padding", record) && v.writes()) g.SetPadding(padding);
   v.Property("childAlignment", g, &LayoutGroup::childAlignment, &LayoutGroup::SetChildAlignment);
@@ -405,11 +405,11 @@ void RegisterComponents() {
   R::RegisterComponent<Rigidbody2D>("Rigidbody2D", "Component", Rigidbody2DFields);
 
   R::RegisterComponent<Canvas>("Canvas", "Behaviour", CanvasFields);
-  R::RegisterComponent<CanvasScaler>("CanvasScaler", "Behaviour", CanvasScalerFields);
+  R::RegisterComponent<CanvasScaling>("CanvasScaling", "Behaviour", CanvasScalerFields);
   R::RegisterAbstractComponent<Graphic>("Graphic", "Behaviour", GraphicFields);
   R::RegisterComponent<Image>("Image", "Graphic", ImageFields);
   R::RegisterComponent<Text>("Text", "Graphic", TextFields);
-  R::RegisterComponent<LayoutElement>("LayoutElement", "Behaviour", LayoutElementFields);
+  R::RegisterComponent<LayoutSizeOverride>("LayoutSizeOverride", "Behaviour", LayoutElementFields);
   R::RegisterAbstractComponent<LayoutGroup>("LayoutGroup", "Behaviour", LayoutGroupFields);
   R::RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup", "LayoutGroup", HorizontalLayoutGroupFields);
 

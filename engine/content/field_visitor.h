@@ -14,7 +14,7 @@
 //
 // Field types: bool; int and the other integer types; float, double; std::string; Vector2/3/4;
 // Quaternion; Color; enums registered with ContentRegistry::RegisterEnum (Ease is registered by
-// the engine); Ref<T> to a GameObject or a component inside the same template; Ref<T> to an asset
+// the engine); Ref<T> to a SceneObject or a component inside the same template; Ref<T> to an asset
 // (Material, Texture, Sprite, Mesh, AudioClip, Font, AnimationClip, Template, a SettingsAsset
 // subclass); std::vector and std::array of any of these; plain records, i.e. structs that have
 // their own `static void Fields(FieldVisitor&, T&)` member or a free `Fields(FieldVisitor&, T&)`
@@ -46,7 +46,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class FieldVisitor;
 
 // A member name inside a record, or an element index inside a list.
@@ -70,10 +70,10 @@ struct EnumType {
 // The registered enum type for a C++ enum, or nullptr (defined by the content registry).
 [[nodiscard]] const EnumType* FindEnumType(std::type_index type);
 
-// A Ref<T> field that points at a GameObject or a component inside the same template.
+// A Ref<T> field that points at a SceneObject or a component inside the same template.
 struct ObjectRefSlot {
   std::type_index declared{typeid(void)};  // T
-  bool gameObject = false;                 // T is GameObject
+  bool sceneObject = false;                 // T is SceneObject
   void* ref = nullptr;                     // the Ref<T>
   void (*assign)(void* ref, Object* target) = nullptr;
   bool (*accepts)(const Object* target) = nullptr;  // target is a T
@@ -211,10 +211,10 @@ bool FieldVisitor::Visit(FieldKey key, V& value) {
     return VisitColor(key, value);
   } else if constexpr (field_detail::IsRef<T>::value) {
     using Target = typename field_detail::IsRef<T>::Target;
-    if constexpr (std::is_same_v<Target, GameObject> || std::is_base_of_v<Component, Target>) {
+    if constexpr (std::is_same_v<Target, SceneObject> || std::is_base_of_v<Component, Target>) {
       ObjectRefSlot slot;
       slot.declared = std::type_index(typeid(Target));
-      slot.gameObject = std::is_same_v<Target, GameObject>;
+      slot.sceneObject = std::is_same_v<Target, SceneObject>;
       slot.ref = &value;
       slot.assign = [](void* r, Object* o) { *static_cast<Ref<Target>*>(r) = Ref<Target>(dynamic_cast<Target*>(o)); };
       slot.accepts = [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; };
@@ -228,7 +228,7 @@ bool FieldVisitor::Visit(FieldKey key, V& value) {
       slot.accepts = [](const Asset* a) { return dynamic_cast<const Target*>(a) != nullptr; };
       return VisitAssetRef(key, slot);
     } else {
-      static_assert(field_detail::kAlwaysFalse<T>, "Ref<T> fields point at a GameObject, a Component or an Asset");
+      static_assert(field_detail::kAlwaysFalse<T>, "Ref<T> fields point at a SceneObject, a Component or an Asset");
     }
   } else if constexpr (field_detail::IsVector<T>::value) {
     using E = typename T::value_type;

@@ -266,9 +266,9 @@ bool JsonFieldReader::VisitObjectRef(FieldKey key, const ObjectRefSlot& slot) {
     return false;
   }
   const ContentType* type = nullptr;
-  if (slot.gameObject) {
-    if (hasType && typeName != "GameObject") {
-      Error(JoinPointer(at, "type"), "this field refers to a GameObject, not to a component of type '" + typeName + "'");
+  if (slot.sceneObject) {
+    if (hasType && typeName != "SceneObject") {
+      Error(JoinPointer(at, "type"), "this field refers to a SceneObject, not to a component of type '" + typeName + "'");
       return false;
     }
   } else {

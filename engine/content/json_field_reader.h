@@ -18,7 +18,7 @@ namespace engine {
 class FieldResolver {
  public:
   virtual ~FieldResolver() = default;
-  // A GameObject (type == nullptr) or a component of `type` at `path` from the template root
+  // A SceneObject (type == nullptr) or a component of `type` at `path` from the template root
   // ("" is the root). Returns an error message, or "" once resolved (and assigned, if it writes).
   virtual std::string ResolveObject(std::string_view path, const ContentType* type, const ObjectRefSlot& slot) = 0;
   // An asset named `name` (or given by its path inside the content root).

@@ -5,7 +5,7 @@
 #include "engine/content/content.h"
 #include "engine/content/json_field_reader.h"
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/scene/rect_transform.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-void ApplyPlacement(GameObject* go, const TemplatePlacement& p) {
+void ApplyPlacement(SceneObject* go, const TemplatePlacement& p) {
   Transform* t = go->transform();
   if (p.position) t->SetLocalPosition(*p.position);
   if (p.rotation) t->SetLocalRotation(*p.rotation);
@@ -28,13 +28,13 @@ void ApplyPlacement(GameObject* go, const TemplatePlacement& p) {
 }
 
 // The object at a '/'-separated path of child names below `from` ("" is `from`); first match.
-GameObject* FindPath(GameObject* from, std::string_view path, std::string& error) {
-  GameObject* at = from;
+SceneObject* FindPath(SceneObject* from, std::string_view path, std::string& error) {
+  SceneObject* at = from;
   std::size_t start = 0;
   while (at && start < path.size()) {
     std::size_t slash = path.find('/', start);
     std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-    GameObject* next = nullptr;
+    SceneObject* next = nullptr;
     for (const auto& child : at->children())
       if (child->name() == seg) {
         next = child.get();
@@ -55,10 +55,10 @@ GameObject* FindPath(GameObject* from, std::string_view path, std::string& error
 // References resolved inside the copy being built.
 class LiveResolver final : public FieldResolver {
  public:
-  LiveResolver(const ContentDatabase& db, GameObject* scope) : db_(db), scope_(scope) {}
+  LiveResolver(const ContentDatabase& db, SceneObject* scope) : db_(db), scope_(scope) {}
   std::string ResolveObject(std::string_view path, const ContentType* type, const ObjectRefSlot& slot) override {
     std::string error;
-    GameObject* go = FindPath(scope_, path, error);
+    SceneObject* go = FindPath(scope_, path, error);
     if (!go) return error;
     if (!type) {
       slot.assign(slot.ref, go);
@@ -82,37 +82,37 @@ class LiveResolver final : public FieldResolver {
 
  private:
   const ContentDatabase& db_;
-  GameObject* scope_;
+  SceneObject* scope_;
 };
 
 struct Builder {
   const ContentDatabase& db;
   struct Pending {
     const Template* file;
-    GameObject* scope;  // the copy's object for the root of the template that gives the values
+    SceneObject* scope;  // the copy's object for the root of the template that gives the values
     // Component fields:
     Component* component = nullptr;
     const ContentType* type = nullptr;
     const json* fields = nullptr;
     std::string pointer;
     // Or an override of a nested instance:
-    GameObject* target = nullptr;  // the object the override's path named when the instance was built
+    SceneObject* target = nullptr;  // the object the override's path named when the instance was built
     std::string targetError;
     const TemplateOverride* override = nullptr;
   };
   std::vector<Pending> pending;
-  std::vector<GameObject*> objects;  // in creation order; the root first
+  std::vector<SceneObject*> objects;  // in creation order; the root first
   std::vector<bool> active;          // the active flag each object ends up with
   ContentErrors errors;
 
-  std::size_t IndexOf(GameObject* go) const {
+  std::size_t IndexOf(SceneObject* go) const {
     for (std::size_t i = 0; i < objects.size(); ++i)
       if (objects[i] == go) return i;
     return objects.size();
   }
 
-  GameObject* Build(const Template& file, const TemplateNode& node, Transform* parent, GameObject* scope) {
-    GameObject* go;
+  SceneObject* Build(const Template& file, const TemplateNode& node, Transform* parent, SceneObject* scope) {
+    SceneObject* go;
     if (node.nested) {
       go = Build(*node.nested, node.nested->root(), parent, nullptr);
       if (node.name) go->SetName(*node.name);
@@ -133,8 +133,8 @@ struct Builder {
         pending.push_back(std::move(p));
       }
     } else {
-      std::string name = node.name ? *node.name : (&node == &file.root() ? file.name() : std::string("GameObject"));
-      go = GameObject::CreateInactive(std::move(name), parent, node.rect);
+      std::string name = node.name ? *node.name : (&node == &file.root() ? file.name() : std::string("SceneObject"));
+      go = SceneObject::CreateInactive(std::move(name), parent, node.rect);
       objects.push_back(go);
       active.push_back(node.active.value_or(true));
       go->SetLayer(node.layer);
@@ -155,7 +155,7 @@ struct Builder {
       auto* component = dynamic_cast<Component*>(made.get());
       if (!component) continue;
       made.release();
-      go->AddComponent(std::unique_ptr<Component>(component));
+      go->Add(std::unique_ptr<Component>(component));
       if (c.enabled)
         if (auto* b = dynamic_cast<Behaviour*>(component)) b->SetEnabled(*c.enabled);
       Pending p;
@@ -174,7 +174,7 @@ struct Builder {
   void ApplyOverride(const Pending& p) {
     const TemplateOverride& ov = *p.override;
     const std::string& file = p.file->displayPath();
-    GameObject* target = p.target;
+    SceneObject* target = p.target;
     if (!target) {
       errors.Add(file, JoinPointer(ov.pointer, "path"), p.targetError);
       return;
@@ -239,15 +239,15 @@ const ContentType* Template::RootComponentOf(std::string_view typeName) const {
   return nullptr;
 }
 
-GameObject* Template::Instantiate(Transform* parent) const { return InstantiateImpl(parent, nullptr, nullptr); }
+SceneObject* Template::Instantiate(Transform* parent) const { return InstantiateImpl(parent, nullptr, nullptr); }
 
-GameObject* Template::Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent) const {
+SceneObject* Template::Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent) const {
   return InstantiateImpl(parent, &position, &rotation);
 }
 
-GameObject* Template::InstantiateImpl(Transform* parent, const Vector3* position, const Quaternion* rotation) const {
+SceneObject* Template::InstantiateImpl(Transform* parent, const Vector3* position, const Quaternion* rotation) const {
   Builder b{*database_, {}, {}, {}, {}};
-  GameObject* root = b.Build(*this, root_, parent, nullptr);
+  SceneObject* root = b.Build(*this, root_, parent, nullptr);
   b.ApplyAll();
   for (const auto& e : b.errors.list()) Log::Error(e.ToString(), root->name());
   if (position && rotation) root->transform()->SetPositionAndRotation(*position, *rotation);

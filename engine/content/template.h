@@ -5,7 +5,7 @@
 // Instantiate builds a fresh hierarchy from it: every object is created inactive, components are
 // added and their fields read, references are resolved inside the new copy (a nested template's
 // internal references point into that nested copy), overrides of nested instances are applied, and
-// only then is the root activated, so Awake and OnEnable of every component run after the whole
+// only then is the root activated, so OnCreate and OnEnable of every component run after the whole
 // tree and all its references exist (in creation order: parents before children, components in
 // file order). A root whose template says "active": false stays inactive. Needs a running Engine.
 #include <string>
@@ -20,7 +20,7 @@
 namespace engine {
 
 class ContentDatabase;
-class GameObject;
+class SceneObject;
 class Transform;
 
 class Template final : public Asset {
@@ -48,13 +48,13 @@ class Template final : public Asset {
 
   // A new copy under `parent` (a root of the active scene when null), placed where the template
   // places its root relative to the parent.
-  GameObject* Instantiate(Transform* parent = nullptr) const;
+  SceneObject* Instantiate(Transform* parent = nullptr) const;
   // A new copy with its root at this world position and rotation.
-  GameObject* Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) const;
+  SceneObject* Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) const;
 
  private:
   friend class ContentDatabase;
-  GameObject* InstantiateImpl(Transform* parent, const Vector3* position, const Quaternion* rotation) const;
+  SceneObject* InstantiateImpl(Transform* parent, const Vector3* position, const Quaternion* rotation) const;
 
   std::string relativePath_;
   std::string displayPath_;

@@ -39,15 +39,15 @@ void DebugDraw::RunGizmoPass() {
   // The scratch vectors are kept, so a pass each rendered frame allocates nothing.
   passComponents_.clear();
   passIds_.clear();
-  engine.survivorScene().FindObjectsOfType<Component>(passComponents_, false);
-  engine.activeScene().FindObjectsOfType<Component>(passComponents_, false);
+  engine.survivorScene().FindAll<Component>(passComponents_, false);
+  engine.activeScene().FindAll<Component>(passComponents_, false);
   for (Component* c : passComponents_)
     if (dynamic_cast<GizmoDrawer*>(c)) passIds_.push_back(c->id());
   for (ObjectId id : passIds_) {
     auto* c = static_cast<Component*>(Object::Resolve(id));
     if (!c || !c->isActiveAndEnabled()) continue;
     auto* drawer = dynamic_cast<GizmoDrawer*>(c);
-    Engine::Guard(c, "OnDrawGizmos", [drawer] { drawer->OnDrawGizmos(); });
+    Engine::Guard(c, "OnDrawDebug", [drawer] { drawer->OnDrawDebug(); });
   }
   inGizmoPass_ = false;
 }

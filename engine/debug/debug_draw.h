@@ -7,7 +7,7 @@
 // The window build draws the buffer in its render step; tests read DebugDraw::Current()->lines().
 //
 // Gizmos are drawn inside a gizmo pass: Gizmos::RunPass() clears the gizmo buffer, resets the
-// gizmo colour to white and calls OnDrawGizmos() on every active and enabled component that
+// gizmo colour to white and calls OnDrawDebug() on every active and enabled component that
 // implements GizmoDrawer. What the pass drew stays readable until the next pass. The window build
 // runs the pass at the start of every drawn frame while it shows gizmos (--gizmos, F3) and draws
 // what it left; the headless build (and tests) call RunPass() themselves.
@@ -42,12 +42,12 @@ struct GizmoSphere {
   bool wire = false;
 };
 
-// A component that draws gizmos; its OnDrawGizmos runs in every gizmo pass while it is active
+// A component that draws gizmos; its OnDrawDebug runs in every gizmo pass while it is active
 // and enabled.
 class GizmoDrawer {
  public:
   virtual ~GizmoDrawer() = default;
-  virtual void OnDrawGizmos() = 0;
+  virtual void OnDrawDebug() = 0;
 };
 
 // The per-engine buffer of debug lines and gizmos; expires lines at each end of frame.

@@ -11,15 +11,15 @@
 
 namespace engine::demo {
 
-void FillCycle::Update() {
-  auto* image = GetComponent<Image>();
+void FillCycle::OnFrame() {
+  auto* image = Get<Image>();
   if (!image || !(period > 0.f)) return;
   image->SetFillAmount(static_cast<float>(std::fmod(Time::time(), static_cast<double>(period)) / period));
 }
 
-void DemoButton::OnPointerClick(PointerEventData&) {
+void DemoButton::OnPointerClick(PointerEvent&) {
   ++clicks_;
-  auto* source = GetComponent<AudioSource>();
+  auto* source = Get<AudioSource>();
   if (source && source->clip()) source->PlayOneShot(source->clip());
   else Log::Warning("the button has no AudioSource with a clip to play", name());
   if (Text* t = label.Get()) t->SetText(caption + " (" + std::to_string(clicks_) + ")");

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/canvas/event_system.h"
+#include "engine/canvas/pointer_dispatch.h"
 #include "engine/object/component.h"
 
 namespace engine {
@@ -18,18 +18,18 @@ namespace engine::demo {
 class FillCycle : public Behaviour {
  public:
   float period = 4.f;
-  void Update() override;
+  void OnFrame() override;
 };
 
 // On click: plays the clip of the AudioSource on its object once, counts the click, writes
 // "<caption> (n)" into `label` and calls onClick.
-class DemoButton : public Behaviour, public IPointerClickHandler {
+class DemoButton : public Behaviour, public PointerClickListener {
  public:
   Ref<Text> label;
   std::string caption = "Play sound";
   std::function<void()> onClick;
 
-  void OnPointerClick(PointerEventData& data) override;
+  void OnPointerClick(PointerEvent& data) override;
   [[nodiscard]] int clicks() const { return clicks_; }
 
  private:

@@ -3,7 +3,7 @@
 #include "engine/canvas/text.h"
 #include "engine/content/content.h"
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/demo/demo_components.h"
 #include "engine/scene/transform.h"
 
@@ -16,13 +16,13 @@ void BuildDemoScene() {
     Log::Error("the demo template is not in the loaded content", kDemoTemplate);
     return;
   }
-  GameObject* root = demo->Instantiate();
+  SceneObject* root = demo->Instantiate();
   Transform* t = root->transform();
-  if (Transform* dial = t->Find("Interface/Timer/Dial")) dial->gameObject()->AddComponent<FillCycle>();
+  if (Transform* dial = t->Find("Interface/Timer/Dial")) dial->sceneObject()->Add<FillCycle>();
   if (Transform* button = t->Find("Interface/Button")) {
-    auto* b = button->gameObject()->AddComponent<DemoButton>();
+    auto* b = button->sceneObject()->Add<DemoButton>();
     if (Transform* caption = button->Find("Caption")) {
-      b->label = caption->gameObject()->GetComponent<Text>();
+      b->label = caption->sceneObject()->Get<Text>();
       if (b->label) b->caption = b->label->text();
     }
   }

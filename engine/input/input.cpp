@@ -12,7 +12,7 @@ struct Raw {
 };
 struct State {
   std::vector<Raw> queue;
-  std::vector<PointerEvent> events;
+  std::vector<PointerInputEvent> events;
   std::vector<int> keysHeld, keysDown;
   Vector2 pointer{0, 0};
   bool held = false, down = false, up = false;
@@ -38,7 +38,7 @@ bool Input::GetKey(KeyCode k) {
   auto& v = S().keysHeld;
   return std::find(v.begin(), v.end(), static_cast<int>(k)) != v.end();
 }
-const std::vector<PointerEvent>& Input::frameEvents() { return S().events; }
+const std::vector<PointerInputEvent>& Input::frameEvents() { return S().events; }
 
 void Input::QueuePointerDown(const Vector2& p) { S().queue.push_back({RawKind::PointerDown, p, 0}); }
 void Input::QueuePointerMove(const Vector2& p) { S().queue.push_back({RawKind::PointerMove, p, 0}); }

@@ -18,7 +18,7 @@ enum class KeyCode : int {
 };
 
 enum class PointerEventType { Down, Move, Up };
-struct PointerEvent {
+struct PointerInputEvent {
   PointerEventType type;
   Vector2 position;  // screen pixels, origin bottom-left
 };
@@ -34,7 +34,7 @@ class Input {
   [[nodiscard]] static bool GetKeyDown(KeyCode key);
   [[nodiscard]] static bool GetKey(KeyCode key);
   // The pointer events applied this frame, in order (the canvas dispatch reads them).
-  [[nodiscard]] static const std::vector<PointerEvent>& frameEvents();
+  [[nodiscard]] static const std::vector<PointerInputEvent>& frameEvents();
 
   // Injection by devices, tests and the play bot; takes effect at the next frame's input step.
   static void QueuePointerDown(const Vector2& position);

@@ -46,11 +46,11 @@ Engine::Engine(EngineConfig config) : config_(config) {
   Input::Reset();
   Random::InitState(config_.seed);
   Screen::SetSize(config_.screenWidth, config_.screenHeight);
-  LayerMask::Reset();
+  Layers::Reset();
   Log::Clear();  // entries kept in memory belong to one engine's run; stderr already has them
   RunResetHooks();
   activeScene_ = std::make_unique<Scene>("Main");
-  survivors_ = std::make_unique<Scene>("DontDestroyOnLoad");
+  survivors_ = std::make_unique<Scene>("KeepAcrossSceneLoads");
   loop_.reserve(1024);
   pendingAdd_.reserve(256);
   startQueue_.reserve(256);
@@ -72,7 +72,7 @@ Engine::~Engine() {
   RunResetHooks();
   Time::Reset();
   Input::Reset();
-  LayerMask::Reset();
+  Layers::Reset();
   g_current = nullptr;
 }
 
@@ -89,7 +89,7 @@ void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> syste
 }
 
 void Engine::LogHookException(const Component* c, const char* hook, const char* what) {
-  std::string ctx = c && c->gameObject() ? c->gameObject()->name() : std::string();
+  std::string ctx = c && c->sceneObject() ? c->sceneObject()->name() : std::string();
   Log::Error(std::string("Exception in ") + hook + ": " + what, ctx);
 }
 
@@ -117,16 +117,16 @@ void Engine::Step(float dt) {
   Input::BeginFrame();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->InputStep();
 
-  ForEachStarted("Update", [](Component* c) { c->Update(); });
+  ForEachStarted("OnFrame", [](Component* c) { c->OnFrame(); });
   ResumeRoutines(WaitKind::NextFrame);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FrameStep(t.delta, t.unscaledDelta);
 
-  ForEachStarted("LateUpdate", [](Component* c) { c->LateUpdate(); });
+  ForEachStarted("OnLateFrame", [](Component* c) { c->OnLateFrame(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateStep(t.delta, t.unscaledDelta);
 
   if (config_.rendering) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
-    ForEachStarted("OnGUI", [](Component* c) { c->OnGUI(); });
+    ForEachStarted("OnOverlayGui", [](Component* c) { c->OnOverlayGui(); });
   }
 
   FlushDestroys();
@@ -147,7 +147,7 @@ void Engine::RunStarts() {
     Component* c = startQueue_[i];
     if (!c || c->started_ || !c->enabledState_) continue;
     c->started_ = true;
-    Guard(c, "Start", [&] { c->Start(); });
+    Guard(c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
   }
   startQueue_.clear();
 }
@@ -160,7 +160,7 @@ void Engine::RunFixedSteps() {
     fixedAccumulator_ -= step;
     t.inFixed = true;
     t.fixedTime += step;
-    ForEachStarted("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    ForEachStarted("OnPhysicsStep", [](Component* c) { c->OnPhysicsStep(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(t.fixedDelta);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(t.fixedDelta);
     ResumeRoutines(WaitKind::FixedStep);
@@ -230,8 +230,8 @@ void Engine::OnComponentDisabled(Component* c) {
 RoutineHandle Engine::StartRoutine(Behaviour* host, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
-  if (!host || !host->gameObject() || !host->gameObject()->activeInHierarchy()) {
-    Log::Error("Routine not started: its host object is inactive", host && host->gameObject() ? host->gameObject()->name() : "");
+  if (!host || !host->sceneObject() || !host->sceneObject()->IsActiveInTree()) {
+    Log::Error("Routine not started: its host object is inactive", host && host->sceneObject() ? host->sceneObject()->name() : "");
     h.destroy();
     return {};
   }
@@ -335,7 +335,7 @@ void Engine::CompactRoutines() {
 
 void Engine::QueueDestroy(Object* obj, float delay) {
   if (delay <= 0.f) {
-    if (auto* g = dynamic_cast<GameObject*>(obj)) g->MarkDestroyPending();
+    if (auto* g = dynamic_cast<SceneObject*>(obj)) g->MarkDestroyPending();
     else obj->destroyPending_ = true;
     destroyQueue_.push_back({obj->id(), 0.0});
   } else {
@@ -408,8 +408,8 @@ void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {
   walkingComponents_ = true;
   all.clear();
   refs.clear();
-  survivors_->FindObjectsOfType<Component>(all, false);
-  activeScene_->FindObjectsOfType<Component>(all, false);
+  survivors_->FindAll<Component>(all, false);
+  activeScene_->FindAll<Component>(all, false);
   refs.assign(all.begin(), all.end());
   for (auto& r : refs)
     if (Component* c = r.Get()) fn(c);
@@ -433,21 +433,21 @@ void Engine::NotifyApplicationListeners(const char* what, bool value) {
 
 void Engine::NotifyFocus(bool focused) {
   ForEachComponent([&](Component* c) {
-    if (c->isActiveAndEnabled()) Guard(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+    if (c->isActiveAndEnabled()) Guard(c, "OnAppFocus", [&] { c->OnAppFocus(focused); });
   });
   NotifyApplicationListeners("focus", focused);
 }
 
 void Engine::NotifyPause(bool paused) {
   ForEachComponent([&](Component* c) {
-    if (c->isActiveAndEnabled()) Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    if (c->isActiveAndEnabled()) Guard(c, "OnAppPause", [&] { c->OnAppPause(paused); });
   });
   NotifyApplicationListeners("pause", paused);
 }
 
 void Engine::NotifyQuit() {
   ForEachComponent([&](Component* c) {
-    if (c->isActiveAndEnabled()) Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    if (c->isActiveAndEnabled()) Guard(c, "OnAppQuit", [&] { c->OnAppQuit(); });
   });
   NotifyApplicationListeners("quit", true);
 }

@@ -4,22 +4,22 @@
 //
 // One frame, Step(dt):
 //  1. Time: unscaled delta = min(dt, maximumDeltaTime), scaled = unscaled * timeScale, frame + 1.
-//  2. First-frame hooks (Start) of every enabled component not yet started, in creation order;
+//  2. First-frame hooks (OnFirstFrame) of every enabled component not yet started, in creation order;
 //     components enabled by these Starts are started in the same pass.
 //  3. Fixed steps of fixedDeltaTime while the accumulated scaled time allows (0, 1 or several):
-//     FixedUpdate hooks, then each system's FixedStep (fixed-kind tweens), then each system's
+//     OnPhysicsStep hooks, then each system's FixedStep (fixed-kind tweens), then each system's
 //     PhysicsStep (push transforms, simulate, pull, trigger messages), then routines waiting for
 //     the physics step.
 //  4. Input: queued device events become this frame's pointer, touch and key state, then each
 //     system's InputStep (canvas pointer dispatch).
-//  5. Update hooks, then routines waiting for the next frame or for seconds, then each system's
+//  5. OnFrame hooks, then routines waiting for the next frame or for seconds, then each system's
 //     FrameStep (normal-kind tweens).
-//  6. LateUpdate hooks, then each system's LateStep (late-kind tweens).
-//  7. Rendering: each system's Render, then OnGUI hooks (started components, creation order),
+//  6. OnLateFrame hooks, then each system's LateStep (late-kind tweens).
+//  7. Rendering: each system's Render, then OnOverlayGui hooks (started components, creation order),
 //     only when rendering is on.
 //  8. End of frame: pending destructions (OnDisable, then OnDestroy, then freed), then each
 //     system's EndOfFrame.
-// Only components whose Start has run get FixedUpdate, Update and LateUpdate. A component created
+// Only components whose OnFirstFrame has run get OnPhysicsStep, OnFrame and OnLateFrame. A component created
 // during a frame is started at the next frame's step 2. Hooks run in creation order per phase.
 // Step is not re-entrant: called from inside a frame (a hook, a routine, a system) it throws
 // std::logic_error, which the calling hook's guard logs.
@@ -37,7 +37,7 @@
 namespace engine {
 
 class Scene;
-class GameObject;
+class SceneObject;
 
 // A subsystem stepped by the frame loop (tweens, physics, canvas, renderer). Systems are created
 // on first use through Engine::System<T>() and live as long as the engine; within a phase they run
@@ -86,10 +86,10 @@ class Engine {
 
   // Every component of type T in both scenes (survivors first), optionally including inactive.
   template <class T>
-  [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  [[nodiscard]] std::vector<T*> FindAll(bool includeInactive = false) const;
   template <class T>
-  [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
-    auto all = FindObjectsOfType<T>(includeInactive);
+  [[nodiscard]] T* FindFirst(bool includeInactive = false) const {
+    auto all = FindAll<T>(includeInactive);
     return all.empty() ? nullptr : all.front();
   }
 
@@ -214,10 +214,10 @@ class Engine {
 
 namespace engine {
 template <class T>
-std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+std::vector<T*> Engine::FindAll(bool includeInactive) const {
   std::vector<T*> out;
-  survivors_->FindObjectsOfType<T>(out, includeInactive);
-  activeScene_->FindObjectsOfType<T>(out, includeInactive);
+  survivors_->FindAll<T>(out, includeInactive);
+  activeScene_->FindAll<T>(out, includeInactive);
   return out;
 }
 }  // namespace engine

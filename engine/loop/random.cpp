@@ -67,7 +67,7 @@ Vector3 Random::onUnitSphere() {
 }
 Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
 Vector2 Random::insideUnitCircle() {
-  float a = Range(0.f, 2.f * Mathf::PI);
+  float a = Range(0.f, 2.f * engine::kPi);
   float r = std::sqrt(value());
   return {std::cos(a) * r, std::sin(a) * r};
 }

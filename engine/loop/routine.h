@@ -4,14 +4,14 @@
 //   Routine Blink(Renderer* r) {
 //     for (;;) { r->SetEnabled(!r->enabled()); co_await Wait::Seconds(0.5f); }
 //   }
-//   behaviour->StartCoroutine(Blink(renderer));
+//   behaviour->StartRoutine(Blink(renderer));
 //
-// A routine runs synchronously inside StartCoroutine up to its first co_await, then the frame loop
-// resumes it: NextFrame after the Update hooks of the frame after the one in which the wait began
-// (a routine started by an Update hook waits a whole frame), FixedStep after each physics step,
-// Seconds / SecondsRealtime after the Update hooks of the first frame at which that much scaled /
+// A routine runs synchronously inside StartRoutine up to its first co_await, then the frame loop
+// resumes it: NextFrame after the OnFrame hooks of the frame after the one in which the wait began
+// (a routine started by an OnFrame hook waits a whole frame), FixedStep after each physics step,
+// Seconds / SecondsRealtime after the OnFrame hooks of the first frame at which that much scaled /
 // unscaled time has passed. A routine stops, without running further, when its host's object is
-// deactivated or destroyed, or on StopCoroutine. An exception escaping it is logged and ends it.
+// deactivated or destroyed, or on StopRoutine. An exception escaping it is logged and ends it.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

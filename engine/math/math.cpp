@@ -6,7 +6,6 @@
 
 namespace engine {
 
-namespace Mathf {
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
@@ -30,7 +29,7 @@ float DeltaAngle(float current, float target) {
 float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 float Sign(float v) { return v >= 0.f ? 1.f : -1.f; }
 bool Approximately(float a, float b) {
-  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.f);
+  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), kFloatEpsilon * 8.f);
 }
 float SmoothStep(float from, float to, float t) {
   t = Clamp01(t);
@@ -40,7 +39,6 @@ float SmoothStep(float from, float to, float t) {
 int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
 int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-}  // namespace Mathf
 
 namespace Vec3 {
 bool Approximately(const Vector3& a, const Vector3& b) { return SqrMagnitude(a - b) < kVectorEqualitySqr; }
@@ -53,7 +51,7 @@ Vector3 Normalized(const Vector3& v) {
 float Distance(const Vector3& a, const Vector3& b) { return Magnitude(a - b); }
 float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
 Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, engine::Clamp01(t)); }
 Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
 Vector3 MoveTowards(const Vector3& c, const Vector3& t, float maxDistance) {
   Vector3 d = t - c;
@@ -68,7 +66,7 @@ Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
 }
 Vector3 Project(const Vector3& v, const Vector3& n) {
   float sq = Dot(n, n);
-  if (sq < Mathf::Epsilon) return Vector3(0);
+  if (sq < engine::kFloatEpsilon) return Vector3(0);
   return n * (Dot(v, n) / sq);
 }
 Vector3 ProjectOnPlane(const Vector3& v, const Vector3& n) { return v - Project(v, n); }
@@ -76,7 +74,7 @@ Vector3 Scale(const Vector3& a, const Vector3& b) { return a * b; }
 float Angle(const Vector3& from, const Vector3& to) {
   float denom = std::sqrt(SqrMagnitude(from) * SqrMagnitude(to));
   if (denom < 1e-15f) return 0.f;
-  float d = Mathf::Clamp(Dot(from, to) / denom, -1.f, 1.f);
+  float d = engine::Clamp(Dot(from, to) / denom, -1.f, 1.f);
   return std::acos(d) * kRad2Deg;
 }
 float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
@@ -85,7 +83,7 @@ float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
   return s < 0.f ? -a : a;
 }
 Vector3 Slerp(const Vector3& a, const Vector3& b, float t) {
-  t = Mathf::Clamp01(t);
+  t = engine::Clamp01(t);
   float ma = Magnitude(a), mb = Magnitude(b);
   if (ma < 1e-6f || mb < 1e-6f) return Lerp(a, b, t);
   Vector3 na = a / ma, nb = b / mb;
@@ -98,7 +96,7 @@ Vector3 Slerp(const Vector3& a, const Vector3& b, float t) {
     if (SqrMagnitude(axis) < 1e-12f) axis = std::fabs(na.x) < 0.9f ? Cross(na, right) : Cross(na, up);
     dir = Quat::AngleAxis(angle * t * kRad2Deg, Normalized(axis)) * na;
   }
-  return dir * Mathf::LerpUnclamped(ma, mb, t);
+  return dir * engine::LerpUnclamped(ma, mb, t);
 }
 }  // namespace Vec3
 
@@ -107,7 +105,7 @@ bool Approximately(const Vector2& a, const Vector2& b) {
   Vector2 d = a - b;
   return d.x * d.x + d.y * d.y < kVectorEqualitySqr;
 }
-Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * engine::Clamp01(t); }
 float Distance(const Vector2& a, const Vector2& b) { return glm::length(a - b); }
 Vector2 Normalized(const Vector2& v) {
   float m = glm::length(v);
@@ -148,7 +146,7 @@ Vector3 ToEuler(const Quaternion& qIn) {
   Quaternion q = Normalized(qIn);
   glm::mat3 m = glm::mat3_cast(q);  // column-major: m[col][row]
   auto at = [&](int row, int col) { return m[col][row]; };
-  float sx = Mathf::Clamp(-at(1, 2), -1.f, 1.f);
+  float sx = engine::Clamp(-at(1, 2), -1.f, 1.f);
   float x = std::asin(sx);
   float y, z;
   if (std::fabs(sx) < 0.9999995f) {
@@ -193,7 +191,7 @@ Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
   Quaternion r(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
   return Normalized(r);
 }
-Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) { return LerpUnclamped(a, b, engine::Clamp01(t)); }
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
   Quaternion b = bIn;
   float d = Dot(a, b);
@@ -202,12 +200,12 @@ Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
     d = -d;
   }
   if (d > 0.9995f) return LerpUnclamped(a, b, t);
-  float theta = std::acos(Mathf::Clamp(d, -1.f, 1.f));
+  float theta = std::acos(engine::Clamp(d, -1.f, 1.f));
   float s = std::sin(theta);
   float wa = std::sin((1.f - t) * theta) / s, wb = std::sin(t * theta) / s;
   return Normalized(Quaternion(a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb));
 }
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, engine::Clamp01(t)); }
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
   float angle = Angle(from, to);
   if (angle == 0.f) return to;
@@ -216,7 +214,7 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
 Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
 Quaternion Normalized(const Quaternion& q) {
   float m = std::sqrt(Dot(q, q));
-  if (m < Mathf::Epsilon) return identity;
+  if (m < engine::kFloatEpsilon) return identity;
   return Quaternion(q.w / m, q.x / m, q.y / m, q.z / m);
 }
 float Dot(const Quaternion& a, const Quaternion& b) { return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -240,7 +238,7 @@ Matrix4x4 TRS(const Vector3& p, const Quaternion& r, const Vector3& s) {
 Color Color::LerpUnclamped(const Color& x, const Color& y, float t) {
   return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
-Color Color::Lerp(const Color& x, const Color& y, float t) { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
+Color Color::Lerp(const Color& x, const Color& y, float t) { return LerpUnclamped(x, y, engine::Clamp01(t)); }
 bool Color::operator==(const Color& o) const {
   return glm::dot(Vector4(r - o.r, g - o.g, b - o.b, a - o.a), Vector4(r - o.r, g - o.g, b - o.b, a - o.a)) <
          kVectorEqualitySqr;

@@ -24,9 +24,9 @@ inline constexpr float kVectorEqualitySqr = 9.9999994e-11f;
 inline constexpr float kDeg2Rad = 0.017453292519943295f;
 inline constexpr float kRad2Deg = 57.29577951308232f;
 
-namespace Mathf {
-inline constexpr float PI = 3.14159265358979f;
-inline constexpr float Epsilon = 1.401298e-45f;
+// Scalar helpers beside glm: clamping, interpolation, wrapping, angles, rounding.
+inline constexpr float kPi = 3.14159265358979f;
+inline constexpr float kFloatEpsilon = 1.401298e-45f;  // smallest positive float
 float Clamp(float v, float lo, float hi);
 int Clamp(int v, int lo, int hi);
 float Clamp01(float v);
@@ -44,7 +44,6 @@ float SmoothStep(float from, float to, float t);
 int RoundToInt(float v);
 int FloorToInt(float v);
 int CeilToInt(float v);
-}  // namespace Mathf
 
 namespace Vec3 {
 inline const Vector3 zero{0, 0, 0}, one{1, 1, 1}, up{0, 1, 0}, down{0, -1, 0}, right{1, 0, 0},

@@ -2,7 +2,7 @@
 
 #include "engine/loop/engine.h"
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/scene/rect_transform.h"
 
 namespace engine {
@@ -27,14 +27,14 @@ void Component::SetName(std::string n) {
 int Component::layer() const { return owner_ ? owner_->layer() : 0; }
 
 bool Component::isActiveAndEnabled() const {
-  return owner_ && owner_->activeInHierarchy() && IsEnabledSelf() && !destroyed_;
+  return owner_ && owner_->IsActiveInTree() && IsEnabledSelf() && !destroyed_;
 }
 
 void Component::DestroyNow() {
-  GameObject* go = owner_;
+  SceneObject* go = owner_;
   if (!go) return;
   if (go->transform() == this) {
-    Log::Error("A Transform cannot be destroyed on its own; destroy its GameObject instead", go->name());
+    Log::Error("A Transform cannot be destroyed on its own; destroy its SceneObject instead", go->name());
     destroyPending_ = false;
     return;
   }
@@ -64,17 +64,17 @@ void Component::DestroyNow() {
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  GameObject* go = gameObject();
-  if (!go || !go->activeInHierarchy()) return;
+  SceneObject* go = sceneObject();
+  if (!go || !go->IsActiveInTree()) return;
   if (enabled) go->ActivateComponent(this);
   else go->DeactivateComponent(this);
 }
 
-RoutineHandle Behaviour::StartCoroutine(Routine routine) { return Engine::Current().StartRoutine(this, std::move(routine)); }
-void Behaviour::StopCoroutine(RoutineHandle h) {
+RoutineHandle Behaviour::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(this, std::move(routine)); }
+void Behaviour::StopRoutine(RoutineHandle h) {
   if (Engine* e = Engine::TryCurrent()) e->StopRoutine(h);
 }
-void Behaviour::StopAllCoroutines() {
+void Behaviour::StopRoutines() {
   if (Engine* e = Engine::TryCurrent()) e->StopRoutinesOf(this);
 }
 

@@ -1,17 +1,17 @@
 #pragma once
-// Components and behaviours: what a GameObject carries and what the frame loop calls.
+// Components and behaviours: what a SceneObject carries and what the frame loop calls.
 //
 // Hooks, in the order the engine calls them for one component:
-//   Awake        once, when its object is first active in the hierarchy (at once if created active)
-//   OnEnable     each time it becomes enabled and active in the hierarchy (after Awake)
-//   Start        once, at the start of the first frame step after it was enabled (before its
-//                first FixedUpdate or Update)
-//   FixedUpdate  every physics step;  Update every frame;  LateUpdate after every Update
-//   OnDisable    each time it stops being enabled and active (deactivation, disable, destroy)
-//   OnDestroy    once, when it is freed, if Awake ran
+//   OnCreate        once, when its object is first active in the hierarchy (at once if created active)
+//   OnEnable        each time it becomes enabled and active in the hierarchy (after OnCreate)
+//   OnFirstFrame    once, at the start of the first frame step after it was enabled (before its
+//                   first OnPhysicsStep or OnFrame)
+//   OnPhysicsStep   every physics step;  OnFrame every frame;  OnLateFrame after every OnFrame
+//   OnDisable       each time it stops being enabled and active (deactivation, disable, destroy)
+//   OnDestroy       once, when it is freed, if OnCreate ran
 //   OnTriggerEnter / Stay / Exit   physics trigger messages
-//   OnGUI        the immediate-mode GUI pass of a rendered frame
-//   OnApplicationFocus / Pause / Quit   application notifications
+//   OnOverlayGui    the immediate-mode GUI pass of a rendered frame
+//   OnAppFocus / OnAppPause / OnAppQuit   application notifications
 // An exception escaping a hook is written to the error log with the object's name; the frame goes on.
 #include <cstdint>
 #include <string>
@@ -21,14 +21,14 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 class RectTransform;
 class Collider;
 class Engine;
 class Routine;
 
-// Handle of a started routine; stop it with Behaviour::StopCoroutine.
+// Handle of a started routine; stop it with Behaviour::StopRoutine.
 struct RoutineHandle {
   std::uint64_t id = 0;
   [[nodiscard]] bool IsSet() const { return id != 0; }
@@ -40,48 +40,48 @@ class Component : public Object {
   Component() = default;
   ~Component() override;
 
-  [[nodiscard]] GameObject* gameObject() const { return owner_; }
+  [[nodiscard]] SceneObject* sceneObject() const { return owner_; }
   [[nodiscard]] Transform* transform() const;
   [[nodiscard]] RectTransform* rectTransform() const;
   [[nodiscard]] const std::string& name() const;
   void SetName(std::string name) override;
   [[nodiscard]] int layer() const;
 
-  template <class T> [[nodiscard]] T* GetComponent() const;
-  template <class T> void GetComponents(std::vector<T*>& out) const;
-  template <class T> [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const;
-  template <class T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-  template <class T> [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T> [[nodiscard]] T* Get() const;
+  template <class T> void GetAll(std::vector<T*>& out) const;
+  template <class T> [[nodiscard]] T* GetInParents(bool includeInactive = false) const;
+  template <class T> [[nodiscard]] T* GetInChildren(bool includeInactive = false) const;
+  template <class T> void GetAllInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T> [[nodiscard]] std::vector<T*> GetAllInChildren(bool includeInactive = false) const;
 
   // Enabled flag; plain components are always enabled, Behaviour makes it settable.
   [[nodiscard]] virtual bool IsEnabledSelf() const { return true; }
   // Enabled and its object active in the hierarchy.
   [[nodiscard]] bool isActiveAndEnabled() const;
-  [[nodiscard]] bool IsAwake() const { return awoken_; }
+  [[nodiscard]] bool IsCreated() const { return awoken_; }
   [[nodiscard]] bool IsStarted() const { return started_; }
   // Creation order within the process; the frame loop calls components in this order.
   [[nodiscard]] std::uint64_t serial() const { return serial_; }
 
-  virtual void Awake() {}
+  virtual void OnCreate() {}
   virtual void OnEnable() {}
-  virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider* /*other*/) {}
   virtual void OnTriggerStay(Collider* /*other*/) {}
   virtual void OnTriggerExit(Collider* /*other*/) {}
-  virtual void OnGUI() {}
-  virtual void OnApplicationFocus(bool /*focused*/) {}
-  virtual void OnApplicationPause(bool /*paused*/) {}
-  virtual void OnApplicationQuit() {}
+  virtual void OnOverlayGui() {}
+  virtual void OnAppFocus(bool /*focused*/) {}
+  virtual void OnAppPause(bool /*paused*/) {}
+  virtual void OnAppQuit() {}
   // Called when the transform (or an ancestor's) changed parent.
-  virtual void OnTransformParentChanged() {}
+  virtual void OnParentChanged() {}
 
-  // Whether the frame loop should call Start/FixedUpdate/Update/LateUpdate on this component.
+  // Whether the frame loop should call OnFirstFrame/OnPhysicsStep/OnFrame/OnLateFrame on this component.
   // Engine-internal components (Transform, renderers, colliders) return false to stay out of it.
   [[nodiscard]] virtual bool WantsFrameHooks() const { return true; }
 
@@ -89,9 +89,9 @@ class Component : public Object {
   void DestroyNow() override;
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Engine;
-  GameObject* owner_ = nullptr;
+  SceneObject* owner_ = nullptr;
   std::uint64_t serial_ = 0;
   bool awoken_ = false;
   bool started_ = false;
@@ -111,9 +111,9 @@ class Behaviour : public Component {
 
   // Runs the routine until its first wait, then steps it from the frame loop. The routine stops,
   // without running further, when this object is deactivated or destroyed.
-  RoutineHandle StartCoroutine(Routine routine);
-  void StopCoroutine(RoutineHandle handle);
-  void StopAllCoroutines();
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutines();
 
  private:
   bool enabled_ = true;

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-std::array<std::string, LayerMask::kCount>& LayerMask::Names() {
+std::array<std::string, Layers::kCount>& Layers::Names() {
   static std::array<std::string, kCount> names = [] {
     std::array<std::string, kCount> n{};
     n[0] = "Default";
@@ -15,7 +15,7 @@ std::array<std::string, LayerMask::kCount>& LayerMask::Names() {
   return names;
 }
 
-int LayerMask::NameToLayer(std::string_view name) {
+int Layers::NameToLayer(std::string_view name) {
   if (name.empty()) return -1;
   auto& n = Names();
   for (int i = 0; i < kCount; ++i)
@@ -23,13 +23,13 @@ int LayerMask::NameToLayer(std::string_view name) {
   return -1;
 }
 
-const std::string& LayerMask::LayerToName(int layer) {
+const std::string& Layers::LayerToName(int layer) {
   static const std::string empty;
   if (layer < 0 || layer >= kCount) return empty;
   return Names()[static_cast<size_t>(layer)];
 }
 
-std::uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+std::uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
   std::uint32_t mask = 0;
   for (auto nm : names) {
     int l = NameToLayer(nm);
@@ -38,12 +38,12 @@ std::uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) 
   return mask;
 }
 
-void LayerMask::SetLayerName(int layer, std::string name) {
+void Layers::SetLayerName(int layer, std::string name) {
   if (layer < 0 || layer >= kCount) return;
   Names()[static_cast<size_t>(layer)] = std::move(name);
 }
 
-void LayerMask::Reset() {
+void Layers::Reset() {
   auto& n = Names();
   n = {};
   n[0] = "Default";

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class LayerMask {
+class Layers {
  public:
   static constexpr int kCount = 32;
   // Index of a named layer, or -1.

@@ -41,11 +41,11 @@ class Object {
   [[nodiscard]] static bool IsAlive(ObjectId id) { return Resolve(id) != nullptr; }
   [[nodiscard]] static bool IsAlive(const Object* o) { return o != nullptr && IsAlive(o->id_); }
 
-  // Deferred destruction of a GameObject (with its children) or of a single component.
+  // Deferred destruction of a SceneObject (with its children) or of a single component.
   // Freed at the end of the current frame (or after `delay` seconds of scaled time).
   static void Destroy(Object* obj, float delay = 0.f);
   // Destruction now: hooks run and memory is freed before the call returns. Called for a
-  // GameObject from a hook of a GameObject being destroyed, it is carried out right after that
+  // SceneObject from a hook of a SceneObject being destroyed, it is carried out right after that
   // teardown, still inside the outermost destroy call.
   static void DestroyImmediate(Object* obj);
 

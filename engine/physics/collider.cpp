@@ -5,7 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/world_impl.h"
@@ -33,7 +33,7 @@ void Collider::ShapeChanged() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  for (const GameObject* g = gameObject(); g; g = g->parent())
+  for (const SceneObject* g = sceneObject(); g; g = g->parent())
     for (const auto& c : g->components())
       if (auto* r = dynamic_cast<Rigidbody*>(c.get()); r && r->isActiveAndEnabled()) return r;
   return nullptr;

@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 struct Settings {
-  std::array<std::uint32_t, LayerMask::kCount> collides{};  // bit b of entry a: layers a and b collide
+  std::array<std::uint32_t, Layers::kCount> collides{};  // bit b of entry a: layers a and b collide
   Vector3 gravity{0.f, -9.81f, 0.f};
   bool queriesHitTriggers = true;
   bool autoSyncTransforms = false;
@@ -31,7 +31,7 @@ Settings& S() {
 [[maybe_unused]] const bool kResetRegistered = (Engine::AddResetHook(&Physics::ResetSettings), true);
 
 bool ValidLayer(int layer, const char* call) {
-  if (layer >= 0 && layer < LayerMask::kCount) return true;
+  if (layer >= 0 && layer < Layers::kCount) return true;
   Log::Error(std::string(call) + ": layer index out of range 0..31: " + std::to_string(layer), "Physics");
   return false;
 }
@@ -92,10 +92,10 @@ void SortHits(std::vector<physics_detail::QueryHit>& hits) {
   });
 }
 
-void ToResults(const std::vector<physics_detail::QueryHit>& hits, std::vector<RaycastHit>& results) {
+void ToResults(const std::vector<physics_detail::QueryHit>& hits, std::vector<CastHit>& results) {
   results.clear();
   results.reserve(hits.size());
-  for (const auto& h : hits) results.push_back(RaycastHit{h.data->collider, h.point, h.normal, h.distance});
+  for (const auto& h : hits) results.push_back(CastHit{h.data->collider, h.point, h.normal, h.distance});
 }
 
 void ToColliders(std::vector<physics_detail::ColliderData*>& found, std::vector<Collider*>& results) {
@@ -110,7 +110,7 @@ void ToColliders(std::vector<physics_detail::ColliderData*>& found, std::vector<
 
 namespace physics_detail {
 bool LayersCollide(int a, int b) {
-  if (a < 0 || b < 0 || a >= LayerMask::kCount || b >= LayerMask::kCount) return true;
+  if (a < 0 || b < 0 || a >= Layers::kCount || b >= Layers::kCount) return true;
   return (S().collides[static_cast<std::size_t>(a)] >> b) & 1u;
 }
 std::uint64_t SettingsRevision() { return S().revision; }
@@ -170,7 +170,7 @@ void Physics::SyncTransforms() {
 
 // ---- rays ------------------------------------------------------------------------------------
 
-int Physics::RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& results,
+int Physics::RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::vector<CastHit>& results,
                              float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
   results.clear();
   if (!CheckCast("Physics::RaycastAll", origin, direction, maxDistance)) return 0;
@@ -185,16 +185,16 @@ int Physics::RaycastNonAlloc(const Vector3& origin, const Vector3& direction, st
   return static_cast<int>(results.size());
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+std::vector<CastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             std::uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
-  std::vector<RaycastHit> out;
+  std::vector<CastHit> out;
   RaycastNonAlloc(origin, direction, out, maxDistance, layerMask, queryTriggers);
   return out;
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, CastHit& hit, float maxDistance,
                       std::uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
-  hit = RaycastHit{};
+  hit = CastHit{};
   if (!CheckCast("Physics::Raycast", origin, direction, maxDistance)) return false;
   auto* world = QueryWorld();
   Vector3 dir = Vec3::Normalized(direction);
@@ -205,17 +205,17 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   if (hits.empty()) return false;
   SortHits(hits);
   const auto& h = hits.front();
-  hit = RaycastHit{h.data->collider, h.point, h.normal, h.distance};
+  hit = CastHit{h.data->collider, h.point, h.normal, h.distance};
   return true;
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
                       QueryTriggerInteraction queryTriggers) {
-  RaycastHit hit;
+  CastHit hit;
   return Raycast(origin, direction, hit, maxDistance, layerMask, queryTriggers);
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+bool Physics::Raycast(const Ray& ray, CastHit& hit, float maxDistance, std::uint32_t layerMask,
                       QueryTriggerInteraction queryTriggers) {
   return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, queryTriggers);
 }
@@ -223,7 +223,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::u
 // ---- box casts -------------------------------------------------------------------------------
 
 int Physics::BoxCastNonAlloc(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
-                             std::vector<RaycastHit>& results, const Quaternion& orientation, float maxDistance,
+                             std::vector<CastHit>& results, const Quaternion& orientation, float maxDistance,
                              std::uint32_t layerMask, QueryTriggerInteraction queryTriggers) {
   results.clear();
   if (!CheckCast("Physics::BoxCast", center, direction, maxDistance) ||
@@ -242,18 +242,18 @@ int Physics::BoxCastNonAlloc(const Vector3& center, const Vector3& halfExtents, 
   return static_cast<int>(results.size());
 }
 
-std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+std::vector<CastHit> Physics::BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                                             const Quaternion& orientation, float maxDistance, std::uint32_t layerMask,
                                             QueryTriggerInteraction queryTriggers) {
-  std::vector<RaycastHit> out;
+  std::vector<CastHit> out;
   BoxCastNonAlloc(center, halfExtents, direction, out, orientation, maxDistance, layerMask, queryTriggers);
   return out;
 }
 
-bool Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction, RaycastHit& hit,
+bool Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction, CastHit& hit,
                       const Quaternion& orientation, float maxDistance, std::uint32_t layerMask,
                       QueryTriggerInteraction queryTriggers) {
-  hit = RaycastHit{};
+  hit = CastHit{};
   if (!CheckCast("Physics::BoxCast", center, direction, maxDistance) ||
       !CheckBox("Physics::BoxCast", center, halfExtents, orientation))
     return false;
@@ -268,7 +268,7 @@ bool Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const V
   if (hits.empty()) return false;
   SortHits(hits);
   const auto& h = hits.front();
-  hit = RaycastHit{h.data->collider, h.point, h.normal, h.distance};
+  hit = CastHit{h.data->collider, h.point, h.normal, h.distance};
   return true;
 }
 

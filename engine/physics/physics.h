@@ -28,7 +28,7 @@ class Transform;
 
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
-struct RaycastHit {
+struct CastHit {
   // Valid for the current call chain; store a Ref<Collider> to keep it longer.
   Collider* collider = nullptr;
   // For a box cast that starts overlapping the collider: distance 0, point = the cast's centre,
@@ -69,22 +69,22 @@ class Physics {
 
   // Ray queries: `direction` need not be unit length; a zero direction finds nothing. A ray
   // starting inside a collider does not hit that collider.
-  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+  static bool Raycast(const Vector3& origin, const Vector3& direction, CastHit& hit, float maxDistance = kInfinity,
                       std::uint32_t layerMask = kDefaultRaycastLayers,
                       QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::UseGlobal);
   static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                       std::uint32_t layerMask = kDefaultRaycastLayers,
                       QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::UseGlobal);
-  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+  static bool Raycast(const Ray& ray, CastHit& hit, float maxDistance = kInfinity,
                       std::uint32_t layerMask = kDefaultRaycastLayers,
                       QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::UseGlobal);
   // Every collider on the ray, nearest first.
-  [[nodiscard]] static std::vector<RaycastHit> RaycastAll(
+  [[nodiscard]] static std::vector<CastHit> RaycastAll(
       const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
       std::uint32_t layerMask = kDefaultRaycastLayers,
       QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::UseGlobal);
   // The same into `results` (cleared first, capacity reused); returns the number of hits.
-  static int RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& results,
+  static int RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::vector<CastHit>& results,
                              float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
                              QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::UseGlobal);
 
@@ -93,17 +93,17 @@ class Physics {
   // first contact; colliders overlapping the box at the start are reported at distance 0. Hits
   // are sorted by distance, equal distances by collider creation order. A zero direction or
   // distance reports only the colliders overlapping the box where it stands.
-  static bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction, RaycastHit& hit,
+  static bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction, CastHit& hit,
                       const Quaternion& orientation = Quat::identity, float maxDistance = kInfinity,
                       std::uint32_t layerMask = kDefaultRaycastLayers,
                       QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::UseGlobal);
-  [[nodiscard]] static std::vector<RaycastHit> BoxCastAll(
+  [[nodiscard]] static std::vector<CastHit> BoxCastAll(
       const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
       const Quaternion& orientation = Quat::identity, float maxDistance = kInfinity,
       std::uint32_t layerMask = kDefaultRaycastLayers,
       QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::UseGlobal);
   static int BoxCastNonAlloc(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
-                             std::vector<RaycastHit>& results, const Quaternion& orientation = Quat::identity,
+                             std::vector<CastHit>& results, const Quaternion& orientation = Quat::identity,
                              float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
                              QueryTriggerInteraction queryTriggers = QueryTriggerInteraction::UseGlobal);
 

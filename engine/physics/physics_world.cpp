@@ -9,7 +9,7 @@
 #include <new>
 
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/physics/overlap.h"
 #include "engine/physics/world_impl.h"
 #include "engine/scene/transform.h"
@@ -296,9 +296,9 @@ ColliderData* WorldImpl::ColliderOf(const btCollisionObject* obj) const {
   return obj ? static_cast<ColliderData*>(obj->getUserPointer()) : nullptr;
 }
 
-BodyData* WorldImpl::BodyOwning(const GameObject* g) const {
+BodyData* WorldImpl::BodyOwning(const SceneObject* g) const {
   auto it = std::lower_bound(bodyOwners.begin(), bodyOwners.end(), g,
-                             [](const std::pair<const GameObject*, BodyData*>& e, const GameObject* k) { return e.first < k; });
+                             [](const std::pair<const SceneObject*, BodyData*>& e, const SceneObject* k) { return e.first < k; });
   return it != bodyOwners.end() && it->first == g ? it->second : nullptr;
 }
 
@@ -333,12 +333,12 @@ void WorldImpl::AddBody(Rigidbody* r) {
   auto bd = std::make_unique<BodyData>();
   bd->world = this;
   bd->rigidbody = r;
-  bd->owner = r->gameObject();
+  bd->owner = r->sceneObject();
   bd->id = r->id();
   bd->index = bodies.size();
   r->data_ = bd.get();
   auto it = std::lower_bound(bodyOwners.begin(), bodyOwners.end(), bd->owner,
-                             [](const std::pair<const GameObject*, BodyData*>& e, const GameObject* k) { return e.first < k; });
+                             [](const std::pair<const SceneObject*, BodyData*>& e, const SceneObject* k) { return e.first < k; });
   if (it != bodyOwners.end() && it->first == bd->owner) {
     Log::Warning("A second Rigidbody on one object is ignored; its colliders belong to the first", r->name());
   } else {
@@ -375,7 +375,7 @@ void WorldImpl::RemoveBody(BodyData* bd) {
   for (auto& b : bodies)
     if (!BodyOwning(b->owner)) {
       auto it = std::lower_bound(bodyOwners.begin(), bodyOwners.end(), b->owner,
-                                 [](const std::pair<const GameObject*, BodyData*>& e, const GameObject* k) { return e.first < k; });
+                                 [](const std::pair<const SceneObject*, BodyData*>& e, const SceneObject* k) { return e.first < k; });
       bodyOwners.insert(it, {b->owner, b.get()});
     }
   pending = true;
@@ -398,7 +398,7 @@ Pose WorldImpl::ColliderPose(const ColliderData& cd, BodyData** nearest) const {
   const Transform* t = cd.collider->transform();
   Pose acc;
   for (;;) {
-    if (BodyData* b = BodyOwning(t->gameObject())) {
+    if (BodyData* b = BodyOwning(t->sceneObject())) {
       *nearest = b;
       break;
     }
@@ -830,8 +830,8 @@ void WorldImpl::DeliverTriggers() {
         }
       }
       receivers.clear();
-      const GameObject* go = self->gameObject();
-      const auto add = [this](const GameObject* g) {
+      const SceneObject* go = self->sceneObject();
+      const auto add = [this](const SceneObject* g) {
         for (const auto& c : g->components())
           if (c.get() != g->transform()) receivers.emplace_back(c->id(), c.get());
       };

@@ -2,7 +2,7 @@
 // PhysicsWorld: the engine system that owns the Bullet simulation. Created by the first collider
 // or body that is enabled (Engine::Current().System<PhysicsWorld>()).
 //
-// One physics step, PhysicsStep(fixedDelta), run by the frame loop after the FixedUpdate hooks:
+// One physics step, PhysicsStep(fixedDelta), run by the frame loop after the OnPhysicsStep hooks:
 //  1. Settings: gravity and collision-matrix changes are applied.
 //  2. Structure: colliders and bodies enabled or changed since the last step are built; every
 //     collider is re-attached to its nearest enabled body if the hierarchy changed.

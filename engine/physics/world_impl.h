@@ -22,7 +22,7 @@
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Transform;
 }  // namespace engine
 
@@ -77,7 +77,7 @@ struct ColliderData {
 struct BodyData {
   WorldImpl* world = nullptr;
   Rigidbody* rigidbody = nullptr;
-  const GameObject* owner = nullptr;
+  const SceneObject* owner = nullptr;
   ObjectId id;
   std::size_t index = 0;  // position in WorldImpl::bodies
   std::unique_ptr<btRigidBody> rb;
@@ -186,7 +186,7 @@ struct WorldImpl {
 
   // Internals
   ColliderData* ColliderOf(const btCollisionObject* obj) const;
-  BodyData* BodyOwning(const GameObject* g) const;
+  BodyData* BodyOwning(const SceneObject* g) const;
   Pose ColliderPose(const ColliderData& cd, BodyData** nearest) const;
   void Rebuild(ColliderData& cd, BodyData* nearest, const Pose& pose, const Vector3& worldScale);
   void DetachFromSimulation(ColliderData& cd);
@@ -219,7 +219,7 @@ struct WorldImpl {
 
   std::vector<std::unique_ptr<ColliderData>> colliders;
   std::vector<std::unique_ptr<BodyData>> bodies;
-  std::vector<std::pair<const GameObject*, BodyData*>> bodyOwners;  // sorted by object address
+  std::vector<std::pair<const SceneObject*, BodyData*>> bodyOwners;  // sorted by object address
   bool pending = false;  // something must be built or re-attached before the next query
   bool syncing = false;
   Vector3 gravity{0, 0, 0};

@@ -3,12 +3,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/physics2d/rigidbody_2d.h"
 
 namespace engine {
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return GetComponentInParent<Rigidbody2D>(true); }
+Rigidbody2D* Collider2D::attachedRigidbody() const { return GetInParents<Rigidbody2D>(true); }
 
 void PolygonCollider2D::SetPathCount(int count) { paths_.resize(count > 0 ? static_cast<std::size_t>(count) : 0); }
 

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr int kSchemaVersion = 1;
 constexpr int kApplicationId = 0x42465052;  // "BFPR"
-constexpr const char* kLogContext = "PlayerPrefs";
+constexpr const char* kLogContext = "Prefs";
 
 // `value` has no declared type on purpose: a column without one keeps every value exactly as
 // bound (a string "12" stays text), while ANY or NUMERIC would convert it.
@@ -564,30 +564,30 @@ std::string PrefsStore::DefaultPath() {
   return (base / "brightfold" / "prefs.sqlite3").string();
 }
 
-// ---- PlayerPrefs ----
+// ---- Prefs ----
 
-PrefsStore& PlayerPrefs::Store() {
+PrefsStore& Prefs::Store() {
   static PrefsStore store;
   return store;
 }
 
-void PlayerPrefs::Open() { Store().Open(PrefsStore::DefaultPath()); }
-void PlayerPrefs::Open(const std::string& path) { Store().Open(path); }
-void PlayerPrefs::Close() { Store().Close(); }
-bool PlayerPrefs::IsOpen() { return Store().IsOpen(); }
-std::string PlayerPrefs::Path() { return Store().Path(); }
-int PlayerPrefs::GetInt(std::string_view key, int fallback) { return Store().GetInt(key, fallback); }
-void PlayerPrefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
-float PlayerPrefs::GetFloat(std::string_view key, float fallback) { return Store().GetFloat(key, fallback); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) {
+void Prefs::Open() { Store().Open(PrefsStore::DefaultPath()); }
+void Prefs::Open(const std::string& path) { Store().Open(path); }
+void Prefs::Close() { Store().Close(); }
+bool Prefs::IsOpen() { return Store().IsOpen(); }
+std::string Prefs::Path() { return Store().Path(); }
+int Prefs::GetInt(std::string_view key, int fallback) { return Store().GetInt(key, fallback); }
+void Prefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+float Prefs::GetFloat(std::string_view key, float fallback) { return Store().GetFloat(key, fallback); }
+void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
   return Store().GetString(key, fallback);
 }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
-bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
-void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
-void PlayerPrefs::Save() { Store().Checkpoint(); }
-void PlayerPrefs::Checkpoint() { Store().Checkpoint(); }
+void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+void Prefs::DeleteAll() { Store().DeleteAll(); }
+void Prefs::Save() { Store().Checkpoint(); }
+void Prefs::Checkpoint() { Store().Checkpoint(); }
 
 }  // namespace engine

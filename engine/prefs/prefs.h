@@ -83,7 +83,7 @@ class PrefsStore {
 
 // The process-wide store used by game code. Forwards to one PrefsStore; while none is open the
 // getters return their defaults and every write logs one error.
-class PlayerPrefs {
+class Prefs {
  public:
   static void Open();  // at PrefsStore::DefaultPath()
   static void Open(const std::string& path);

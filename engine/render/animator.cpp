@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/render_world.h"
 #include "engine/scene/transform.h"
 
@@ -19,7 +19,7 @@ int Animator::StringToHash(std::string_view name) {
   return static_cast<int>(h);
 }
 
-bool AnimatorStateInfo::IsName(std::string_view name) const { return Animator::StringToHash(name) == nameHash; }
+bool AnimatorState::IsName(std::string_view name) const { return Animator::StringToHash(name) == nameHash; }
 
 Animator::~Animator() { RemoveFromRenderWorld<Animator>(this, &RenderWorld::animators); }
 
@@ -61,7 +61,7 @@ void Animator::AddState(std::string name, AnimationClip* clip, float speed) {
 void Animator::SetDefaultState(std::string_view name) {
   int i = FindState(StringToHash(name));
   if (i < 0) {
-    Log::Error("Animator has no state '" + std::string(name) + "' to make the default", gameObject() ? gameObject()->name() : "");
+    Log::Error("Animator has no state '" + std::string(name) + "' to make the default", sceneObject() ? sceneObject()->name() : "");
     return;
   }
   default_ = i;
@@ -70,7 +70,7 @@ void Animator::SetDefaultState(std::string_view name) {
 void Animator::SetStateTimeParameter(std::string_view state, std::string_view parameter) {
   int i = FindState(StringToHash(state));
   if (i < 0) {
-    Log::Error("Animator has no state '" + std::string(state) + "'", gameObject() ? gameObject()->name() : "");
+    Log::Error("Animator has no state '" + std::string(state) + "'", sceneObject() ? sceneObject()->name() : "");
     return;
   }
   states_[static_cast<std::size_t>(i)].timeParameter = parameter.empty() ? 0 : StringToHash(parameter);
@@ -82,7 +82,7 @@ void Animator::AddTransition(std::string_view from, std::string_view to, std::st
   int t = FindState(StringToHash(to));
   if ((!from.empty() && f < 0) || t < 0) {
     Log::Error("Animator transition '" + std::string(from) + "' -> '" + std::string(to) + "' names an unknown state",
-               gameObject() ? gameObject()->name() : "");
+               sceneObject() ? sceneObject()->name() : "");
     return;
   }
   transitions_.push_back({f, t, StringToHash(parameter), mode, threshold});
@@ -106,7 +106,7 @@ float Animator::GetFloat(int id) const {
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
   int i = FindState(StringToHash(stateName));
   if (i < 0) {
-    Log::Error("Animator has no state '" + std::string(stateName) + "'", gameObject() ? gameObject()->name() : "");
+    Log::Error("Animator has no state '" + std::string(stateName) + "'", sceneObject() ? sceneObject()->name() : "");
     return;
   }
   Play(states_[static_cast<std::size_t>(i)].hash, layer, normalizedTime);
@@ -114,12 +114,12 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 
 void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
   if (layer > 0) {
-    Log::Error("Animator has only layer 0; layer " + std::to_string(layer) + " requested", gameObject() ? gameObject()->name() : "");
+    Log::Error("Animator has only layer 0; layer " + std::to_string(layer) + " requested", sceneObject() ? sceneObject()->name() : "");
     return;
   }
   int i = FindState(stateNameHash);
   if (i < 0) {
-    Log::Error("Animator has no state with hash " + std::to_string(stateNameHash), gameObject() ? gameObject()->name() : "");
+    Log::Error("Animator has no state with hash " + std::to_string(stateNameHash), sceneObject() ? sceneObject()->name() : "");
     return;
   }
   Enter(i, std::isfinite(normalizedTime) ? normalizedTime : 0.f);
@@ -130,8 +130,8 @@ const std::string& Animator::GetCurrentStateName() const {
   return current_ >= 0 ? states_[static_cast<std::size_t>(current_)].name : none;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
-  AnimatorStateInfo info;
+AnimatorState Animator::GetCurrentAnimatorStateInfo(int) const {
+  AnimatorState info;
   if (current_ < 0) return info;
   const State& s = states_[static_cast<std::size_t>(current_)];
   info.nameHash = s.hash;
@@ -171,7 +171,7 @@ void Animator::ApplyPose(State& s) {
   float length = clip->length();
   float u = normalizedTime_;
   if (clip->isLooping()) u -= std::floor(u);
-  else u = Mathf::Clamp01(u);
+  else u = engine::Clamp01(u);
   float time = u * length;
   const auto& curves = clip->curves();
   for (const Binding& b : s.bindings)

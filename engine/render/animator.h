@@ -7,7 +7,7 @@
 // wrapped: 2.25 means a third pass, a quarter in. A looping clip is sampled at the fractional
 // part, a non-looping one holds its last pose from 1 on. A state with a time parameter takes its
 // normalised time from that float parameter instead (0..1 across the clip).
-// Each frame, after the Update hooks, the render world evaluates every enabled animator: advance
+// Each frame, after the OnFrame hooks, the render world evaluates every enabled animator: advance
 // time (not in the frame a state was entered, so a Play(state, layer, t) shows the pose at t
 // exactly), take the first transition whose condition holds (to its state at time 0), then apply
 // the sampled curves. The first state added is the default, entered when the animator is first
@@ -26,7 +26,7 @@ namespace engine {
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 enum class AnimatorConditionMode { Greater, Less, If, IfNot };
 
-struct AnimatorStateInfo {
+struct AnimatorState {
   int nameHash = 0;
   float normalizedTime = 0.f;
   float length = 0.f;  // seconds of the state's clip
@@ -73,7 +73,7 @@ class Animator : public Behaviour {
 
   // "" when no state has been entered.
   [[nodiscard]] const std::string& GetCurrentStateName() const;
-  [[nodiscard]] AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
+  [[nodiscard]] AnimatorState GetCurrentAnimatorStateInfo(int layer = 0) const;
   [[nodiscard]] float normalizedTime() const { return normalizedTime_; }
 
   // One evaluation step of dt seconds (what the render world does each frame).

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/loop/screen.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/render_world.h"
 #include "engine/scene/transform.h"
 
@@ -21,7 +21,7 @@ Camera* Camera::main() {
   RenderWorld* w = e ? e->FindSystem<RenderWorld>() : nullptr;
   if (!w) return nullptr;
   for (Camera* c : w->cameras.items())
-    if (c->gameObject()->CompareTag("MainCamera")) return c;
+    if (c->sceneObject()->CompareTag("MainCamera")) return c;
   return w->cameras.size() > 0 ? w->cameras[0] : nullptr;
 }
 
@@ -34,7 +34,7 @@ const std::vector<Camera*>& Camera::allCameras() {
 
 void Camera::SetFieldOfView(float degrees) {
   if (!std::isfinite(degrees)) return;
-  fieldOfView_ = Mathf::Clamp(degrees, 0.00001f, 179.f);
+  fieldOfView_ = engine::Clamp(degrees, 0.00001f, 179.f);
 }
 
 Rect Camera::pixelRect() const {
@@ -63,7 +63,7 @@ Matrix4x4 Camera::cameraToWorldMatrix() const {
 
 Matrix4x4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+Vector3 Camera::WorldToViewport(const Vector3& world) const {
   Vector3 view = Vector3(worldToCameraMatrix() * Vector4(world, 1.f));
   Vector4 clip = projectionMatrix() * Vector4(view, 1.f);
   float w = clip.w;
@@ -71,7 +71,7 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
   return {(clip.x / w + 1.f) * 0.5f, (clip.y / w + 1.f) * 0.5f, view.z};
 }
 
-Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
+Vector3 Camera::ViewportToWorld(const Vector3& viewport) const {
   float nx = viewport.x * 2.f - 1.f, ny = viewport.y * 2.f - 1.f, z = viewport.z;
   Vector3 view;
   if (orthographic_) {
@@ -83,29 +83,29 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
   return Vector3(cameraToWorldMatrix() * Vector4(view, 1.f));
 }
 
-Vector3 Camera::ViewportToScreenPoint(const Vector3& v) const {
+Vector3 Camera::ViewportToScreen(const Vector3& v) const {
   Rect r = pixelRect();
   return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {
+Vector3 Camera::ScreenToViewport(const Vector3& s) const {
   Rect r = pixelRect();
   return {r.width != 0.f ? (s.x - r.x) / r.width : 0.f, r.height != 0.f ? (s.y - r.y) / r.height : 0.f, s.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::WorldToScreen(const Vector3& world) const { return ViewportToScreen(WorldToViewport(world)); }
+Vector3 Camera::ScreenToWorld(const Vector3& screen) const { return ViewportToWorld(ScreenToViewport(screen)); }
 
-Ray Camera::ViewportPointToRay(const Vector2& v) const {
-  Vector3 nearPoint = ViewportToWorldPoint({v.x, v.y, near_});
+Ray Camera::ViewportRay(const Vector2& v) const {
+  Vector3 nearPoint = ViewportToWorld({v.x, v.y, near_});
   if (orthographic_) return {nearPoint, transform()->forward()};
-  Vector3 farPoint = ViewportToWorldPoint({v.x, v.y, near_ + 1.f});
+  Vector3 farPoint = ViewportToWorld({v.x, v.y, near_ + 1.f});
   return {nearPoint, Vec3::Normalized(farPoint - nearPoint)};
 }
 
-Ray Camera::ScreenPointToRay(const Vector2& screen) const {
-  Vector3 v = ScreenToViewportPoint({screen.x, screen.y, 0.f});
-  return ViewportPointToRay({v.x, v.y});
+Ray Camera::ScreenRay(const Vector2& screen) const {
+  Vector3 v = ScreenToViewport({screen.x, screen.y, 0.f});
+  return ViewportRay({v.x, v.y});
 }
 
 }  // namespace engine

@@ -69,16 +69,16 @@ class Camera : public Behaviour {
   [[nodiscard]] Matrix4x4 worldToCameraMatrix() const;
   [[nodiscard]] Matrix4x4 cameraToWorldMatrix() const;
 
-  [[nodiscard]] Vector3 WorldToViewportPoint(const Vector3& world) const;
-  [[nodiscard]] Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
-  [[nodiscard]] Vector3 WorldToScreenPoint(const Vector3& world) const;
-  [[nodiscard]] Vector3 ScreenToWorldPoint(const Vector3& screen) const;
-  [[nodiscard]] Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
-  [[nodiscard]] Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+  [[nodiscard]] Vector3 WorldToViewport(const Vector3& world) const;
+  [[nodiscard]] Vector3 ViewportToWorld(const Vector3& viewport) const;
+  [[nodiscard]] Vector3 WorldToScreen(const Vector3& world) const;
+  [[nodiscard]] Vector3 ScreenToWorld(const Vector3& screen) const;
+  [[nodiscard]] Vector3 ViewportToScreen(const Vector3& viewport) const;
+  [[nodiscard]] Vector3 ScreenToViewport(const Vector3& screen) const;
   // A ray from the near plane through the point (z of the argument is ignored).
-  [[nodiscard]] Ray ScreenPointToRay(const Vector2& screen) const;
-  [[nodiscard]] Ray ScreenPointToRay(const Vector3& screen) const { return ScreenPointToRay(Vector2(screen)); }
-  [[nodiscard]] Ray ViewportPointToRay(const Vector2& viewport) const;
+  [[nodiscard]] Ray ScreenRay(const Vector2& screen) const;
+  [[nodiscard]] Ray ScreenRay(const Vector3& screen) const { return ScreenRay(Vector2(screen)); }
+  [[nodiscard]] Ray ViewportRay(const Vector2& viewport) const;
 
  private:
   float fieldOfView_ = 60.f;

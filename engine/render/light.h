@@ -27,11 +27,11 @@ class Light : public Behaviour {
   void SetRange(float r) { range_ = r < 0.f ? 0.f : r; }
   // Full cone angle of spot lights in degrees.
   [[nodiscard]] float spotAngle() const { return spotAngle_; }
-  void SetSpotAngle(float a) { spotAngle_ = Mathf::Clamp(a, 1.f, 179.f); }
+  void SetSpotAngle(float a) { spotAngle_ = engine::Clamp(a, 1.f, 179.f); }
   [[nodiscard]] LightShadows shadows() const { return shadows_; }
   void SetShadows(LightShadows s) { shadows_ = s; }
   [[nodiscard]] float shadowStrength() const { return shadowStrength_; }
-  void SetShadowStrength(float s) { shadowStrength_ = Mathf::Clamp01(s); }
+  void SetShadowStrength(float s) { shadowStrength_ = engine::Clamp01(s); }
   [[nodiscard]] Vector3 direction() const;
 
  private:

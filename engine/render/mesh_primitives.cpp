@@ -71,7 +71,7 @@ void SphereRings(Builder& b, float radius, int segments, int rings, float stretc
     // A capsule repeats the equator ring: once for the lower cap, once for the upper.
     int copies = (stretch > 0.f && i == half) ? 2 : 1;
     for (int copy = 0; copy < copies; ++copy) {
-      float lat = -Mathf::PI * 0.5f + Mathf::PI * static_cast<float>(i) / static_cast<float>(rings);
+      float lat = -engine::kPi * 0.5f + engine::kPi * static_cast<float>(i) / static_cast<float>(rings);
       float offset = stretch > 0.f ? ((i > half || (i == half && copy == 1)) ? stretch : -stretch) : 0.f;
       float y = std::sin(lat), r = std::cos(lat);
       for (int j = 0; j <= segments; ++j) {

@@ -36,7 +36,7 @@ struct Particle {
 
 class ParticleSystem : public Behaviour {
  public:
-  struct MainModule {
+  struct MainSettings {
     float duration = 5.f;
     bool loop = true;
     bool playOnAwake = true;
@@ -51,13 +51,13 @@ class ParticleSystem : public Behaviour {
     bool useUnscaledTime = false;
     std::uint32_t randomSeed = 0;  // 0: derived from the component
   };
-  struct EmissionModule {
+  struct EmissionSettings {
     bool enabled = true;
     float rateOverTime = 10.f;
     int burstCount = 0;
     float burstTime = 0.f;
   };
-  struct ShapeModule {
+  struct ShapeSettings {
     ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
     float angle = 25.f;   // cone spread from the local +z axis, degrees
     float radius = 1.f;   // emission disc (cone) or ball (sphere) radius
@@ -68,9 +68,9 @@ class ParticleSystem : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  MainModule main;
-  EmissionModule emission;
-  ShapeModule shape;
+  MainSettings main;
+  EmissionSettings emission;
+  ShapeSettings shape;
 
   void Play();
   void Pause();

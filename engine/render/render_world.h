@@ -1,7 +1,7 @@
 #pragma once
 // RenderWorld: the engine system that knows every enabled renderer, camera, light, particle
 // system and animator (in creation order), for the GPU renderer to draw and for Camera::main.
-// Its frame step (after the Update hooks and normal-kind tweens) advances the animators, then
+// Its frame step (after the OnFrame hooks and normal-kind tweens) advances the animators, then
 // the particle systems; both allocate nothing once warm.
 #include "engine/loop/engine.h"
 #include "engine/render/component_list.h"

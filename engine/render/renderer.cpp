@@ -1,7 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_world.h"
@@ -102,7 +102,7 @@ Mesh* MeshFilter::mesh() {
 }
 
 Bounds MeshRenderer::localBounds() const {
-  if (auto* f = GetComponent<MeshFilter>())
+  if (auto* f = Get<MeshFilter>())
     if (Mesh* m = f->sharedMesh()) return m->bounds();
   return {};
 }
@@ -121,7 +121,7 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
   int count = m ? m->blendShapeCount() : 0;
   if (index < 0 || index >= count) {
     Log::Error("Blend shape index " + std::to_string(index) + " out of range (mesh has " + std::to_string(count) + ")",
-               gameObject() ? gameObject()->name() : std::string());
+               sceneObject() ? sceneObject()->name() : std::string());
     return;
   }
   if (weights_.size() < static_cast<std::size_t>(count)) weights_.resize(static_cast<std::size_t>(count), 0.f);

@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 constexpr int kMaxTextureSize = 16384;
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); }
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(engine::Clamp01(v) * 255.f)); }
 }  // namespace
 
 Texture::Texture(std::string name, int width, int height) : Asset(std::move(name)), width_(width), height_(height) {

@@ -1,6 +1,6 @@
 #include "engine/scene/rect_transform.h"
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 

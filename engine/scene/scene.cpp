@@ -6,7 +6,7 @@ namespace engine {
 
 Scene::~Scene() { roots_.clear(); }
 
-GameObject* Scene::FindRoot(const std::string& name) const {
+SceneObject* Scene::FindRoot(const std::string& name) const {
   for (const auto& r : roots_)
     if (r->name() == name) return r.get();
   return nullptr;
@@ -18,9 +18,9 @@ void Scene::DestroyAllImmediate(bool keepSurvivors) {
   // hooks) stays until that teardown finishes; it is skipped so the walk ends.
   std::vector<ObjectId> skipped;
   for (;;) {
-    GameObject* victim = nullptr;
+    SceneObject* victim = nullptr;
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
-      if (keepSurvivors && (*it)->dontDestroyOnLoad_) continue;
+      if (keepSurvivors && (*it)->keepAcrossLoads_) continue;
       if (std::find(skipped.begin(), skipped.end(), (*it)->id()) != skipped.end()) continue;
       victim = it->get();
       break;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 
@@ -18,28 +18,28 @@ class Scene {
 
   [[nodiscard]] const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
-  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   [[nodiscard]] std::size_t rootCount() const { return roots_.size(); }
 
   // Root object by name, or nullptr.
-  [[nodiscard]] GameObject* FindRoot(const std::string& name) const;
+  [[nodiscard]] SceneObject* FindRoot(const std::string& name) const;
 
   // Every component of type T in this scene, depth-first in root order, inactive ones included
   // when asked.
   template <class T>
-  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
-    for (const auto& r : roots_) r->GetComponentsInChildren<T>(out, includeInactive);
+  void FindAll(std::vector<T*>& out, bool includeInactive) const {
+    for (const auto& r : roots_) r->GetAllInChildren<T>(out, includeInactive);
   }
 
   // Destroys every root at once (hooks run), used by scene loads and engine teardown.
   void DestroyAllImmediate(bool keepSurvivors);
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Transform;
   friend class Engine;
   std::string name_;
-  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 
 }  // namespace engine

@@ -4,18 +4,18 @@
 
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
 namespace {
 // Tells the components of `g` and of everything below it; a hook may destroy objects, so the
 // walk is by index and stops below an object that is gone.
-void NotifyParentChanged(GameObject* g) {
+void NotifyParentChanged(SceneObject* g) {
   const ObjectId id = g->id();
   for (size_t i = 0; i < g->components().size(); ++i) {
     Component* c = g->components()[i].get();
-    Engine::Guard(c, "OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
+    Engine::Guard(c, "OnParentChanged", [&] { c->OnParentChanged(); });
     if (!Object::IsAlive(id)) return;
   }
   for (size_t i = 0; i < g->children().size(); ++i) {
@@ -26,7 +26,7 @@ void NotifyParentChanged(GameObject* g) {
 }  // namespace
 
 Transform* Transform::parent() const {
-  GameObject* p = gameObject()->parent();
+  SceneObject* p = sceneObject()->parent();
   return p ? p->transform() : nullptr;
 }
 
@@ -37,9 +37,9 @@ Transform* Transform::root() const {
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-  GameObject* self = gameObject();
+  SceneObject* self = sceneObject();
   if (newParent == parent()) return;
-  if (self->destroying_ || (newParent && newParent->gameObject()->destroying_)) {
+  if (self->destroying_ || (newParent && newParent->sceneObject()->destroying_)) {
     // The teardown walks this hierarchy; moving objects into or out of it would hide them from it.
     Log::Error("SetParent during the destruction of the object or of the new parent; ignored", self->name());
     return;
@@ -58,7 +58,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Scene* scene = self->scene();
   auto owned = self->DetachFromOwner();
   if (newParent) {
-    GameObject* p = newParent->gameObject();
+    SceneObject* p = newParent->sceneObject();
     self->parent_ = p;
     self->scene_ = nullptr;
     p->children_.push_back(std::move(owned));
@@ -75,14 +75,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = {div(lossy.x, ps.x), div(lossy.y, ps.y), div(lossy.z, ps.z)};
   }
   const ObjectId id = self->id();
-  self->RefreshActive(newParent ? newParent->gameObject()->activeInHierarchy() : true);
+  self->RefreshActive(newParent ? newParent->sceneObject()->IsActiveInTree() : true);
   if (Object::IsAlive(id)) NotifyParentChanged(self);
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
+int Transform::childCount() const { return static_cast<int>(sceneObject()->children().size()); }
 
 Transform* Transform::GetChild(int index) const {
-  const auto& c = gameObject()->children();
+  const auto& c = sceneObject()->children();
   if (index < 0 || static_cast<size_t>(index) >= c.size()) return nullptr;
   return c[static_cast<size_t>(index)]->transform();
 }
@@ -93,7 +93,7 @@ Transform* Transform::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (const auto& child : cur->gameObject()->children())
+    for (const auto& child : cur->sceneObject()->children())
       if (child->name() == part) {
         next = child->transform();
         break;
@@ -107,14 +107,14 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 int Transform::GetSiblingIndex() const {
-  auto& list = gameObject()->OwnerList();
+  auto& list = sceneObject()->OwnerList();
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == gameObject()) return static_cast<int>(i);
+    if (list[i].get() == sceneObject()) return static_cast<int>(i);
   return 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
-  auto& list = gameObject()->OwnerList();
+  auto& list = sceneObject()->OwnerList();
   int cur = GetSiblingIndex();
   int n = static_cast<int>(list.size());
   if (index < 0) index = 0;
@@ -125,7 +125,7 @@ void Transform::SetSiblingIndex(int index) {
   list.insert(list.begin() + index, std::move(owned));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(gameObject()->OwnerList().size()) - 1); }
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(sceneObject()->OwnerList().size()) - 1); }
 
 bool Transform::IsChildOf(const Transform* other) const {
   if (!other) return false;

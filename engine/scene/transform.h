@@ -1,5 +1,5 @@
 #pragma once
-// Transform: position, rotation and scale of a GameObject relative to its parent, and the
+// Transform: position, rotation and scale of a SceneObject relative to its parent, and the
 // hierarchy in sibling order. World values are computed from the parent chain on demand.
 #include <string_view>
 

@@ -7,8 +7,8 @@
 // engine/tween/tweens.h and belong to the TweenSystem of the running engine, not to the caller.
 //
 // Contract:
-//  - Start. A tween or sequence created during a frame is first advanced by the next update of its
-//    kind after its creation (normal: the frame's FrameStep, after the Update hooks; late: LateStep;
+//  - Starting. A tween or sequence created during a frame is first advanced by the next update of its
+//    kind after its creation (normal: the frame's FrameStep, after the OnFrame hooks; late: LateStep;
 //    fixed: each FixedStep; manual: Tweens::ManualUpdate), never within the call that created it,
 //    and not by an update that is already running when it is created (one made in a tween callback
 //    waits for the following update). That first update reads the start value (after any delay)

@@ -9,7 +9,7 @@
 
 #include "engine/loop/random.h"
 #include "engine/object/component.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/tween/tweens.h"
 
 namespace engine {
@@ -83,7 +83,7 @@ Quaternion Power(Quaternion q, float k) {
 std::string ContextName(ObjectId target) {
   Object* o = Object::Resolve(target);
   if (!o) return {};
-  if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject() ? c->gameObject()->name() : std::string();
+  if (auto* c = dynamic_cast<Component*>(o)) return c->sceneObject() ? c->sceneObject()->name() : std::string();
   return o->name();
 }
 
@@ -573,7 +573,7 @@ void TweenSystem::ReadStart(TweenNode& n) {
   }
   for (int i = 0; i < comps; ++i) {
     if (again) n.end[i] = n.start[i] + n.change[i];
-    else if (n.valueKind == ValueKind::Euler) n.change[i] = Mathf::DeltaAngle(n.start[i], n.end[i]);
+    else if (n.valueKind == ValueKind::Euler) n.change[i] = engine::DeltaAngle(n.start[i], n.end[i]);
     else n.change[i] = n.end[i] - n.start[i];
   }
 }

@@ -13,7 +13,7 @@
 #include "engine/canvas/text.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/screen.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/platform/desktop/gl_resources.h"
 #include "engine/platform/desktop/quad_batch.h"
 #include "engine/render/camera.h"

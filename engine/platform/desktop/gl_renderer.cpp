@@ -13,7 +13,7 @@
 
 #include "engine/debug/debug_draw.h"
 #include "engine/log/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/platform/desktop/canvas_painter.h"
 #include "engine/platform/desktop/gl_program.h"
 #include "engine/platform/desktop/gl_resources.h"
@@ -149,7 +149,7 @@ const Mesh* MeshOf(Renderer* r, const SkinnedMeshRenderer*& skinned) {
   skinned = nullptr;
   const Mesh* mesh = nullptr;
   if (dynamic_cast<MeshRenderer*>(r)) {
-    auto* mf = r->GetComponent<MeshFilter>();
+    auto* mf = r->Get<MeshFilter>();
     mesh = mf ? mf->sharedMesh() : nullptr;
   } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
     mesh = sk->sharedMesh();
@@ -408,7 +408,7 @@ void GlRenderer::Impl::ShadowPass(RenderWorld& world, Camera& main, RenderStats&
   int k = 0;
   for (float z : {nearD, farD})
     for (float y : {0.f, 1.f})
-      for (float x : {0.f, 1.f}) corners[k++] = main.ViewportToWorldPoint({x, y, z});
+      for (float x : {0.f, 1.f}) corners[k++] = main.ViewportToWorld({x, y, z});
   Vector3 center(0);
   for (const Vector3& c : corners) center += c;
   center /= 8.f;

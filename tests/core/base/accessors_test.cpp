@@ -8,7 +8,7 @@
 #include "core/base/base.h"
 #include "core/base/base_singleton.h"
 #include "engine/canvas/graphic.h"
-#include "engine/canvas/layout_element.h"
+#include "engine/canvas/layout.h"
 #include "engine/canvas/text.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
@@ -31,7 +31,7 @@ class BaseAccessors : public ::testing::Test {
  protected:
   void SetUp() override { engine::Log::Clear(); }
   Probe* Make(const char* name, bool rect = false, engine::Transform* parent = nullptr) {
-    return engine::GameObject::Create(name, parent, rect)->AddComponent<Probe>();
+    return engine::SceneObject::Create(name, parent, rect)->Add<Probe>();
   }
   engine::Engine engine;
 };
@@ -91,10 +91,10 @@ TEST_F(BaseAccessors, RectangleOperations) {
   EXPECT_NEAR(r->GetRectWidth(), 200.f, 1e-3f);
   EXPECT_NEAR(r->GetAnchoredPositionY(), 10.f, 1e-3f);
 
-  auto* element = r->gameObject()->AddComponent<engine::LayoutElement>();
+  auto* element = r->sceneObject()->Add<engine::LayoutSizeOverride>();
   element->SetPreferredWidth(42);
   EXPECT_FLOAT_EQ(r->GetPreferredWidth(), 42.f);
-  r->gameObject()->AddComponent<engine::Image>();
+  r->sceneObject()->Add<engine::Image>();
   EXPECT_FLOAT_EQ(r->GetPreferredWidth(), 200.f);  // with an image: the current width
 }
 
@@ -134,7 +134,7 @@ TEST_F(BaseAccessors, MissingComponentKindsFailWithoutChanges) {
 
 TEST_F(BaseAccessors, ColourOnAGraphic) {
   Probe* p = Make("image", true);
-  auto* image = p->gameObject()->AddComponent<engine::Image>();
+  auto* image = p->sceneObject()->Add<engine::Image>();
   p->SetColor({1, 0, 0, 0.5f});
   p->SetColorRGB({0, 1, 0, 1});
   EXPECT_EQ(image->color(), engine::Color(0, 1, 0, 0.5f));
@@ -153,7 +153,7 @@ TEST_F(BaseAccessors, ColourOnARendererUsesItsOwnMaterialInstance) {
   const int shadow = engine::Shader::PropertyToID("_ShadowColor");
   shared.SetColor(shadow, engine::Color{0, 0, 0, 1});
   Probe* p = Make("mesh");
-  auto* renderer = p->gameObject()->AddComponent<engine::MeshRenderer>();
+  auto* renderer = p->sceneObject()->Add<engine::MeshRenderer>();
   renderer->SetSharedMaterial(&shared);
 
   p->SetColorRGB({1, 0, 0, 0.1f});
@@ -170,14 +170,14 @@ TEST_F(BaseAccessors, ColourOnARendererUsesItsOwnMaterialInstance) {
 
 TEST_F(BaseAccessors, FadeAllHonoursCustomFadeAllAndFinishesOnce) {
   Probe* panel = Make("panel", true);
-  auto* plainImage = engine::GameObject::Create("plain", panel->transform(), true)->AddComponent<engine::Image>();
-  auto* customObject = engine::GameObject::Create("custom", panel->transform(), true);
-  auto* customImage = customObject->AddComponent<engine::Image>();
+  auto* plainImage = engine::SceneObject::Create("plain", panel->transform(), true)->Add<engine::Image>();
+  auto* customObject = engine::SceneObject::Create("custom", panel->transform(), true);
+  auto* customImage = customObject->Add<engine::Image>();
   customImage->SetColor({1, 1, 1, 0.6f});
-  customObject->AddComponent<CustomFadeAll>();  // remembers 0.6 at its creation
+  customObject->Add<CustomFadeAll>();  // remembers 0.6 at its creation
   customImage->SetColor({1, 1, 1, 1.f});
-  auto* hidden = engine::GameObject::Create("hidden", panel->transform(), true);
-  auto* hiddenImage = hidden->AddComponent<engine::Image>();
+  auto* hidden = engine::SceneObject::Create("hidden", panel->transform(), true);
+  auto* hiddenImage = hidden->Add<engine::Image>();
   hidden->SetActive(false);
 
   int finished = 0;
@@ -196,7 +196,7 @@ TEST_F(BaseAccessors, FadeAllHonoursCustomFadeAllAndFinishesOnce) {
 
 TEST_F(BaseAccessors, KillingSequencesCancelsFadeAllsFinish) {
   Probe* panel = Make("panel", true);
-  engine::GameObject::Create("img", panel->transform(), true)->AddComponent<engine::Image>();
+  engine::SceneObject::Create("img", panel->transform(), true)->Add<engine::Image>();
   int finished = 0;
   panel->FadeAll(0.f, 0.3f, engine::Ease::Linear, [&] { ++finished; });
   engine.Run(1, 0.1f);
@@ -207,11 +207,11 @@ TEST_F(BaseAccessors, KillingSequencesCancelsFadeAllsFinish) {
 
 TEST_F(BaseAccessors, SetFadeAllChangesTextsAndImagesOnly) {
   Probe* panel = Make("panel", true);
-  auto* text = engine::GameObject::Create("label", panel->transform(), true)->AddComponent<engine::Text>();
-  auto* custom = engine::GameObject::Create("custom", panel->transform(), true);
-  auto* image = custom->AddComponent<engine::Image>();
+  auto* text = engine::SceneObject::Create("label", panel->transform(), true)->Add<engine::Text>();
+  auto* custom = engine::SceneObject::Create("custom", panel->transform(), true);
+  auto* image = custom->Add<engine::Image>();
   image->SetColor({0.2f, 0.3f, 0.4f, 1});
-  custom->AddComponent<CustomFadeAll>();
+  custom->Add<CustomFadeAll>();
   panel->SetFadeAll(0.3f);
   EXPECT_FLOAT_EQ(text->color().a, 0.3f);
   EXPECT_EQ(image->color(), engine::Color(0.2f, 0.3f, 0.4f, 0.3f));
@@ -220,8 +220,8 @@ TEST_F(BaseAccessors, SetFadeAllChangesTextsAndImagesOnly) {
 TEST_F(BaseAccessors, PhysicsAccessors) {
   Probe* p = Make("body");
   EXPECT_EQ(p->GetCollider(), nullptr);
-  auto* box = p->gameObject()->AddComponent<engine::BoxCollider>();
-  auto* body = p->gameObject()->AddComponent<engine::Rigidbody>();
+  auto* box = p->sceneObject()->Add<engine::BoxCollider>();
+  auto* body = p->sceneObject()->Add<engine::Rigidbody>();
   EXPECT_EQ(p->GetCollider(), box);
   EXPECT_EQ(p->GetBoxCollider(), box);
   EXPECT_EQ(p->GetSphereCollider(), nullptr);
@@ -238,8 +238,8 @@ TEST_F(BaseAccessors, PhysicsAccessors) {
 
 class CoinsManager : public Corvo::Utils::BaseSingleton<CoinsManager> {
  public:
-  void Awake() override {
-    BaseSingleton::Awake();
+  void OnCreate() override {
+    BaseSingleton::OnCreate();
     awoken = true;
   }
   bool awoken = false;
@@ -248,13 +248,13 @@ class OtherManager : public Corvo::Utils::BaseSingleton<OtherManager> {};
 
 TEST_F(BaseAccessors, SecondSingletonIsReportedAndReplacesTheFirst) {
   EXPECT_EQ(CoinsManager::GetInstance(), nullptr);
-  auto* first = engine::GameObject::Create("Managers")->AddComponent<CoinsManager>();
+  auto* first = engine::SceneObject::Create("Managers")->Add<CoinsManager>();
   EXPECT_EQ(CoinsManager::GetInstance(), first);
   EXPECT_TRUE(first->awoken);
-  auto* other = engine::GameObject::Create("Other")->AddComponent<OtherManager>();
+  auto* other = engine::SceneObject::Create("Other")->Add<OtherManager>();
   EXPECT_TRUE(engine::Log::Entries().empty());  // one instance per class
 
-  auto* second = engine::GameObject::Create("Coins2")->AddComponent<CoinsManager>();
+  auto* second = engine::SceneObject::Create("Coins2")->Add<CoinsManager>();
   ASSERT_EQ(engine::Log::Count(engine::LogLevel::Error), 1u);
   EXPECT_EQ(engine::Log::Entries()[0].message, "Coins2 dublicated.");
   EXPECT_EQ(CoinsManager::GetInstance(), second);
@@ -262,17 +262,17 @@ TEST_F(BaseAccessors, SecondSingletonIsReportedAndReplacesTheFirst) {
 }
 
 TEST_F(BaseAccessors, DestroyedSingletonReadsAsNone) {
-  auto* only = engine::GameObject::Create("Managers")->AddComponent<CoinsManager>();
-  engine::Object::DestroyImmediate(only->gameObject());
+  auto* only = engine::SceneObject::Create("Managers")->Add<CoinsManager>();
+  engine::Object::DestroyImmediate(only->sceneObject());
   EXPECT_EQ(CoinsManager::GetInstance(), nullptr);
-  engine::GameObject::Create("Again")->AddComponent<CoinsManager>();
+  engine::SceneObject::Create("Again")->Add<CoinsManager>();
   EXPECT_TRUE(engine::Log::Entries().empty());  // the destroyed one is no longer a rival
 }
 
 TEST(BaseSingletonReset, FreshEngineStartsWithoutInstance) {
   {
     engine::Engine first;
-    engine::GameObject::Create("Managers")->AddComponent<CoinsManager>();
+    engine::SceneObject::Create("Managers")->Add<CoinsManager>();
     ASSERT_NE(CoinsManager::GetInstance(), nullptr);
   }
   engine::Engine second;

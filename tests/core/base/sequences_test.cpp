@@ -20,7 +20,7 @@ class BaseSequences : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::Clear();
-    mover = engine::GameObject::Create("mover")->AddComponent<Mover>();
+    mover = engine::SceneObject::Create("mover")->Add<Mover>();
   }
   void Frames(int n, float dt = 0.1f) { engine.Run(n, dt); }
   float X() const { return mover->transform()->position().x; }
@@ -55,8 +55,8 @@ TEST_F(BaseSequences, UnidentifiedSequencesAreNeverMatchedByKey) {
 }
 
 TEST_F(BaseSequences, UiLayerSequencesRunOnUnscaledTime) {
-  auto* ui = engine::GameObject::Create("panel")->AddComponent<Mover>();
-  ui->gameObject()->SetLayer(engine::LayerMask::NameToLayer("UI"));
+  auto* ui = engine::SceneObject::Create("panel")->Add<Mover>();
+  ui->sceneObject()->SetLayer(engine::Layers::NameToLayer("UI"));
   ui->Sequence({ui->MoveX(1.f, 1.f)});
   mover->Sequence({mover->MoveX(1.f, 1.f)});
   engine::Time::SetTimeScale(0.f);
@@ -148,7 +148,7 @@ TEST_F(BaseSequences, DisablingKillsSequencesAndTheirCallbacks) {
   };
   const Case cases[] = {
       {"disable", [](Mover* m) { m->SetEnabled(false); }, [](Mover* m) { m->SetEnabled(true); }},
-      {"deactivate", [](Mover* m) { m->gameObject()->SetActive(false); }, [](Mover* m) { m->gameObject()->SetActive(true); }},
+      {"deactivate", [](Mover* m) { m->sceneObject()->SetActive(false); }, [](Mover* m) { m->sceneObject()->SetActive(true); }},
   };
   for (const Case& c : cases) {
     calls.clear();
@@ -165,11 +165,11 @@ TEST_F(BaseSequences, DisablingKillsSequencesAndTheirCallbacks) {
 }
 
 TEST_F(BaseSequences, SequenceDiesWithItsDestroyedComponent) {
-  auto* doomed = engine::GameObject::Create("doomed")->AddComponent<Mover>();
+  auto* doomed = engine::SceneObject::Create("doomed")->Add<Mover>();
   doomed->Sequence({doomed->MoveX(1.f, 1.f), doomed->OnFinish([&] { calls.push_back("never"); })});
   Frames(1);
   const int before = engine::Tweens::ActiveCount();
-  engine::Object::Destroy(doomed->gameObject());
+  engine::Object::Destroy(doomed->sceneObject());
   Frames(12);
   EXPECT_EQ(engine::Tweens::ActiveCount(), before - 1);
   EXPECT_TRUE(calls.empty());
@@ -202,8 +202,8 @@ TEST_F(BaseSequences, DelayActionTimeModesAndDeactivation) {
   engine::Time::SetTimeScale(1.f);
   calls.clear();
   mover->DelayAction(0.15f, [&] { calls.push_back("stopped"); });
-  mover->gameObject()->SetActive(false);
-  mover->gameObject()->SetActive(true);
+  mover->sceneObject()->SetActive(false);
+  mover->sceneObject()->SetActive(true);
   Frames(5);
   EXPECT_TRUE(calls.empty());
 }

@@ -48,10 +48,10 @@ TEST_F(ApplicationServices, EverySceneLoadRaisesSceneLoadedAndTheManagerSurvives
   engine.LoadScene("First");
   engine.LoadScene("Second");
   EXPECT_EQ(g_raised, (std::vector<std::string>{"scene", "scene"}));
-  auto* manager = engine.FindObjectOfType<Corvo::Core::ApplicationManager>();
+  auto* manager = engine.FindFirst<Corvo::Core::ApplicationManager>();
   ASSERT_NE(manager, nullptr);
-  EXPECT_EQ(manager->gameObject()->name(), "ApplicationManager");
-  EXPECT_TRUE(manager->gameObject()->survivesSceneLoad());
+  EXPECT_EQ(manager->sceneObject()->name(), "ApplicationManager");
+  EXPECT_TRUE(manager->sceneObject()->survivesSceneLoad());
 }
 
 TEST_F(ApplicationServices, LoadersRunOncePerEngineRun) {
@@ -59,12 +59,12 @@ TEST_F(ApplicationServices, LoadersRunOncePerEngineRun) {
   Corvo::Core::ApplicationManagerLoader::EnsureTypeInitialized();
   Corvo::Core::CorvoLogManagerLoader::EnsureTypeInitialized();
   Corvo::Core::CorvoLogManagerLoader::EnsureTypeInitialized();
-  EXPECT_EQ(engine.FindObjectsOfType<Corvo::Core::ApplicationManager>().size(), 1u);
-  ASSERT_EQ(engine.FindObjectsOfType<Corvo::Utils::CorvoLogManager>().size(), 1u);
+  EXPECT_EQ(engine.FindAll<Corvo::Core::ApplicationManager>().size(), 1u);
+  ASSERT_EQ(engine.FindAll<Corvo::Utils::CorvoLogManager>().size(), 1u);
   auto* log = Corvo::Utils::CorvoLogManager::GetInstance();
   ASSERT_NE(log, nullptr);
-  EXPECT_EQ(log->gameObject()->name(), "CorvoLogManager");
-  EXPECT_TRUE(log->gameObject()->survivesSceneLoad());
+  EXPECT_EQ(log->sceneObject()->name(), "CorvoLogManager");
+  EXPECT_TRUE(log->sceneObject()->survivesSceneLoad());
   engine.LoadScene("Next");
   EXPECT_EQ(Corvo::Utils::CorvoLogManager::GetInstance(), log);
 }
@@ -85,7 +85,7 @@ TEST(LogManagerTexts, WrapMessageAndCategoryNames) {
 
 TEST(LogManagerTexts, LogOperationsAreSilent) {
   engine::Engine engine;
-  auto* manager = engine::GameObject::Create("log")->AddComponent<Corvo::Utils::CorvoLogManager>();
+  auto* manager = engine::SceneObject::Create("log")->Add<Corvo::Utils::CorvoLogManager>();
   engine::Log::Clear();
   using Corvo::Utils::CorvoLogType;
   Corvo::Utils::CorvoLogManager::Log(CorvoLogType::Events, "a");
@@ -110,13 +110,13 @@ TEST(DeviceUtilities, TabletIsAboveSevenTenths) {
 
 TEST(DeviceUtilities, TargetFrameRateAppliesAtCreation) {
   engine::Engine engine;
-  auto* go = engine::GameObject::CreateInactive("fps");
-  auto* fps = go->AddComponent<Corvo::Utils::TargetFrameRate>();
+  auto* go = engine::SceneObject::CreateInactive("fps");
+  auto* fps = go->Add<Corvo::Utils::TargetFrameRate>();
   EXPECT_EQ(fps->frameRate, 60);
   fps->frameRate = 30;
   go->SetActive(true);
   EXPECT_EQ(engine.targetFrameRate(), 30);
-  engine::GameObject::Create("default")->AddComponent<Corvo::Utils::TargetFrameRate>();
+  engine::SceneObject::Create("default")->Add<Corvo::Utils::TargetFrameRate>();
   EXPECT_EQ(engine.targetFrameRate(), 60);
 }
 

@@ -1,4 +1,4 @@
-// Start-up: the order of the auto-loadable services, one-time initialisers, the settings registry
+// Startup: the order of the auto-loadable services, one-time initialisers, the settings registry
 // and the tweening set-up, over a small packaged content set.
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST_F(Bootstrap, ServicesComeUpInTheirStartUpOrder) {
   for (const auto& e : AutoLoader::AutoLoadables()) EXPECT_TRUE(e.isInitialized()) << e.name;
   EXPECT_EQ(ScriptableManager::Count(), 3u);
   EXPECT_NE(Corvo::Pool::PoolsManager::FindPool<TestPooled>(), nullptr);
-  ASSERT_NE(engine.FindObjectOfType<Corvo::Core::ApplicationManager>(), nullptr);
+  ASSERT_NE(engine.FindFirst<Corvo::Core::ApplicationManager>(), nullptr);
   auto* log = Corvo::Utils::CorvoLogManager::GetInstance();
   ASSERT_NE(log, nullptr);
   ASSERT_TRUE(log->settings);
@@ -94,8 +94,8 @@ TEST_F(Bootstrap, InitialisersThatAlreadyRanAreNotRunAgain) {
   AutoLoader::LoadAutoLoadableObjects();
   EXPECT_EQ(Corvo::Events::ApplicationResumed.SubscriberCount(), 1u);
   EXPECT_FALSE(engine::Log::Contains("duplicate subscription"));
-  EXPECT_EQ(engine.FindObjectsOfType<Corvo::Core::ApplicationManager>().size(), 1u);
-  EXPECT_EQ(engine.FindObjectsOfType<Corvo::Utils::CorvoLogManager>().size(), 1u);
+  EXPECT_EQ(engine.FindAll<Corvo::Core::ApplicationManager>().size(), 1u);
+  EXPECT_EQ(engine.FindAll<Corvo::Utils::CorvoLogManager>().size(), 1u);
 }
 
 TEST_F(Bootstrap, SettingsAssetIsTheSameObjectAcrossCallsAndSceneLoads) {
@@ -129,7 +129,7 @@ TEST(BootstrapReset, FreshEngineRunsTheInitialisersAgain) {
   engine::Engine second;
   EXPECT_FALSE(Corvo::Core::ApplicationManagerLoader::IsTypeInitialized());
   Corvo::Core::ApplicationManagerLoader::EnsureTypeInitialized();
-  EXPECT_EQ(second.FindObjectsOfType<Corvo::Core::ApplicationManager>().size(), 1u);
+  EXPECT_EQ(second.FindAll<Corvo::Core::ApplicationManager>().size(), 1u);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class CallbackListTest : public ::testing::Test {
  protected:
   void SetUp() override { g_calls.clear(); }
   Counter* Make(const std::string& tag) {
-    auto* c = engine::GameObject::Create(tag)->AddComponent<Counter>();
+    auto* c = engine::SceneObject::Create(tag)->Add<Counter>();
     c->tag = tag;
     c->list = &list;
     return c;
@@ -62,7 +62,7 @@ TEST_F(CallbackListTest, DestroyedReceiverIsDroppedNotCalled) {
   Counter* b = Make("b");
   list += Corvo::Handler(a, &Counter::OnChanged);
   list += Corvo::Handler(b, &Counter::OnChanged);
-  engine::Object::DestroyImmediate(a->gameObject());
+  engine::Object::DestroyImmediate(a->sceneObject());
   list.Invoke(3);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"b3"}));
   EXPECT_EQ(list.Count(), 1u);

@@ -180,14 +180,14 @@ TEST_F(EventBus, NestedRaiseCompletesBeforeTheNextSubscriber) {
 
 // A component destroyed without unsubscribing must never be called again.
 TEST_F(EventBus, HandlerOfADestroyedComponentIsDroppedNotCalled) {
-  auto* keep = engine::GameObject::Create("keep")->AddComponent<Receiver>();
-  auto* gone = engine::GameObject::Create("gone")->AddComponent<Receiver>();
-  auto* later = engine::GameObject::Create("later")->AddComponent<Receiver>();
+  auto* keep = engine::SceneObject::Create("keep")->Add<Receiver>();
+  auto* gone = engine::SceneObject::Create("gone")->Add<Receiver>();
+  auto* later = engine::SceneObject::Create("later")->Add<Receiver>();
   event += Handler(keep, &Receiver::OnRaised);
   event += Handler(gone, &Receiver::OnRaised);
   event += Handler(later, &Receiver::OnRaised);
 
-  engine::Object::Destroy(gone->gameObject());
+  engine::Object::Destroy(gone->sceneObject());
   event.Call();  // still alive until the end of the frame
   EXPECT_EQ(g_trace, (std::vector<std::string>{"later", "gone", "keep"}));
   g_trace.clear();
@@ -197,7 +197,7 @@ TEST_F(EventBus, HandlerOfADestroyedComponentIsDroppedNotCalled) {
   EXPECT_EQ(g_trace, (std::vector<std::string>{"later", "keep"}));
   EXPECT_EQ(event.SubscriberCount(), 2u);
 
-  engine::Object::DestroyImmediate(later->gameObject());
+  engine::Object::DestroyImmediate(later->sceneObject());
   g_trace.clear();
   event.Call();
   EXPECT_EQ(g_trace, (std::vector<std::string>{"keep"}));
@@ -218,14 +218,14 @@ class Reraiser : public engine::Behaviour {
 };
 
 TEST_F(EventBus, DeadHandlerDroppedDuringANestedRaiseShiftsNobody) {
-  auto* keep = engine::GameObject::Create("keep")->AddComponent<Receiver>();
-  auto* gone = engine::GameObject::Create("gone")->AddComponent<Receiver>();
-  auto* again = engine::GameObject::Create("again")->AddComponent<Reraiser>();
+  auto* keep = engine::SceneObject::Create("keep")->Add<Receiver>();
+  auto* gone = engine::SceneObject::Create("gone")->Add<Receiver>();
+  auto* again = engine::SceneObject::Create("again")->Add<Reraiser>();
   again->event = &event;
   event += Handler(keep, &Receiver::OnRaised);
   event += Handler(gone, &Receiver::OnRaised);
   event += Handler(again, &Reraiser::OnRaised);
-  engine::Object::DestroyImmediate(gone->gameObject());
+  engine::Object::DestroyImmediate(gone->sceneObject());
 
   event.Call();
   // Outer raise: again (which raises: again, keep), then keep.
@@ -235,10 +235,10 @@ TEST_F(EventBus, DeadHandlerDroppedDuringANestedRaiseShiftsNobody) {
 
 // A freed receiver and a new object that reuses its memory are different receivers.
 TEST_F(EventBus, NewObjectAtAFreedReceiversAddressIsAnotherReceiver) {
-  auto* first = engine::GameObject::Create("first")->AddComponent<Receiver>();
+  auto* first = engine::SceneObject::Create("first")->Add<Receiver>();
   const Handler<> stale(first, &Receiver::OnRaised);
-  engine::Object::DestroyImmediate(first->gameObject());
-  auto* second = engine::GameObject::Create("second")->AddComponent<Receiver>();
+  engine::Object::DestroyImmediate(first->sceneObject());
+  auto* second = engine::SceneObject::Create("second")->Add<Receiver>();
   const Handler<> fresh(second, &Receiver::OnRaised);
   EXPECT_FALSE(stale.IsReceiverAlive());
   EXPECT_TRUE(fresh.IsReceiverAlive());
@@ -252,7 +252,7 @@ class EventLogLines : public EventBus {
   void SetUp() override {
     EventBus::SetUp();
     settings.logTypes = {Corvo::Utils::CorvoLogType::Events};
-    auto* manager = engine::GameObject::Create("log")->AddComponent<Corvo::Utils::CorvoLogManager>();
+    auto* manager = engine::SceneObject::Create("log")->Add<Corvo::Utils::CorvoLogManager>();
     manager->settings = &settings;
     Corvo::Utils::CorvoLogManager::SetDevelopmentEcho(true);
     engine::Log::Clear();
@@ -286,7 +286,7 @@ TEST_F(EventLogLines, EachArgumentCountHasItsForm) {
   EXPECT_EQ(Line(), "Three with parameter1 4, parameter2 0.25,  parameter3 True invoked.");
   engine::Log::Clear();
 
-  auto* spawn = engine::GameObject::Create("SpawnPoint");
+  auto* spawn = engine::SceneObject::Create("SpawnPoint");
   Events::RequestPlayerSpawnPoint.Call(spawn->transform());
   EXPECT_EQ(Line(), "RequestPlayerSpawnPoint with parameter SpawnPoint invoked.");
 }
@@ -300,7 +300,7 @@ TEST_F(EventLogLines, EchoOnlyPrintsListedCategories) {
 TEST(EventLogEcho, IsOffAndInstanceGoneInAFreshEngine) {
   {
     engine::Engine first;
-    engine::GameObject::Create("log")->AddComponent<Corvo::Utils::CorvoLogManager>();
+    engine::SceneObject::Create("log")->Add<Corvo::Utils::CorvoLogManager>();
     Corvo::Utils::CorvoLogManager::SetDevelopmentEcho(true);
     ASSERT_NE(Corvo::Utils::CorvoLogManager::GetInstance(), nullptr);
   }

@@ -26,8 +26,8 @@ static_assert(std::is_same_v<decltype(Events::RequestCoinsPickUpAnimationFrom), 
 static_assert(std::is_same_v<decltype(Events::RequestCoinsPickUpAnimationFromTo), Event<engine::Vector3, engine::Vector3>>);
 static_assert(std::is_same_v<decltype(Events::RequestPlayerSpawnPoint), Event<engine::Transform*>>);
 static_assert(std::is_same_v<decltype(Events::PlayerBatteryConsumablesCountChanged), Event<int>>);
-static_assert(std::is_same_v<decltype(Events::PlacePurchased), Event<engine::GameObject*>>);
-static_assert(std::is_same_v<decltype(Events::PlaceOncePurchased), Event<engine::GameObject*>>);
+static_assert(std::is_same_v<decltype(Events::PlacePurchased), Event<engine::SceneObject*>>);
+static_assert(std::is_same_v<decltype(Events::PlaceOncePurchased), Event<engine::SceneObject*>>);
 static_assert(std::is_same_v<decltype(Events::RequestUpgradeInfoShow), Event<Brightfold::IUpgradable*>>);
 static_assert(std::is_same_v<decltype(Events::RequestUpgradeInfoHide), Event<Brightfold::IUpgradable*>>);
 static_assert(std::is_same_v<decltype(Events::SceneLoaded), Event<>>);

@@ -88,11 +88,11 @@ TEST_F(ExtensionsTest, TextForms) {
   EXPECT_EQ(Extensions::ToCorvoString(engine::Vector2{0.125f, 4.f}), "(0.125; 4)");
 
   engine::Log::Clear();
-  engine::GameObject* named = engine::GameObject::Create("named");
-  Extensions::Print(std::vector<engine::GameObject*>{named, nullptr, named});
+  engine::SceneObject* named = engine::SceneObject::Create("named");
+  Extensions::Print(std::vector<engine::SceneObject*>{named, nullptr, named});
   ASSERT_EQ(engine::Log::Entries().size(), 1u);
   EXPECT_EQ(engine::Log::Entries()[0].message, "named  named ");
-  EXPECT_THROW((void)Extensions::ToCorvoString(std::vector<engine::GameObject*>{nullptr}), std::invalid_argument);
+  EXPECT_THROW((void)Extensions::ToCorvoString(std::vector<engine::SceneObject*>{nullptr}), std::invalid_argument);
 
   engine::Log::Clear();
   Extensions::Print(std::vector<std::vector<int>>{{1, 2}, {3, 4}});
@@ -186,22 +186,22 @@ struct DestroyTrace : engine::Behaviour {
 
 TEST_F(ExtensionsTest, DestroyChildrenRemovesAllAtTheEndOfTheFrameLastFirst) {
   std::vector<std::string> trace;
-  auto* parent = engine::GameObject::Create("parent");
+  auto* parent = engine::SceneObject::Create("parent");
   for (const char* n : {"c0", "c1", "c2"})
-    engine::GameObject::Create(n, parent->transform())->AddComponent<DestroyTrace>()->trace = &trace;
+    engine::SceneObject::Create(n, parent->transform())->Add<DestroyTrace>()->trace = &trace;
   Extensions::DestroyChildren(parent);
   EXPECT_EQ(parent->transform()->childCount(), 3);  // deferred
   engine.Step(0.016f);
   EXPECT_EQ(parent->transform()->childCount(), 0);
   EXPECT_EQ(trace, (std::vector<std::string>{"c2", "c1", "c0"}));
 
-  for (const char* n : {"d0", "d1"}) engine::GameObject::Create(n, parent->transform());
+  for (const char* n : {"d0", "d1"}) engine::SceneObject::Create(n, parent->transform());
   Extensions::DestroyChildrenImmediate(parent);
   EXPECT_EQ(parent->transform()->childCount(), 0);
 }
 
 TEST_F(ExtensionsTest, RotationConstraintsWrapThenClamp) {
-  auto* t = engine::GameObject::Create("t")->transform();
+  auto* t = engine::SceneObject::Create("t")->transform();
   t->SetLocalEulerAngles({30.f, 350.f, 0.f});
   Extensions::ConstraintLocalRotation(t, 10.f, 5.f, 10.f);  // 30 -> 10, 350 -> -10 -> -5
   EXPECT_NEAR(Extensions::GetLocalRotationX(t), 10.f, 1e-3f);
@@ -219,23 +219,23 @@ TEST_F(ExtensionsTest, RotationConstraintsWrapThenClamp) {
 }
 
 TEST_F(ExtensionsTest, ComponentAndHierarchyHelpers) {
-  auto* root = engine::GameObject::Create("root");
-  auto* inactive = engine::GameObject::Create("inactive", root->transform());
-  inactive->AddComponent<DestroyTrace>();
+  auto* root = engine::SceneObject::Create("root");
+  auto* inactive = engine::SceneObject::Create("inactive", root->transform());
+  inactive->Add<DestroyTrace>();
   inactive->SetActive(false);
-  engine::GameObject::Create("other")->AddComponent<DestroyTrace>();
+  engine::SceneObject::Create("other")->Add<DestroyTrace>();
   EXPECT_EQ(Extensions::FindObjectsOfTypeIncludingDisabled<DestroyTrace>().size(), 2u);
   EXPECT_EQ(Extensions::GetChilds(root->transform()), (std::vector<engine::Transform*>{inactive->transform()}));
 
-  auto* host = root->AddComponent<engine::Behaviour>();
+  auto* host = root->Add<engine::Behaviour>();
   EXPECT_TRUE(Extensions::TryAddComponent<DestroyTrace>(host));
   EXPECT_FALSE(Extensions::TryAddComponent<DestroyTrace>(host));
   EXPECT_TRUE(Extensions::TryRemoveComponent<DestroyTrace>(host));
   engine.Step(0.016f);
   EXPECT_FALSE(Extensions::TryRemoveComponent<DestroyTrace>(host));
 
-  auto* panel = engine::GameObject::Create("panel", nullptr, true);
-  auto* image = panel->AddComponent<engine::Behaviour>();
+  auto* panel = engine::SceneObject::Create("panel", nullptr, true);
+  auto* image = panel->Add<engine::Behaviour>();
   Extensions::SetSizeDelta(image, {40, 20});
   Extensions::SetSizeDeltaY(image, 5);
   EXPECT_EQ(panel->rectTransform()->sizeDelta(), engine::Vector2(40, 5));

@@ -10,7 +10,7 @@
 #include "engine/engine.h"
 
 using Corvo::Utils::PrefsX;
-using engine::PlayerPrefs;
+using engine::Prefs;
 
 namespace {
 
@@ -20,15 +20,15 @@ class PrefsXTest : public ::testing::Test {
     std::string tmpl = (std::filesystem::temp_directory_path() / "bf-prefsx-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
-    PlayerPrefs::Open((dir / "prefs.sqlite3").string());
+    Prefs::Open((dir / "prefs.sqlite3").string());
   }
   void TearDown() override {
-    PlayerPrefs::Close();
+    Prefs::Close();
     std::filesystem::remove_all(dir);
   }
   void Reopen() {
-    PlayerPrefs::Close();
-    PlayerPrefs::Open((dir / "prefs.sqlite3").string());
+    Prefs::Close();
+    Prefs::Open((dir / "prefs.sqlite3").string());
   }
   engine::Engine engine;
   std::filesystem::path dir;
@@ -48,7 +48,7 @@ TEST_F(PrefsXTest, StoredTextsHaveTheirExactForm) {
   };
   for (const Case& c : cases) {
     c.write();
-    EXPECT_EQ(PlayerPrefs::GetString(c.key), c.text) << c.key;
+    EXPECT_EQ(Prefs::GetString(c.key), c.text) << c.key;
   }
 }
 
@@ -67,7 +67,7 @@ TEST_F(PrefsXTest, AbsentKeyGivesACopyOfTheDefaults) {
   EXPECT_EQ(got, defaults);
   got.push_back(6);
   EXPECT_EQ(defaults.size(), 2u);
-  EXPECT_FALSE(PlayerPrefs::HasKey("absent"));
+  EXPECT_FALSE(Prefs::HasKey("absent"));
   EXPECT_EQ(PrefsX::GetArray<int>("absent", {}), std::vector<int>{});
 }
 
@@ -75,32 +75,32 @@ TEST_F(PrefsXTest, BoolsAndCounters) {
   EXPECT_TRUE(PrefsX::GetBool("sound", true));
   EXPECT_FALSE(PrefsX::GetBool("sound", false));
   PrefsX::SetBool("sound", true);
-  EXPECT_EQ(PlayerPrefs::GetInt("sound"), 1);
-  PlayerPrefs::SetInt("two", 2);
+  EXPECT_EQ(Prefs::GetInt("sound"), 1);
+  Prefs::SetInt("two", 2);
   EXPECT_FALSE(PrefsX::GetBool("two", true));
 
   PrefsX::Increment("count", 5);
   PrefsX::Increment("count", 5);
-  EXPECT_EQ(PlayerPrefs::GetInt("count"), 7);
+  EXPECT_EQ(Prefs::GetInt("count"), 7);
   PrefsX::IncrementModulo("cycle", 2, 3);  // (2 + 1) % 3
-  EXPECT_EQ(PlayerPrefs::GetInt("cycle"), 0);
+  EXPECT_EQ(Prefs::GetInt("cycle"), 0);
   PrefsX::IncrementModulo("cycle", 2, 3);
-  EXPECT_EQ(PlayerPrefs::GetInt("cycle"), 1);
+  EXPECT_EQ(Prefs::GetInt("cycle"), 1);
   EXPECT_THROW(PrefsX::IncrementModulo("cycle", 0, 0), std::invalid_argument);
-  EXPECT_EQ(PlayerPrefs::GetInt("cycle"), 1);
+  EXPECT_EQ(Prefs::GetInt("cycle"), 1);
 }
 
 TEST_F(PrefsXTest, UnreadableStoredTextIsAnErrorNamingTheKeyAndIsKept) {
   const char* bad[] = {"not json", R"({"list":[1,)", R"({"list":"x"})", R"([1,2])", R"({"list":[1,2]})"};
   for (const char* text : bad) {
-    PlayerPrefs::SetString("sd", text);
+    Prefs::SetString("sd", text);
     try {
       (void)PrefsX::GetList<std::string>("sd", {});
       ADD_FAILURE() << "no error for " << text;
     } catch (const engine::JsonError& e) {
       EXPECT_NE(std::string(e.what()).find("\"sd\""), std::string::npos) << e.what();
     }
-    EXPECT_EQ(PlayerPrefs::GetString("sd"), text);
+    EXPECT_EQ(Prefs::GetString("sd"), text);
   }
 }
 

@@ -92,10 +92,10 @@ TEST_F(RandomAndCache, FrameCachedValueComputesOncePerFrameFromTheFirst) {
 }
 
 TEST_F(RandomAndCache, LayerInfoLooksTheNameUpOnce) {
-  engine::LayerMask::SetLayerName(8, "Vehicle");
+  engine::Layers::SetLayerName(8, "Vehicle");
   const Corvo::Utils::LayerInfo vehicle("Vehicle");
   const Corvo::Utils::LayerInfo missing("NoSuchLayer");
-  engine::LayerMask::SetLayerName(8, "Renamed");  // fixed at construction
+  engine::Layers::SetLayerName(8, "Renamed");  // fixed at construction
   EXPECT_EQ(vehicle.GetLayerName(), "Vehicle");
   EXPECT_EQ(vehicle.GetLayer(), 8);
   EXPECT_EQ(vehicle.GetLayerMask(), 1 << 8);

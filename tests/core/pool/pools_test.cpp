@@ -25,7 +25,7 @@ namespace {
 class Recording : public PoolableElement {
  public:
   std::vector<std::string> hooks;
-  void Note(const char* hook) { hooks.push_back(std::string(hook) + (gameObject()->activeInHierarchy() ? "+" : "-")); }
+  void Note(const char* hook) { hooks.push_back(std::string(hook) + (sceneObject()->IsActiveInTree() ? "+" : "-")); }
   void Subscribe() override { Note("Subscribe"); }
   void Unsubscribe() override { Note("Unsubscribe"); }
   void OnRetrieved() override { Note("OnRetrieved"); }
@@ -33,7 +33,7 @@ class Recording : public PoolableElement {
     Note("OnReturned");
     if (g_throwFrom == this) throw std::runtime_error("hook failed");
     if (Recording* c = std::exchange(carried, nullptr)) PoolsManager::ReturnElement(c);
-    if (destroyOnReturn) engine::Object::DestroyImmediate(gameObject());  // last: this is gone after it
+    if (destroyOnReturn) engine::Object::DestroyImmediate(sceneObject());  // last: this is gone after it
   }
   // The element whose OnReturned throws, if any.
   static inline const Recording* g_throwFrom = nullptr;
@@ -96,7 +96,7 @@ TEST_F(Pools, FirstRetrievalClonesOneVariantAtRandomUnderTheHolder) {
   const auto vehicles = Retrieve<TestVehicle>(30);
   std::set<std::string> names;
   for (TestVehicle* v : vehicles) {
-    names.insert(v->gameObject()->name());
+    names.insert(v->sceneObject()->name());
     EXPECT_EQ(v->transform()->parent(), PoolsManager::FindPool<TestVehicle>()->holder()->transform());
   }
   EXPECT_EQ(names, (std::set<std::string>{"vehicle_a", "vehicle_b", "vehicle_c"}));
@@ -106,7 +106,7 @@ TEST_F(Pools, FirstRetrievalClonesOneVariantAtRandomUnderTheHolder) {
 TEST_F(Pools, ReturnedInstanceComesBackWithoutANewClone) {
   TestBattery* first = PoolsManager::RetrieveElement<TestBattery>();
   PoolsManager::ReturnElement(first);
-  EXPECT_FALSE(first->gameObject()->activeSelf());
+  EXPECT_FALSE(first->sceneObject()->IsActiveSelf());
   TestBattery* again = PoolsManager::RetrieveElement<TestBattery>();
   EXPECT_EQ(again, first);
   EXPECT_EQ(PoolsManager::FindPool<TestBattery>()->createdCount(), 1u);
@@ -128,7 +128,7 @@ TEST_F(Pools, IdleInstanceIsPickedAtRandom) {
 TEST_F(Pools, PreCreateSeesTheElementInactiveAndTheHooksSeeItActive) {
   bool activeInPreCreate = true;
   TestBattery* b = PoolsManager::RetrieveElement<TestBattery>([&](TestBattery* e) {
-    activeInPreCreate = e->gameObject()->activeInHierarchy();
+    activeInPreCreate = e->sceneObject()->IsActiveInTree();
     e->SetPosition({5, 0, 0});
   });
   EXPECT_FALSE(activeInPreCreate);
@@ -139,7 +139,7 @@ TEST_F(Pools, PreCreateSeesTheElementInactiveAndTheHooksSeeItActive) {
 
   // The run-time class form gives the same element back.
   PoolableElement* byClass = PoolsManager::RetrieveElement(typeid(TestBattery), [&](PoolableElement* e) {
-    activeInPreCreate = e->gameObject()->activeInHierarchy();
+    activeInPreCreate = e->sceneObject()->IsActiveInTree();
   });
   EXPECT_EQ(byClass, b);
   EXPECT_FALSE(activeInPreCreate);
@@ -158,12 +158,12 @@ TEST_F(Pools, ReturnAllElementsTakesBackEveryPoolThatAllowsIt) {
   PoolsManager::ReturnAllElements();
   for (Recording* r : all) {
     EXPECT_EQ(r->hooks, (std::vector<std::string>{"Unsubscribe+", "OnReturned+"}));
-    EXPECT_FALSE(r->gameObject()->activeSelf());
+    EXPECT_FALSE(r->sceneObject()->IsActiveSelf());
     EXPECT_FALSE(r->IsAnySequenceRunning());
   }
   EXPECT_EQ(PoolsManager::FindPool<TestVehicle>()->inactiveCount(), 5u);
   EXPECT_EQ(PoolsManager::FindPool<TestBattery>()->activeCount(), 0u);
-  EXPECT_TRUE(sticky->gameObject()->activeSelf());
+  EXPECT_TRUE(sticky->sceneObject()->IsActiveSelf());
   EXPECT_EQ(PoolsManager::FindPool<TestSticky>()->activeCount(), 1u);
   EXPECT_TRUE(engine::Log::Entries().empty());
 }
@@ -174,9 +174,9 @@ TEST_F(Pools, ParticleReturnsItselfAfterItsDuration) {
   p->Play();
   EXPECT_TRUE(p->GetParticle()->isPlaying());
   engine.Run(4, 0.1f);
-  EXPECT_TRUE(p->gameObject()->activeSelf());
+  EXPECT_TRUE(p->sceneObject()->IsActiveSelf());
   engine.Run(2, 0.1f);
-  EXPECT_FALSE(p->gameObject()->activeSelf());
+  EXPECT_FALSE(p->sceneObject()->IsActiveSelf());
   EXPECT_EQ(PoolsManager::FindPool<Corvo::Core::CapacityUpgradeParticle>()->inactiveCount(), 1u);
 }
 
@@ -201,13 +201,13 @@ TEST_F(Pools, MisuseIsReportedAndNeverListsAnElementTwice) {
   EXPECT_TRUE(engine::Log::Contains("already in its pool"));
   EXPECT_EQ(PoolsManager::FindPool<TestBattery>()->inactiveCount(), 1u);
 
-  auto* stray = engine::GameObject::Create("stray")->AddComponent<TestBattery>();
+  auto* stray = engine::SceneObject::Create("stray")->Add<TestBattery>();
   PoolsManager::ReturnElement(stray);
   EXPECT_TRUE(engine::Log::Contains("did not come from its pool"));
-  EXPECT_TRUE(stray->gameObject()->activeSelf());
+  EXPECT_TRUE(stray->sceneObject()->IsActiveSelf());
   EXPECT_TRUE(stray->hooks.empty());
 
-  auto* unpooled = engine::GameObject::Create("unpooled")->AddComponent<NotPooled>();
+  auto* unpooled = engine::SceneObject::Create("unpooled")->Add<NotPooled>();
   PoolsManager::ReturnElement(unpooled);
   EXPECT_TRUE(engine::Log::Contains("has no pool"));
   EXPECT_THROW((void)PoolsManager::RetrieveElement<NotPooled>(), std::logic_error);
@@ -228,10 +228,10 @@ TEST_F(Pools, PooledInstancesSurviveSceneLoads) {
 }
 
 TEST_F(Pools, PlayOnEnableParticlePlaysEveryTimeItIsEnabled) {
-  auto* go = engine::GameObject::CreateInactive("burst");
-  auto* system = go->AddComponent<engine::ParticleSystem>();
+  auto* go = engine::SceneObject::CreateInactive("burst");
+  auto* system = go->Add<engine::ParticleSystem>();
   system->main.playOnAwake = false;
-  go->AddComponent<Corvo::Core::PlayOnEnableParticle>();
+  go->Add<Corvo::Core::PlayOnEnableParticle>();
   go->SetActive(true);
   EXPECT_TRUE(system->isPlaying());
   go->SetActive(false);  // deactivation stops the system
@@ -301,7 +301,7 @@ TEST_F(Pools, ThrowingReturnHookIsLoggedAndTheReturnCompletes) {
   EXPECT_TRUE(engine::Log::Contains("hook failed"));
   EXPECT_EQ(pool->activeCount(), 0u);
   EXPECT_EQ(pool->inactiveCount(), 3u);
-  for (const TestVehicle* v : all) EXPECT_FALSE(v->gameObject()->activeSelf()) << v->name();
+  for (const TestVehicle* v : all) EXPECT_FALSE(v->sceneObject()->IsActiveSelf()) << v->name();
 
   // A later reset finds nothing to return again; the one element that throws returns all the same.
   PoolsManager::ReturnAllElements();

@@ -33,10 +33,10 @@ class Animators : public ::testing::Test {
 
 TEST_F(Animators, UVScrollerMovesItsOwnInstanceOnly) {
   shared->SetTextureOffset(Shader::PropertyToID("_Detail"), {0.5f, 0});
-  auto* go = GameObject::CreateInactive("belt");
-  auto* r = go->AddComponent<MeshRenderer>();
+  auto* go = SceneObject::CreateInactive("belt");
+  auto* r = go->Add<MeshRenderer>();
   r->SetSharedMaterial(shared.get());
-  auto* s = go->AddComponent<UVScroller>();
+  auto* s = go->Add<UVScroller>();
   s->property = "_Detail";
   s->scroll = true;
   s->scrollSpeed = {0.25f, -1};
@@ -53,8 +53,8 @@ TEST_F(Animators, UVScrollerMovesItsOwnInstanceOnly) {
 
 TEST_F(Animators, SharedUVScrollerRestoresTheMaterialWhenDestroyed) {
   shared->SetMainTextureOffset({0.1f, 0.2f});
-  auto* go = GameObject::CreateInactive("water");
-  auto* s = go->AddComponent<SharedUVScroller>();
+  auto* go = SceneObject::CreateInactive("water");
+  auto* s = go->Add<SharedUVScroller>();
   s->SetMaterial(shared.get());
   s->scroll = true;
   s->scrollSpeed = {1, 0};
@@ -70,7 +70,7 @@ TEST_F(Animators, SharedUVScrollerRestoresTheMaterialWhenDestroyed) {
 TEST_F(Animators, SharedUVScrollerSwitchingMaterialsPutsTheFirstBack) {
   auto second = std::make_unique<Material>("second");
   second->SetMainTextureOffset({3, 3});
-  auto* s = GameObject::Create("water")->AddComponent<SharedUVScroller>();  // created without a material
+  auto* s = SceneObject::Create("water")->Add<SharedUVScroller>();  // created without a material
   EXPECT_TRUE(Log::Contains("no material set"));
   s->SetMaterial(shared.get());
   s->scroll = true;
@@ -80,7 +80,7 @@ TEST_F(Animators, SharedUVScrollerSwitchingMaterialsPutsTheFirstBack) {
   s->SetMaterial(second.get());
   EXPECT_TRUE(Vec2::Approximately(shared->mainTextureOffset(), Vector2(0, 0)));
   engine.Run(2, 0.125f);
-  Object::DestroyImmediate(s->gameObject());
+  Object::DestroyImmediate(s->sceneObject());
   EXPECT_TRUE(Vec2::Approximately(second->mainTextureOffset(), Vector2(3, 3)));
 }
 
@@ -94,16 +94,16 @@ class Sequences : public Animators {
     }
   }
   template <class T>
-  T* MakeInactive(const char* name, GameObject** out = nullptr) {
-    auto* go = GameObject::CreateInactive(name);
+  T* MakeInactive(const char* name, SceneObject** out = nullptr) {
+    auto* go = SceneObject::CreateInactive(name);
     if (out) *out = go;
-    return go->AddComponent<T>();
+    return go->Add<T>();
   }
   float elapsed = 0;
 };
 
 TEST_F(Sequences, YoyoRotatorPlaysForwardThenBackwards) {
-  GameObject* go = nullptr;
+  SceneObject* go = nullptr;
   auto* r = MakeInactive<RotatorSequence>("spinner", &go);
   r->loopType = LoopKind::Yoyo;
   r->keyframes = {{{0, 0, 60}, 1.f, Ease::Linear}, {{0, 0, 120}, 1.f, Ease::Linear}};
@@ -119,7 +119,7 @@ TEST_F(Sequences, YoyoRotatorPlaysForwardThenBackwards) {
 }
 
 TEST_F(Sequences, DisablingStopsTheSequenceForGood) {
-  GameObject* go = nullptr;
+  SceneObject* go = nullptr;
   auto* r = MakeInactive<RotatorSequence>("spinner", &go);
   r->keyframes = {{{0, 90, 0}, 1.f, Ease::Linear}};
   go->SetActive(true);
@@ -137,10 +137,10 @@ TEST_F(Sequences, DisablingStopsTheSequenceForGood) {
 }
 
 TEST_F(Sequences, UiLayerSequenceRunsOnUnscaledTime) {
-  GameObject* go = nullptr;
+  SceneObject* go = nullptr;
   auto* r = MakeInactive<RotatorSequence>("uiSpinner", &go);
   r->keyframes = {{{0, 90, 0}, 1.f, Ease::Linear}};
-  go->SetLayer(LayerMask::NameToLayer("UI"));
+  go->SetLayer(Layers::NameToLayer("UI"));
   go->SetActive(true);
   Time::SetTimeScale(0.f);
   RunTo(0.5f);
@@ -156,7 +156,7 @@ TEST_F(Sequences, PositionSequenceLoopKindsAndFixedPhase) {
   const Case cases[] = {{LoopKind::Restart, 0.5f, 0.5f}, {LoopKind::Yoyo, 0.5f, 0.5f}, {LoopKind::Incremental, 1.5f, 2.5f}};
   std::vector<Transform*> movers;
   for (const Case& c : cases) {
-    GameObject* go = nullptr;
+    SceneObject* go = nullptr;
     auto* p = MakeInactive<PositionSequence>("mover", &go);
     p->loopType = c.loop;
     p->keyframes = {{{1, 0, 0}, 1.f, Ease::Linear}};
@@ -168,7 +168,7 @@ TEST_F(Sequences, PositionSequenceLoopKindsAndFixedPhase) {
   RunTo(2.5f);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(movers[i]->localPosition().x, cases[i].at25, 1e-4f) << i;
 
-  GameObject* go = nullptr;
+  SceneObject* go = nullptr;
   auto* fixed = MakeInactive<PositionSequence>("fixed", &go);
   fixed->updateType = UpdateType::Fixed;
   fixed->keyframes = {{{10, 0, 0}, 1.f, Ease::Linear}};
@@ -181,9 +181,9 @@ TEST_F(Sequences, PositionSequenceLoopKindsAndFixedPhase) {
 }
 
 TEST_F(Sequences, UVScrollerSequenceAnimatesTheInstanceOffset) {
-  GameObject* go = nullptr;
+  SceneObject* go = nullptr;
   auto* u = MakeInactive<UVScrollerSequence>("river", &go);
-  auto* r = go->AddComponent<MeshRenderer>();
+  auto* r = go->Add<MeshRenderer>();
   r->SetSharedMaterial(shared.get());
   u->keyframes = {{{1, 0}, 1.f, Ease::Linear}};
   go->SetActive(true);
@@ -200,9 +200,9 @@ TEST_F(Sequences, ShapeKeyWeightRisesEverySecondAndJumpsBack) {
   mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   mesh.SetTriangles({0, 1, 2});
   mesh.AddBlendShape("swell", {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
-  GameObject* go = nullptr;
+  SceneObject* go = nullptr;
   auto* anim = MakeInactive<ShapeKeyAnimaitonSequence>("blob", &go);
-  auto* smr = go->AddComponent<SkinnedMeshRenderer>();
+  auto* smr = go->Add<SkinnedMeshRenderer>();
   smr->SetSharedMesh(&mesh);
   anim->frames = {{"", 0, 0.f, 100.f, 1.f, Ease::Linear}};
   go->SetActive(true);
@@ -220,14 +220,14 @@ TEST_F(Sequences, ShapeKeyWeightRisesEverySecondAndJumpsBack) {
 }
 
 TEST_F(Sequences, ShapeKeyEditorUpkeepAndMissingRenderer) {
-  auto* anim = GameObject::Create("bare")->AddComponent<ShapeKeyAnimaitonSequence>();
+  auto* anim = SceneObject::Create("bare")->Add<ShapeKeyAnimaitonSequence>();
   anim->frames = {{"x", 0, 0, 1, -2.f, Ease::Linear}, {"y", 1, 0, 1, 0.5f, Ease::OutBack}};
   anim->OnValidate();
   EXPECT_EQ(anim->frames[0].name, "Frame 1");
   EXPECT_EQ(anim->frames[1].name, "Frame 2");
   EXPECT_FLOAT_EQ(anim->frames[0].animationTime, 0.f);
   EXPECT_FLOAT_EQ(anim->frames[1].animationTime, 0.5f);
-  engine.Step(0.125f);  // Start animates
+  engine.Step(0.125f);  // OnFirstFrame animates
   EXPECT_TRUE(Log::Contains("no SkinnedMeshRenderer"));
   EXPECT_FALSE(anim->IsAnySequenceRunning());
 }

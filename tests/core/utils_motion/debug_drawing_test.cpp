@@ -44,20 +44,20 @@ TEST_F(DebugDrawing, LinesLiveForTheirDurationInGameTime) {
   EXPECT_TRUE(lines().empty());
 }
 
-// Draws a one-frame line each Update; the late probe sees what a renderer would draw.
+// Draws a one-frame line each OnFrame; the late probe sees what a renderer would draw.
 class Drawer : public Behaviour {
  public:
-  void Update() override { Debug::DrawRay(Vec3::zero, Vec3::forward); }
+  void OnFrame() override { Debug::DrawRay(Vec3::zero, Vec3::forward); }
 };
 class Probe : public Behaviour {
  public:
-  void LateUpdate() override { seen.push_back(DebugDraw::Current()->lines().size()); }
+  void OnLateFrame() override { seen.push_back(DebugDraw::Current()->lines().size()); }
   std::vector<std::size_t> seen;
 };
 
 TEST_F(DebugDrawing, OneFrameLinesAreVisibleForTheirOwnFrameOnly) {
-  GameObject::Create("drawer")->AddComponent<Drawer>();
-  auto* probe = GameObject::Create("probe")->AddComponent<Probe>();
+  SceneObject::Create("drawer")->Add<Drawer>();
+  auto* probe = SceneObject::Create("probe")->Add<Probe>();
   engine.Run(3, 0.02f);
   EXPECT_EQ(probe->seen, (std::vector<std::size_t>{1, 1, 1}));
   EXPECT_TRUE(lines().empty());
@@ -168,7 +168,7 @@ TEST_F(DebugDrawing, SphericalDoubleSideArrowDrawsTheArcAndBothHeads) {
 
 class PointsGizmo : public Behaviour, public GizmoDrawer {
  public:
-  void OnDrawGizmos() override {
+  void OnDrawDebug() override {
     ++calls;
     Gizmos::SetColor(Color::blue());
     GizmosDrawer::DrawPoints(std::vector<Vector2>{{1, 2}, {3, 4}}, 0.1f);
@@ -178,8 +178,8 @@ class PointsGizmo : public Behaviour, public GizmoDrawer {
 };
 
 TEST_F(DebugDrawing, GizmoPassCallsActiveDrawersAndReplacesThePreviousPass) {
-  auto* drawer = GameObject::Create("g")->AddComponent<PointsGizmo>();
-  auto* off = GameObject::Create("off")->AddComponent<PointsGizmo>();
+  auto* drawer = SceneObject::Create("g")->Add<PointsGizmo>();
+  auto* off = SceneObject::Create("off")->Add<PointsGizmo>();
   off->SetEnabled(false);
   Gizmos::DrawLine(Vec3::zero, Vec3::up);  // outside a pass: gone with the next one
   Gizmos::RunPass();

@@ -22,7 +22,7 @@ namespace {
 
 TEST(SphericalHelper, QuarterArcAtResolutionOneHasSeventeenPointsOnTheSphere) {
   const Vector3 a(10, 0, 0), b(0, 10, 0);
-  EXPECT_NEAR(SphericalHelper::CalculateDistanceBetweenPointsOnSphere(a, b), 5.f * Mathf::PI, 1e-3f);
+  EXPECT_NEAR(SphericalHelper::CalculateDistanceBetweenPointsOnSphere(a, b), 5.f * engine::kPi, 1e-3f);
   const auto path = SphericalHelper::CalculatePath(a, b, 1.f);
   ASSERT_EQ(path.size(), 17u);
   EXPECT_TRUE(Vec3::Approximately(path.front(), a));
@@ -32,7 +32,7 @@ TEST(SphericalHelper, QuarterArcAtResolutionOneHasSeventeenPointsOnTheSphere) {
     if (i > 0) {
       const float step = SphericalHelper::CalculateDistanceBetweenPointsOnSphere(path[i - 1], path[i], 10.f);
       EXPECT_LE(step, 1.f + 1e-4f) << i;
-      EXPECT_NEAR(step, 5.f * Mathf::PI / 16.f, 1e-3f) << i;
+      EXPECT_NEAR(step, 5.f * engine::kPi / 16.f, 1e-3f) << i;
     }
   }
 }
@@ -142,7 +142,7 @@ class Host : public Behaviour {};
 
 TEST(FloydWarshall, RoutineSpreadsCellsOverFramesAndMatchesTheDirectResult) {
   Engine engine;
-  auto* host = GameObject::Create("host")->AddComponent<Host>();
+  auto* host = SceneObject::Create("host")->Add<Host>();
   const FloydWarshall::Matrix adj = {{0, 2, INF, 9}, {INF, 0, 3, INF}, {1, INF, 0, 4}, {INF, INF, INF, 0}};
   FloydWarshall direct(4);
   direct.Calculate(adj);
@@ -150,7 +150,7 @@ TEST(FloydWarshall, RoutineSpreadsCellsOverFramesAndMatchesTheDirectResult) {
   // 16 copies and 64 relaxation steps at 10 per frame: 8 waits before completion.
   FloydWarshall fw(4);
   int completions = 0;
-  host->StartCoroutine(fw.CalculateRoutine(adj, 10, [&] { ++completions; }));
+  host->StartRoutine(fw.CalculateRoutine(adj, 10, [&] { ++completions; }));
   for (int frame = 1; frame <= 7; ++frame) {
     engine.Step(0.016f);
     EXPECT_EQ(completions, 0) << "frame " << frame;
@@ -165,7 +165,7 @@ TEST(FloydWarshall, RoutineSpreadsCellsOverFramesAndMatchesTheDirectResult) {
 
 TEST(FloydWarshall, RoutineValidatesBeforeStartingAndOutlivesItsTable) {
   Engine engine;
-  auto* host = GameObject::Create("host")->AddComponent<Host>();
+  auto* host = SceneObject::Create("host")->Add<Host>();
   FloydWarshall fw(3);
   EXPECT_THROW((void)fw.CalculateRoutine(Chain(), 0, [] {}), std::invalid_argument);
   EXPECT_THROW((void)fw.CalculateRoutine(Chain(), 5, {}), std::invalid_argument);
@@ -174,7 +174,7 @@ TEST(FloydWarshall, RoutineValidatesBeforeStartingAndOutlivesItsTable) {
   bool done = false;
   {
     FloydWarshall local(3);
-    host->StartCoroutine(local.CalculateRoutine(Chain(), 2, [&] { done = true; }));
+    host->StartRoutine(local.CalculateRoutine(Chain(), 2, [&] { done = true; }));
   }  // the table is gone; the routine keeps its own state alive
   engine.Run(40, 0.016f);
   EXPECT_TRUE(done);

@@ -129,7 +129,7 @@ TEST(PolygonCollider2DMaker, BadTriangleListsAreRejected) {
 
 TEST(PolygonCollider2D, PathsGrowShrinkAndRejectBadIndices) {
   Engine engine;
-  auto* c = GameObject::Create("c")->AddComponent<PolygonCollider2D>();
+  auto* c = SceneObject::Create("c")->Add<PolygonCollider2D>();
   EXPECT_EQ(c->pathCount(), 1);
   c->SetPathCount(3);
   c->SetPath(2, {{0, 0}, {1, 0}, {0, 1}});
@@ -147,13 +147,13 @@ class PolygonColliderOnObject : public ::testing::Test {
 };
 
 TEST_F(PolygonColliderOnObject, WritesOnePathPerLoopFromTheMeshFilter) {
-  auto* go = GameObject::Create("shape");
+  auto* go = SceneObject::Create("shape");
   auto mesh = std::make_unique<Mesh>("ring");
   mesh->SetVertices({{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}});
   mesh->SetTriangles({0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7});
-  go->AddComponent<MeshFilter>()->SetSharedMesh(mesh.get());
-  auto* collider = go->AddComponent<PolygonCollider2D>();
-  auto* maker = go->AddComponent<Maker>();
+  go->Add<MeshFilter>()->SetSharedMesh(mesh.get());
+  auto* collider = go->Add<PolygonCollider2D>();
+  auto* maker = go->Add<Maker>();
   engine.Step(0.02f);
   ASSERT_EQ(maker->polyCollider(), collider);
   maker->CreatePolygon2DColliderPoints();
@@ -163,11 +163,11 @@ TEST_F(PolygonColliderOnObject, WritesOnePathPerLoopFromTheMeshFilter) {
 }
 
 TEST_F(PolygonColliderOnObject, WithoutAMeshTheColliderIsUntouched) {
-  auto* go = GameObject::Create("shape");
-  go->AddComponent<MeshFilter>();
-  auto* collider = go->AddComponent<PolygonCollider2D>();
+  auto* go = SceneObject::Create("shape");
+  go->Add<MeshFilter>();
+  auto* collider = go->Add<PolygonCollider2D>();
   collider->SetPath(0, {{0, 0}, {1, 0}, {0, 1}});
-  auto* maker = go->AddComponent<Maker>();
+  auto* maker = go->Add<Maker>();
   maker->CreatePolygon2DColliderPoints();  // before the first frame: fetches on demand
   EXPECT_EQ(collider->pathCount(), 1);
   EXPECT_EQ(collider->GetPath(0).size(), 3u);

@@ -30,7 +30,7 @@ namespace {
 class Pose : public ::testing::Test {
  protected:
   Transform* Make(const char* name, Transform* parent, Vector3 pos, Vector3 euler, Vector3 scale = Vec3::one) {
-    Transform* t = GameObject::Create(name, parent)->transform();
+    Transform* t = SceneObject::Create(name, parent)->transform();
     t->SetLocalPosition(pos);
     t->SetLocalEulerAngles(euler);
     t->SetLocalScale(scale);
@@ -70,7 +70,7 @@ TEST_F(Pose, StateSaverRoundTripAcrossParents) {
 TEST_F(Pose, ParentRestoreReattachesWithTheSavedLocalPose) {
   Transform* parent = Make("parent", nullptr, {3, 0, 0}, {0, 90, 0});
   Transform* child = Make("child", parent, {1, 2, 0}, {0, 30, 0});
-  auto* pr = child->gameObject()->AddComponent<ParentRestore>();
+  auto* pr = child->sceneObject()->Add<ParentRestore>();
   pr->Save();
   const Vector3 world = child->position();
   pr->Unparent();
@@ -90,13 +90,13 @@ class Ragdoll2D : public Pose {
     root = Make("root", nullptr, {0, 0, 0}, {0, 0, 0});
     arm = Make("arm", root, {1, 0, 0}, {0, 0, 15});
     hand = Make("hand", arm, {0.5f, 0, 0}, {0, 0, 5});
-    if (rootBody) root->gameObject()->AddComponent<Rigidbody2D>();
-    root->gameObject()->AddComponent<BoxCollider2D>();
-    arm->gameObject()->AddComponent<Rigidbody2D>();
-    arm->gameObject()->AddComponent<CircleCollider2D>();
-    hand->gameObject()->AddComponent<Rigidbody2D>();
-    hand->gameObject()->AddComponent<BoxCollider2D>();
-    rag = root->gameObject()->AddComponent<RagdollRestore2D>();
+    if (rootBody) root->sceneObject()->Add<Rigidbody2D>();
+    root->sceneObject()->Add<BoxCollider2D>();
+    arm->sceneObject()->Add<Rigidbody2D>();
+    arm->sceneObject()->Add<CircleCollider2D>();
+    hand->sceneObject()->Add<Rigidbody2D>();
+    hand->sceneObject()->Add<BoxCollider2D>();
+    rag = root->sceneObject()->Add<RagdollRestore2D>();
   }
   void Scramble() {
     for (Transform* t : {root, arm, hand}) {
@@ -132,49 +132,49 @@ TEST_F(Ragdoll2D, ABodyAddedAfterTheFirstFetchIsNotPartOfIt) {
   Build(true);
   rag->Save();
   Transform* late = Make("late", hand, {2, 0, 0}, {0, 0, 0});
-  late->gameObject()->AddComponent<Rigidbody2D>();
+  late->sceneObject()->Add<Rigidbody2D>();
   late->SetLocalPosition({7, 7, 0});
   rag->RestoreWithRoot();
   rag->SetKinematicWithRoot(true);
   EXPECT_EQ(rag->bodies().size(), 3u);
   EXPECT_TRUE(Vec3::Approximately(late->localPosition(), Vector3(7, 7, 0)));
-  EXPECT_FALSE(late->gameObject()->GetComponent<Rigidbody2D>()->isKinematic());
+  EXPECT_FALSE(late->sceneObject()->Get<Rigidbody2D>()->isKinematic());
 }
 
 struct Switch {
   const char* name;
   std::function<void(RagdollRestore2D&, bool withRoot)> apply;
-  std::function<bool(GameObject&)> switched;  // whether the switch reached this object
+  std::function<bool(SceneObject&)> switched;  // whether the switch reached this object
 };
 
 TEST_F(Ragdoll2D, SwitchesReachEveryBodyAndSkipTheRootOnlyWhenAsked) {
   const Switch switches[] = {
       {"kinematic", [](RagdollRestore2D& r, bool w) { w ? r.SetKinematicWithRoot(true) : r.SetKinematicWithoutRoot(true); },
-       [](GameObject& g) { return g.GetComponent<Rigidbody2D>()->isKinematic(); }},
+       [](SceneObject& g) { return g.Get<Rigidbody2D>()->isKinematic(); }},
       {"velocity",
        [](RagdollRestore2D& r, bool w) { w ? r.ResetVelocityWithRoot() : r.ResetVelocityWithoutRoot(); },
-       [](GameObject& g) {
-         auto* b = g.GetComponent<Rigidbody2D>();
+       [](SceneObject& g) {
+         auto* b = g.Get<Rigidbody2D>();
          return b->velocity() == Vector2(0, 0) && b->angularVelocity() == 0.f;
        }},
       {"layer", [](RagdollRestore2D& r, bool w) { w ? r.SetLayerWithRoot(7) : r.SetLayerWithoutRoot(7); },
-       [](GameObject& g) { return g.layer() == 7; }},
+       [](SceneObject& g) { return g.layer() == 7; }},
       {"trigger", [](RagdollRestore2D& r, bool w) { w ? r.SetIsTriggerWithRoot(true) : r.SetIsTriggerWithoutRoot(true); },
-       [](GameObject& g) { return g.GetComponent<Collider2D>()->isTrigger(); }},
+       [](SceneObject& g) { return g.Get<Collider2D>()->isTrigger(); }},
   };
   for (const Switch& s : switches)
     for (bool withRoot : {true, false}) {
       Build(true);
       for (Transform* t : {root, arm, hand}) {
-        auto* b = t->gameObject()->GetComponent<Rigidbody2D>();
+        auto* b = t->sceneObject()->Get<Rigidbody2D>();
         b->SetVelocity({1, 2});
         b->SetAngularVelocity(30);
       }
       s.apply(*rag, withRoot);
-      EXPECT_EQ(s.switched(*root->gameObject()), withRoot) << s.name << " withRoot=" << withRoot;
-      EXPECT_TRUE(s.switched(*arm->gameObject())) << s.name << " withRoot=" << withRoot;
-      EXPECT_TRUE(s.switched(*hand->gameObject())) << s.name << " withRoot=" << withRoot;
-      Object::DestroyImmediate(root->gameObject());
+      EXPECT_EQ(s.switched(*root->sceneObject()), withRoot) << s.name << " withRoot=" << withRoot;
+      EXPECT_TRUE(s.switched(*arm->sceneObject())) << s.name << " withRoot=" << withRoot;
+      EXPECT_TRUE(s.switched(*hand->sceneObject())) << s.name << " withRoot=" << withRoot;
+      Object::DestroyImmediate(root->sceneObject());
     }
 }
 
@@ -183,14 +183,14 @@ TEST_F(Ragdoll2D, WithoutARootBodyNothingIsSkipped) {
   rag->SetKinematicWithoutRoot(true);
   EXPECT_EQ(rag->rootBody(), nullptr);
   EXPECT_EQ(rag->bodies().size(), 2u);
-  EXPECT_TRUE(arm->gameObject()->GetComponent<Rigidbody2D>()->isKinematic());
-  EXPECT_TRUE(hand->gameObject()->GetComponent<Rigidbody2D>()->isKinematic());
+  EXPECT_TRUE(arm->sceneObject()->Get<Rigidbody2D>()->isKinematic());
+  EXPECT_TRUE(hand->sceneObject()->Get<Rigidbody2D>()->isKinematic());
 }
 
 TEST_F(Pose, ChildFollowerMovesTheParentByTheChildsDrift) {
   Transform* parent = Make("parent", nullptr, {2, 0, 1}, {0, 0, 0});
   Transform* child = Make("child", parent, {0, 1, 2}, {0, 0, 0});
-  auto* follower = parent->gameObject()->AddComponent<ChildFollower>();
+  auto* follower = parent->sceneObject()->Add<ChildFollower>();
   follower->SetChild(child);
   follower->Save();
   child->SetPosition(child->position() + Vector3(1, 0, 0));
@@ -203,7 +203,7 @@ TEST_F(Pose, ChildFollowerMovesTheParentByTheChildsDrift) {
 TEST_F(Pose, ChildFollowerKeepsTheChildsWorldPoseAfterATurnedDrift) {
   Transform* parent = Make("parent", nullptr, {2, -1, 1}, {0, 30, 0});
   Transform* child = Make("child", parent, {0.5f, 1, 2}, {20, 40, 10});
-  auto* follower = parent->gameObject()->AddComponent<ChildFollower>();
+  auto* follower = parent->sceneObject()->Add<ChildFollower>();
   follower->SetChild(child);
   follower->Save();
   const Vector3 savedPos = child->localPosition();
@@ -221,8 +221,8 @@ TEST_F(Pose, ChildFollowerKeepsTheChildsWorldPoseAfterATurnedDrift) {
 class Flips : public Pose {
  protected:
   FlipCounter* Make(UpdateType phase) {
-    auto* go = GameObject::Create("flipper");
-    auto* f = go->AddComponent<FlipCounter>();
+    auto* go = SceneObject::Create("flipper");
+    auto* f = go->Add<FlipCounter>();
     f->updateType = phase;
     f->SetFlipDirectionChecker({0, 1, 0});
     f->onFlipCountChanged = [this] { ++notified; };
@@ -250,7 +250,7 @@ TEST_F(Flips, UprightUpsideDownUprightIsOneFullFlip) {
     EXPECT_EQ(notified, 3);
     f->ResetCounter();
     EXPECT_EQ(f->GetSemiFlipsCount(), 0);
-    Object::DestroyImmediate(f->gameObject());
+    Object::DestroyImmediate(f->sceneObject());
   }
 }
 
@@ -280,13 +280,13 @@ class Ragdoll3D : public Pose {
     arm = Make("arm", root, {1, 0, 0}, {0, 0, 15});
     hand = Make("hand", arm, {0.5f, 0, 0}, {0, 0, 5});
     for (Transform* t : {root, arm, hand}) {
-      auto* b = t->gameObject()->AddComponent<Rigidbody>();
+      auto* b = t->sceneObject()->Add<Rigidbody>();
       b->SetUseGravity(false);
       b->SetVelocity({1, 2, 3});
       b->SetAngularVelocity({0, 1, 0});
-      t->gameObject()->AddComponent<BoxCollider>();
+      t->sceneObject()->Add<BoxCollider>();
     }
-    rag = root->gameObject()->AddComponent<RagdollRestore3D>();
+    rag = root->sceneObject()->Add<RagdollRestore3D>();
   }
   Transform *root = nullptr, *arm = nullptr, *hand = nullptr;
   RagdollRestore3D* rag = nullptr;
@@ -312,41 +312,41 @@ TEST_F(Ragdoll3D, SwitchesReachEveryBodyAndSkipTheRootOnlyWhenAsked) {
   struct Switch3D {
     const char* name;
     std::function<void(RagdollRestore3D&, bool)> apply;
-    std::function<bool(GameObject&)> switched;
+    std::function<bool(SceneObject&)> switched;
   };
   const Switch3D switches[] = {
       {"kinematic", [](RagdollRestore3D& r, bool w) { w ? r.SetKinematicWithRoot(true) : r.SetKinematicWithoutRoot(true); },
-       [](GameObject& g) { return g.GetComponent<Rigidbody>()->isKinematic(); }},
+       [](SceneObject& g) { return g.Get<Rigidbody>()->isKinematic(); }},
       {"velocity", [](RagdollRestore3D& r, bool w) { w ? r.ResetVelocityWithRoot() : r.ResetVelocityWithoutRoot(); },
-       [](GameObject& g) {
-         auto* b = g.GetComponent<Rigidbody>();
+       [](SceneObject& g) {
+         auto* b = g.Get<Rigidbody>();
          return Vec3::Approximately(b->velocity(), Vec3::zero) && Vec3::Approximately(b->angularVelocity(), Vec3::zero);
        }},
       {"layer", [](RagdollRestore3D& r, bool w) { w ? r.SetLayerWithRoot(9) : r.SetLayerWithoutRoot(9); },
-       [](GameObject& g) { return g.layer() == 9; }},
+       [](SceneObject& g) { return g.layer() == 9; }},
       {"trigger", [](RagdollRestore3D& r, bool w) { w ? r.SetIsTriggerWithRoot(true) : r.SetIsTriggerWithoutRoot(true); },
-       [](GameObject& g) { return g.GetComponent<Collider>()->isTrigger(); }},
+       [](SceneObject& g) { return g.Get<Collider>()->isTrigger(); }},
       {"active", [](RagdollRestore3D& r, bool w) { w ? r.SetActiveWithRoot(false) : r.SetActiveWithoutRoot(false); },
-       [](GameObject& g) { return !g.activeSelf(); }},
+       [](SceneObject& g) { return !g.IsActiveSelf(); }},
   };
   for (const Switch3D& s : switches)
     for (bool withRoot : {true, false}) {
       Build();
       s.apply(*rag, withRoot);
-      EXPECT_EQ(s.switched(*root->gameObject()), withRoot) << s.name << " withRoot=" << withRoot;
-      EXPECT_TRUE(s.switched(*arm->gameObject())) << s.name << " withRoot=" << withRoot;
-      EXPECT_TRUE(s.switched(*hand->gameObject())) << s.name << " withRoot=" << withRoot;
-      Object::DestroyImmediate(root->gameObject());
+      EXPECT_EQ(s.switched(*root->sceneObject()), withRoot) << s.name << " withRoot=" << withRoot;
+      EXPECT_TRUE(s.switched(*arm->sceneObject())) << s.name << " withRoot=" << withRoot;
+      EXPECT_TRUE(s.switched(*hand->sceneObject())) << s.name << " withRoot=" << withRoot;
+      Object::DestroyImmediate(root->sceneObject());
     }
 }
 
 TEST_F(Ragdoll3D, DeactivatedBodiesComeBackThroughTheCachedList) {
   Build();
   rag->SetActiveWithoutRoot(false);
-  EXPECT_FALSE(arm->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(arm->sceneObject()->IsActiveInTree());
   rag->SetActiveWithoutRoot(true);  // found again although inactive now: the list was fetched once
-  EXPECT_TRUE(arm->gameObject()->activeInHierarchy());
-  EXPECT_TRUE(hand->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(arm->sceneObject()->IsActiveInTree());
+  EXPECT_TRUE(hand->sceneObject()->IsActiveInTree());
 }
 
 }  // namespace

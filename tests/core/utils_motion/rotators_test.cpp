@@ -19,14 +19,14 @@ class Rotators : public ::testing::Test {
 
 TEST_F(Rotators, QuarterTurnPerSecondInEachUpdatePhase) {
   for (UpdateType phase : {UpdateType::Normal, UpdateType::Late, UpdateType::Fixed}) {
-    auto* r = GameObject::Create("r")->AddComponent<Rotator>();
+    auto* r = SceneObject::Create("r")->Add<Rotator>();
     r->angularVelocity = {0, 90, 0};
     r->updateType = phase;
     engine.Run(50, 0.02f);
     EXPECT_LT(Quat::Angle(r->transform()->localRotation(), Quat::Euler(0, 90, 0)), 0.05f) << static_cast<int>(phase);
-    Object::DestroyImmediate(r->gameObject());
+    Object::DestroyImmediate(r->sceneObject());
   }
-  auto* manual = GameObject::Create("m")->AddComponent<Rotator>();
+  auto* manual = SceneObject::Create("m")->Add<Rotator>();
   manual->angularVelocity = {0, 90, 0};
   manual->updateType = UpdateType::Manual;
   engine.Run(10, 0.02f);
@@ -35,9 +35,9 @@ TEST_F(Rotators, QuarterTurnPerSecondInEachUpdatePhase) {
 
 TEST_F(Rotators, ReEnableStartsFromTheCreationRotationOnlyWithTheResetFlag) {
   for (bool reset : {true, false}) {
-    auto* go = GameObject::Create("r");
+    auto* go = SceneObject::Create("r");
     go->transform()->SetLocalEulerAngles({0, 10, 0});
-    auto* r = go->AddComponent<Rotator>();
+    auto* r = go->Add<Rotator>();
     r->resetRotationOnEnable = reset;
     r->angularVelocity = {0, 90, 0};
     engine.Run(25, 0.02f);  // +45
@@ -53,9 +53,9 @@ TEST_F(Rotators, ReEnableStartsFromTheCreationRotationOnlyWithTheResetFlag) {
 TEST_F(Rotators, LocalAndWorldAxesDiffer) {
   // Tilted 90 degrees about z: its own y axis is the world's -x.
   for (bool local : {true, false}) {
-    auto* go = GameObject::Create("r");
+    auto* go = SceneObject::Create("r");
     go->transform()->SetLocalEulerAngles({0, 0, 90});
-    auto* r = go->AddComponent<Rotator>();
+    auto* r = go->Add<Rotator>();
     r->isLocal = local;
     r->angularVelocity = {0, 90, 0};
     engine.Run(50, 0.02f);
@@ -67,15 +67,15 @@ TEST_F(Rotators, LocalAndWorldAxesDiffer) {
 }
 
 TEST_F(Rotators, BatchesTurnTheirObjectsAndChildrenCanBeCollected) {
-  auto* root = GameObject::Create("root");
-  auto* a = GameObject::Create("a", root->transform());
-  auto* a1 = GameObject::Create("a1", a->transform());
-  auto* hidden = GameObject::Create("hidden", root->transform());
-  GameObject::Create("hiddenChild", hidden->transform());
-  auto* b = GameObject::Create("b", root->transform());
+  auto* root = SceneObject::Create("root");
+  auto* a = SceneObject::Create("a", root->transform());
+  auto* a1 = SceneObject::Create("a1", a->transform());
+  auto* hidden = SceneObject::Create("hidden", root->transform());
+  SceneObject::Create("hiddenChild", hidden->transform());
+  auto* b = SceneObject::Create("b", root->transform());
   hidden->SetActive(false);
 
-  auto* rot = root->AddComponent<ObjectsRotator>();
+  auto* rot = root->Add<ObjectsRotator>();
   rot->AddAllChildrenToNewBatch();
   ASSERT_EQ(rot->batches.size(), 1u);
   const auto& objects = rot->batches[0].objects;

@@ -24,16 +24,16 @@ class Background : public ::testing::Test {
  protected:
   // Tiles listed out of order on purpose: creation sorts them by x.
   ReusableMovingBackground2D* Build(Direction dir, std::vector<float> xs = {20, 0, 10}) {
-    strip = GameObject::Create("strip")->transform();
+    strip = SceneObject::Create("strip")->transform();
     strip->SetPosition({100, 5, 0});
     std::vector<Transform*> tiles;
     for (float x : xs) {
-      Transform* t = GameObject::Create("tile", strip)->transform();
+      Transform* t = SceneObject::Create("tile", strip)->transform();
       t->SetLocalPosition({x, 1, 0});
       tiles.push_back(t);
     }
-    auto* go = GameObject::CreateInactive("bg");
-    auto* bg = go->AddComponent<ReusableMovingBackground2D>();
+    auto* go = SceneObject::CreateInactive("bg");
+    auto* bg = go->Add<ReusableMovingBackground2D>();
     bg->SetObjects(tiles);
     bg->length = 10;
     bg->speed = 5;
@@ -87,7 +87,7 @@ TEST_F(Background, ResetRestoresCreationPoseAndOrder) {
 
 TEST_F(Background, ThresholdPointIsReadInTheTilesParentSpace) {
   auto* bg = Build(Direction::Left);
-  Transform* point = GameObject::Create("line")->transform();
+  Transform* point = SceneObject::Create("line")->transform();
   point->SetPosition({97, 0, 0});  // the strip sits at x = 100
   bg->SetThresholdPoint(point);
   bg->SetIsUseThresholdPoint(true);
@@ -110,18 +110,18 @@ TEST_F(Background, CalculateLengthMeasuresTheRenderedStrip) {
   auto* bg = Build(Direction::Left);
   for (const auto& tile : bg->objects()) {
     // A unit quad stretched to 8 wide on a child offset by 1: the strip spans -3 .. 25.
-    Transform* art = GameObject::Create("art", tile.Get())->transform();
+    Transform* art = SceneObject::Create("art", tile.Get())->transform();
     art->SetLocalPosition({1, 0, 0});
     art->SetLocalScale({8, 1, 1});
-    art->gameObject()->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("quad"));
-    art->gameObject()->AddComponent<MeshRenderer>();
+    art->sceneObject()->Add<MeshFilter>()->SetSharedMesh(Mesh::Primitive("quad"));
+    art->sceneObject()->Add<MeshRenderer>();
   }
   strip->SetLocalScale({2, 2, 2});  // measured in the parent's own units
   bg->CalculateLength();
   EXPECT_NEAR(bg->length, 28.f / 3.f, 1e-4f);
 
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
-  auto* bare = GameObject::Create("bare")->AddComponent<ReusableMovingBackground2D>();
+  auto* bare = SceneObject::Create("bare")->Add<ReusableMovingBackground2D>();
   bare->CalculateLength();
   EXPECT_FLOAT_EQ(bare->length, 10.f);
   EXPECT_TRUE(Log::Contains("no tile carries a renderer"));
@@ -130,8 +130,8 @@ TEST_F(Background, CalculateLengthMeasuresTheRenderedStrip) {
 class Trail : public ::testing::Test {
  protected:
   PathRecorder* MakeRecorder(int points, float threshold) {
-    auto* go = GameObject::CreateInactive("leader");
-    auto* r = go->AddComponent<PathRecorder>();
+    auto* go = SceneObject::CreateInactive("leader");
+    auto* r = go->Add<PathRecorder>();
     r->pointsCount = points;
     r->distanceThreshold = threshold;
     r->record = true;
@@ -183,10 +183,10 @@ TEST_F(Trail, NoSampleWhileNotRecordingOrWithinTheThreshold) {
 }
 
 TEST_F(Trail, BeforeAnyMovementEveryOffsetGivesTheStartingPose) {
-  auto* go = GameObject::CreateInactive("still");
+  auto* go = SceneObject::CreateInactive("still");
   go->transform()->SetPosition({1, 2, 3});
   go->transform()->SetRotation(Quat::Euler(0, 40, 0));
-  auto* r = go->AddComponent<PathRecorder>();
+  auto* r = go->Add<PathRecorder>();
   r->pointsCount = 4;
   go->SetActive(true);
   for (float offset : {0.f, 0.5f, 3.f, 1000.f}) {
@@ -207,7 +207,7 @@ TEST_F(Trail, RotationIsInterpolatedAlongTheTrail) {
 
 TEST_F(Trail, FollowerWithoutLerpStaysOnTheTrailBehindTheLeader) {
   auto* r = MakeRecorder(10, 0.5f);
-  auto* f = GameObject::Create("follower")->AddComponent<PathFollower>();
+  auto* f = SceneObject::Create("follower")->Add<PathFollower>();
   f->SetPathRecorder(r);
   f->offset = 2.5f;
   f->StartFollow();
@@ -226,7 +226,7 @@ TEST_F(Trail, FollowerWithLerpClosesAFixedShareOfTheGapEachFrame) {
   Walk(r, 50, 0.1f);
   r->StopRecord();
   const Vector3 target = r->EvaluateState(2.5f).position;
-  auto* f = GameObject::Create("follower")->AddComponent<PathFollower>();
+  auto* f = SceneObject::Create("follower")->Add<PathFollower>();
   f->transform()->SetPosition(target + Vector3(0, 10, 0));
   f->SetPathRecorder(r);
   f->offset = 2.5f;
@@ -246,7 +246,7 @@ TEST_F(Trail, FollowerWithLerpClosesAFixedShareOfTheGapEachFrame) {
 }
 
 TEST_F(Trail, FollowerWithoutRecorderStaysPut) {
-  auto* f = GameObject::Create("follower")->AddComponent<PathFollower>();
+  auto* f = SceneObject::Create("follower")->Add<PathFollower>();
   f->transform()->SetPosition({4, 4, 4});
   f->StartFollow();
   engine.Run(3, 0.02f);

@@ -31,8 +31,8 @@ class Sound : public ::testing::Test {
   Engine engine;
   std::unique_ptr<AudioClip> clip = Silence(0.5f, "half second");
   std::unique_ptr<AudioClip> blip = Silence(0.2f, "blip");
-  GameObject* go = GameObject::CreateInactive("speaker");
-  AudioSource* source = go->AddComponent<AudioSource>();
+  SceneObject* go = SceneObject::CreateInactive("speaker");
+  AudioSource* source = go->Add<AudioSource>();
   void SetUp() override {
     source->SetClip(clip.get());
     source->SetPlayOnAwake(false);

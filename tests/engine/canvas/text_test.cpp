@@ -8,7 +8,7 @@
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/font.h"
-#include "engine/canvas/layout_element.h"
+#include "engine/canvas/layout.h"
 #include "engine/canvas/text.h"
 #include "engine/engine.h"
 #include "engine/render/texture.h"
@@ -26,14 +26,14 @@ constexpr float kDigitUnits = 1303.f;
 class TextFixture : public ::testing::Test {
  protected:
   Engine engine;
-  GameObject* canvas = [] {
-    auto* go = GameObject::Create("Canvas", nullptr, true);
-    go->AddComponent<Canvas>();
+  SceneObject* canvas = [] {
+    auto* go = SceneObject::Create("Canvas", nullptr, true);
+    go->Add<Canvas>();
     return go;
   }();
   Text* MakeText(const std::string& s, int size = 14) {
-    auto* go = GameObject::Create("Label", canvas->transform(), true);
-    auto* t = go->AddComponent<Text>();
+    auto* go = SceneObject::Create("Label", canvas->transform(), true);
+    auto* t = go->Add<Text>();
     t->SetText(s);
     t->SetFontSize(size);
     return t;
@@ -179,15 +179,15 @@ TEST_F(TextFixture, AlignmentPlacesLinesInTheRectangle) {
 TEST_F(TextFixture, LayoutUtilityReportsTextSizesAndLayoutElementOverrides) {
   Text* t = MakeText("1200");
   RectTransform* rt = t->rectTransform();
-  EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(rt), t->preferredWidth());
-  auto* element = t->gameObject()->AddComponent<LayoutElement>();
-  EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(rt), t->preferredWidth()) << "unset values have no say";
+  EXPECT_FLOAT_EQ(LayoutQuery::GetPreferredWidth(rt), t->preferredWidth());
+  auto* element = t->sceneObject()->Add<LayoutSizeOverride>();
+  EXPECT_FLOAT_EQ(LayoutQuery::GetPreferredWidth(rt), t->preferredWidth()) << "unset values have no say";
   element->SetPreferredWidth(10.f);
-  EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(rt), 10.f) << "higher priority wins even when smaller";
+  EXPECT_FLOAT_EQ(LayoutQuery::GetPreferredWidth(rt), 10.f) << "higher priority wins even when smaller";
   element->SetMinWidth(25.f);
-  EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(rt), 25.f) << "preferred is at least min";
+  EXPECT_FLOAT_EQ(LayoutQuery::GetPreferredWidth(rt), 25.f) << "preferred is at least min";
   element->SetEnabled(false);
-  EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(rt), t->preferredWidth());
+  EXPECT_FLOAT_EQ(LayoutQuery::GetPreferredWidth(rt), t->preferredWidth());
 }
 
 TEST(FontFiles, BadFontDataIsNamed) {

@@ -12,7 +12,7 @@
 
 #include "engine/content/content.h"
 #include "engine/content/content_registry.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -35,7 +35,7 @@ class Driver : public engine::Behaviour {
  public:
   engine::Ref<Spinner> front, back;
   engine::Ref<engine::Transform> frontHub;
-  engine::Ref<engine::GameObject> body;
+  engine::Ref<engine::SceneObject> body;
   static void Fields(engine::FieldVisitor& v, Driver& d) {
     v("front", d.front);
     v("back", d.back);
@@ -44,7 +44,7 @@ class Driver : public engine::Behaviour {
   }
 };
 
-// Writes down, in its Awake, what its references show at that moment.
+// Writes down, in its OnCreate, what its references show at that moment.
 class Probe : public engine::Behaviour {
  public:
   engine::Ref<Spinner> target;
@@ -53,7 +53,7 @@ class Probe : public engine::Behaviour {
     v("target", p.target);
     v("deep", p.deep);
   }
-  void Awake() override;
+  void OnCreate() override;
   static std::vector<std::string>& Seen() {
     static std::vector<std::string> seen;
     return seen;
@@ -149,7 +149,7 @@ inline void SampleSettings::Fields(engine::FieldVisitor& v, SampleSettings& s) {
   v("small", s.small);
 }
 
-inline void Probe::Awake() {
+inline void Probe::OnCreate() {
   std::string line = name() + ":";
   line += target ? " target speed " + std::to_string(static_cast<int>(target->speed * 10)) : " no target";
   line += deep ? " deep " + deep->name() : "";

@@ -25,96 +25,96 @@ class TemplateInstantiate : public ::testing::Test {
   ContentDatabase db;
 };
 
-Transform* Child(GameObject* root, const char* path) { return root->transform()->Find(path); }
+Transform* Child(SceneObject* root, const char* path) { return root->transform()->Find(path); }
 
 TEST_F(TemplateInstantiate, NestedTemplateTwiceGivesIndependentCopiesWithTheirOwnReferences) {
   Template* car = db.GetTemplate("car");
   ASSERT_NE(car, nullptr);
-  GameObject* a = car->Instantiate();
-  GameObject* b = car->Instantiate();
+  SceneObject* a = car->Instantiate();
+  SceneObject* b = car->Instantiate();
   ASSERT_NE(a, b);
 
-  for (GameObject* copy : {a, b}) {
+  for (SceneObject* copy : {a, b}) {
     SCOPED_TRACE(copy == a ? "first copy" : "second copy");
-    auto* driver = copy->GetComponent<Driver>();
+    auto* driver = copy->Get<Driver>();
     ASSERT_NE(driver, nullptr);
     Transform* front = Child(copy, "Axles/FrontWheel");
     Transform* back = Child(copy, "Axles/BackWheel");
     ASSERT_NE(front, nullptr);
     ASSERT_NE(back, nullptr);
     // The outer template's references point into this copy, through the nested instances.
-    EXPECT_EQ(driver->front.Get(), front->GetComponent<Spinner>());
-    EXPECT_EQ(driver->back.Get(), back->GetComponent<Spinner>());
+    EXPECT_EQ(driver->front.Get(), front->Get<Spinner>());
+    EXPECT_EQ(driver->back.Get(), back->Get<Spinner>());
     EXPECT_EQ(driver->frontHub.Get(), Child(copy, "Axles/FrontWheel/Hub"));
-    EXPECT_EQ(driver->body.Get(), Child(copy, "Body")->gameObject());
+    EXPECT_EQ(driver->body.Get(), Child(copy, "Body")->sceneObject());
     // Each wheel's own reference points into that wheel.
-    EXPECT_EQ(front->GetComponent<Spinner>()->hub.Get(), Child(copy, "Axles/FrontWheel/Hub"));
-    EXPECT_EQ(back->GetComponent<Spinner>()->hub.Get(), Child(copy, "Axles/BackWheel/Hub"));
+    EXPECT_EQ(front->Get<Spinner>()->hub.Get(), Child(copy, "Axles/FrontWheel/Hub"));
+    EXPECT_EQ(back->Get<Spinner>()->hub.Get(), Child(copy, "Axles/BackWheel/Hub"));
     // The override changed the front wheel only.
-    EXPECT_FLOAT_EQ(front->GetComponent<Spinner>()->speed, 360.f);
-    EXPECT_FLOAT_EQ(back->GetComponent<Spinner>()->speed, 90.f);
+    EXPECT_FLOAT_EQ(front->Get<Spinner>()->speed, 360.f);
+    EXPECT_FLOAT_EQ(back->Get<Spinner>()->speed, 90.f);
     EXPECT_TRUE(Vec3::Approximately(front->localPosition(), Vector3(0, 0, 1.5f)));
   }
 
   // Changing one copy leaves the other alone.
-  a->GetComponent<Driver>()->front->speed = 1.f;
-  EXPECT_FLOAT_EQ(b->GetComponent<Driver>()->front->speed, 360.f);
+  a->Get<Driver>()->front->speed = 1.f;
+  EXPECT_FLOAT_EQ(b->Get<Driver>()->front->speed, 360.f);
   Object::DestroyImmediate(a);
-  EXPECT_FALSE(b->GetComponent<Driver>()->front.Get() == nullptr);
+  EXPECT_FALSE(b->Get<Driver>()->front.Get() == nullptr);
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 
 TEST_F(TemplateInstantiate, AwakeSeesReferencesAndFieldsOfTheWholeTree) {
   Probe::Seen().clear();
-  GameObject* root = db.GetTemplate("probe")->Instantiate();
+  SceneObject* root = db.GetTemplate("probe")->Instantiate();
   // Both active probes woke up, each seeing its sibling Spinner with its field read and the deep
   // child already built; the probe under an inactive object has not woken.
   ASSERT_EQ(Probe::Seen().size(), 2u);
   EXPECT_EQ(Probe::Seen()[0], "ProbeRoot: target speed 125 deep Finger");
   // A reference of a deep child names its path from the template root ("" is the root itself).
   EXPECT_EQ(Probe::Seen()[1], "Finger: target speed 125");
-  EXPECT_TRUE(root->activeInHierarchy());
-  GameObject* sleeper = Child(root, "Sleeper")->gameObject();
-  EXPECT_FALSE(sleeper->activeSelf());
-  EXPECT_FALSE(sleeper->GetComponent<Probe>()->IsAwake());
+  EXPECT_TRUE(root->IsActiveInTree());
+  SceneObject* sleeper = Child(root, "Sleeper")->sceneObject();
+  EXPECT_FALSE(sleeper->IsActiveSelf());
+  EXPECT_FALSE(sleeper->Get<Probe>()->IsCreated());
 }
 
 TEST_F(TemplateInstantiate, PlacesTheRootAtTheGivenWorldPoseUnderTheParent) {
-  GameObject* parent = GameObject::Create("Parent");
+  SceneObject* parent = SceneObject::Create("Parent");
   parent->transform()->SetPosition({10, 0, 0});
   parent->transform()->SetEulerAngles({0, 90, 0});
   Quaternion rot = Quat::Euler(0, 45, 0);
-  GameObject* car = db.GetTemplate("car")->Instantiate(Vector3(1, 2, 3), rot, parent->transform());
+  SceneObject* car = db.GetTemplate("car")->Instantiate(Vector3(1, 2, 3), rot, parent->transform());
   EXPECT_EQ(car->parent(), parent);
   EXPECT_TRUE(Vec3::Approximately(car->transform()->position(), Vector3(1, 2, 3)));
   EXPECT_TRUE(Quat::Approximately(car->transform()->rotation(), rot));
   // Without a pose the root keeps the template's local placement under the parent.
-  GameObject* wheel = db.GetTemplate("wheel")->Instantiate(parent->transform());
+  SceneObject* wheel = db.GetTemplate("wheel")->Instantiate(parent->transform());
   EXPECT_TRUE(Vec3::Approximately(wheel->transform()->localPosition(), Vector3(0, 0, 0)));
   EXPECT_EQ(wheel->name(), "Wheel");
 }
 
 TEST_F(TemplateInstantiate, ObjectValuesLayersRectsAndDisabledBehaviours) {
-  GameObject* forest = db.GetTemplate("a_forest")->Instantiate();
-  EXPECT_EQ(forest->layer(), LayerMask::NameToLayer("Water"));
-  EXPECT_EQ(forest->GetComponent<ForestLevel>()->price, 100);
+  SceneObject* forest = db.GetTemplate("a_forest")->Instantiate();
+  EXPECT_EQ(forest->layer(), Layers::NameToLayer("Water"));
+  EXPECT_EQ(forest->Get<ForestLevel>()->price, 100);
 
   // A variant: the root is an instance of another template with its own name and an override
   // addressed to the base type.
-  GameObject* night = db.GetTemplate("c_forest_night")->Instantiate();
+  SceneObject* night = db.GetTemplate("c_forest_night")->Instantiate();
   EXPECT_EQ(night->name(), "ForestNight");
-  EXPECT_EQ(night->GetComponent<ForestLevel>()->price, 150);
-  EXPECT_EQ(forest->GetComponent<ForestLevel>()->price, 100);
+  EXPECT_EQ(night->Get<ForestLevel>()->price, 150);
+  EXPECT_EQ(forest->Get<ForestLevel>()->price, 100);
 
-  GameObject* rock = db.GetTemplate("rock")->Instantiate();
+  SceneObject* rock = db.GetTemplate("rock")->Instantiate();
   RectTransform* rect = rock->rectTransform();
   ASSERT_NE(rect, nullptr);
   EXPECT_TRUE(Vec2::Approximately(rect->anchorMax(), Vector2(1, 1)));
   EXPECT_TRUE(Vec2::Approximately(rect->sizeDelta(), Vector2(10, 20)));
   EXPECT_TRUE(Vec2::Approximately(rect->pivot(), Vector2(0, 1)));
-  auto* spinner = rock->GetComponent<Spinner>();
+  auto* spinner = rock->Get<Spinner>();
   EXPECT_FALSE(spinner->enabled());
-  EXPECT_TRUE(spinner->IsAwake());
+  EXPECT_TRUE(spinner->IsCreated());
 }
 
 // An override that renames an object inside a nested instance changes the path the outer template
@@ -135,11 +135,11 @@ TEST(TemplateInstantiateRenamed, ReferencesUseNamesGivenByOverridesOfNestedInsta
   ContentDatabase db;
   ASSERT_TRUE(db.Load(c.dir())) << db.errors().ToString();
   Log::Clear();
-  GameObject* cart = db.GetTemplate("cart")->Instantiate();
+  SceneObject* cart = db.GetTemplate("cart")->Instantiate();
   Transform* axle = Child(cart, "Front/Axle");
   ASSERT_NE(axle, nullptr);
-  EXPECT_EQ(cart->GetComponent<Driver>()->frontHub.Get(), axle);
-  EXPECT_FLOAT_EQ(axle->GetComponent<Spinner>()->speed, 7.f);
+  EXPECT_EQ(cart->Get<Driver>()->frontHub.Get(), axle);
+  EXPECT_FLOAT_EQ(axle->Get<Spinner>()->speed, 7.f);
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u) << Log::Entries().front().message;
 }
 
@@ -148,13 +148,13 @@ TEST_F(TemplateInstantiate, ClearingTheDatabaseEmptiesRefsToItsAssetsAndTemplate
   Ref<Material> dotted = db.Get<Material>("dotted");
   ASSERT_TRUE(wheel);
   ASSERT_TRUE(dotted);
-  GameObject* copy = wheel->Instantiate();
+  SceneObject* copy = wheel->Instantiate();
   db.Clear();
   EXPECT_FALSE(wheel);
   EXPECT_FALSE(dotted);
   // Copies made earlier are the scene's and live on.
   EXPECT_TRUE(Object::IsAlive(copy));
-  EXPECT_NE(copy->GetComponent<Spinner>()->hub.Get(), nullptr);
+  EXPECT_NE(copy->Get<Spinner>()->hub.Get(), nullptr);
 }
 
 }  // namespace

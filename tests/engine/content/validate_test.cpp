@@ -59,32 +59,32 @@ TEST(Validate, TheDemoSceneInstantiatesWithItsAssets) {
   ContentDatabase db;
   ASSERT_TRUE(db.Load(c.dir())) << db.errors().ToString();
   Engine engine;
-  GameObject* demo = db.GetTemplate("demo_scene")->Instantiate();
+  SceneObject* demo = db.GetTemplate("demo_scene")->Instantiate();
   Transform* ground = demo->transform()->Find("Ground");
   ASSERT_NE(ground, nullptr);
-  auto* renderer = ground->GetComponent<MeshRenderer>();
+  auto* renderer = ground->Get<MeshRenderer>();
   ASSERT_NE(renderer, nullptr);
   EXPECT_EQ(renderer->sharedMaterial(), db.Get<Material>("ground"));
   EXPECT_EQ(renderer->sharedMaterial()->mainTexture(), db.Get<Texture>("ground"));
-  EXPECT_EQ(ground->GetComponent<MeshFilter>()->sharedMesh(), Mesh::Primitive("plane"));
+  EXPECT_EQ(ground->Get<MeshFilter>()->sharedMesh(), Mesh::Primitive("plane"));
   EXPECT_FALSE(renderer->castShadows());
-  EXPECT_EQ(ground->GetComponent<BoxCollider>()->size(), Vector3(10, 0.1f, 10));
+  EXPECT_EQ(ground->Get<BoxCollider>()->size(), Vector3(10, 0.1f, 10));
 
   // Engine components read through their accessors: enums, colours, flag lists, nested states.
-  auto* camera = demo->transform()->Find("Main Camera")->GetComponent<Camera>();
+  auto* camera = demo->transform()->Find("Main Camera")->Get<Camera>();
   EXPECT_FLOAT_EQ(camera->fieldOfView(), 50.f);
   EXPECT_EQ(camera->clearFlags(), CameraClearFlags::SolidColor);
-  EXPECT_EQ(camera->gameObject()->tag(), "MainCamera");
-  auto* sun = demo->transform()->Find("Sun")->GetComponent<Light>();
+  EXPECT_EQ(camera->sceneObject()->tag(), "MainCamera");
+  auto* sun = demo->transform()->Find("Sun")->Get<Light>();
   EXPECT_EQ(sun->type(), LightType::Directional);
   EXPECT_EQ(sun->shadows(), LightShadows::Soft);
-  auto* crateA = demo->transform()->Find("Crate A")->GetComponent<Rigidbody>();
-  auto* crateB = demo->transform()->Find("Crate B")->GetComponent<Rigidbody>();
+  auto* crateA = demo->transform()->Find("Crate A")->Get<Rigidbody>();
+  auto* crateB = demo->transform()->Find("Crate B")->Get<Rigidbody>();
   EXPECT_FLOAT_EQ(crateA->mass(), 2.f);
   EXPECT_FLOAT_EQ(crateB->mass(), 5.f) << "the override of the second instance";
   EXPECT_EQ(crateA->constraints(), RigidbodyConstraints::FreezeRotationY);
-  EXPECT_TRUE(demo->transform()->Find("Coin")->GetComponent<Animator>()->HasState("Bob"));
-  EXPECT_EQ(demo->transform()->Find("Click")->GetComponent<AudioSource>()->clip(), db.Get<AudioClip>("click"));
+  EXPECT_TRUE(demo->transform()->Find("Coin")->Get<Animator>()->HasState("Bob"));
+  EXPECT_EQ(demo->transform()->Find("Click")->Get<AudioSource>()->clip(), db.Get<AudioClip>("click"));
   engine.Run(10, 1.f / 60.f);
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }

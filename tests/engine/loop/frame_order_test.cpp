@@ -20,15 +20,15 @@ void Trace(const std::string& s) {
 class Recorder : public Behaviour {
  public:
   explicit Recorder(std::string tag) : tag_(std::move(tag)) {}
-  void Awake() override { Trace(tag_ + ".Awake"); }
+  void OnCreate() override { Trace(tag_ + ".OnCreate"); }
   void OnEnable() override { Trace(tag_ + ".OnEnable"); }
-  void Start() override { Trace(tag_ + ".Start"); }
-  void FixedUpdate() override { Trace(tag_ + ".Fixed"); }
-  void Update() override {
-    Trace(tag_ + ".Update");
+  void OnFirstFrame() override { Trace(tag_ + ".OnFirstFrame"); }
+  void OnPhysicsStep() override { Trace(tag_ + ".Fixed"); }
+  void OnFrame() override {
+    Trace(tag_ + ".OnFrame");
     if (onUpdate) onUpdate(this);
   }
-  void LateUpdate() override { Trace(tag_ + ".Late"); }
+  void OnLateFrame() override { Trace(tag_ + ".Late"); }
   void OnDisable() override { Trace(tag_ + ".OnDisable"); }
   void OnDestroy() override { Trace(tag_ + ".OnDestroy"); }
   std::function<void(Recorder*)> onUpdate;
@@ -57,23 +57,23 @@ class FrameOrder : public ::testing::Test {
 };
 
 TEST_F(FrameOrder, OneRecordedRunFollowsTheDocumentedOrder) {
-  auto* go = GameObject::Create("a");
-  auto* a = go->AddComponent<Recorder>("a");
-  a->StartCoroutine(FrameRoutine("a"));
-  a->StartCoroutine(FixedRoutine("a"));
+  auto* go = SceneObject::Create("a");
+  auto* a = go->Add<Recorder>("a");
+  a->StartRoutine(FrameRoutine("a"));
+  a->StartRoutine(FixedRoutine("a"));
   // Frame 1: 0.01 s -> no fixed step. Frame 2: 0.03 s -> one (accumulated 0.04 -> 2 steps).
   engine.Step(0.01f);
   engine.Step(0.03f);
   std::vector<std::string> expected = {
-      "0:a.Awake", "0:a.OnEnable",
-      "1:a.Start", "1:a.Update", "1:a.routine", "1:a.Late",
-      "2:a.Fixed", "2:a.fixedRoutine", "2:a.Fixed", "2:a.fixedRoutine", "2:a.Update", "2:a.routine", "2:a.Late",
+      "0:a.OnCreate", "0:a.OnEnable",
+      "1:a.OnFirstFrame", "1:a.OnFrame", "1:a.routine", "1:a.Late",
+      "2:a.Fixed", "2:a.fixedRoutine", "2:a.Fixed", "2:a.fixedRoutine", "2:a.OnFrame", "2:a.routine", "2:a.Late",
   };
   EXPECT_EQ(trace, expected);
 }
 
 TEST_F(FrameOrder, FixedStepsPerFrameFollowTheFrameTime) {
-  auto* r = GameObject::Create("r")->AddComponent<Recorder>("r");
+  auto* r = SceneObject::Create("r")->Add<Recorder>("r");
   (void)r;
   struct Case { float dt; int fixed; };
   // Accumulator carries the remainder between frames: 0.05 -> 2 (0.01 left), 0.01 -> 1, 0.005 -> 0.
@@ -89,29 +89,29 @@ TEST_F(FrameOrder, FixedStepsPerFrameFollowTheFrameTime) {
 }
 
 TEST_F(FrameOrder, ObjectCreatedDuringUpdateStartsBeforeItsFirstStep) {
-  auto* a = GameObject::Create("a")->AddComponent<Recorder>("a");
+  auto* a = SceneObject::Create("a")->Add<Recorder>("a");
   bool spawned = false;
   a->onUpdate = [&](Recorder*) {
     if (spawned) return;
     spawned = true;
-    GameObject::Create("b")->AddComponent<Recorder>("b");
+    SceneObject::Create("b")->Add<Recorder>("b");
   };
   engine.Step(0.01f);
   engine.Step(0.02f);
   std::vector<std::string> expected = {
-      "0:a.Awake", "0:a.OnEnable", "1:a.Start", "1:a.Update", "1:b.Awake", "1:b.OnEnable", "1:a.Late",
-      "2:b.Start", "2:a.Fixed", "2:b.Fixed", "2:a.Update", "2:b.Update", "2:a.Late", "2:b.Late",
+      "0:a.OnCreate", "0:a.OnEnable", "1:a.OnFirstFrame", "1:a.OnFrame", "1:b.OnCreate", "1:b.OnEnable", "1:a.Late",
+      "2:b.OnFirstFrame", "2:a.Fixed", "2:b.Fixed", "2:a.OnFrame", "2:b.OnFrame", "2:a.Late", "2:b.Late",
   };
   EXPECT_EQ(trace, expected);
 }
 
 TEST_F(FrameOrder, DestroyedObjectReadsGoneOnlyAfterItsFrame) {
-  auto* go = GameObject::Create("victim");
-  auto* r = go->AddComponent<Recorder>("v");
+  auto* go = SceneObject::Create("victim");
+  auto* r = go->Add<Recorder>("v");
   Ref<Recorder> ref(r);
-  Ref<GameObject> goRef(go);
+  Ref<SceneObject> goRef(go);
   bool aliveInsideFrame = false;
-  auto* killer = GameObject::Create("killer")->AddComponent<Recorder>("k");
+  auto* killer = SceneObject::Create("killer")->Add<Recorder>("k");
   killer->onUpdate = [&](Recorder*) {
     if (Time::frameCount() != 2) return;
     Object::Destroy(goRef.Get());
@@ -130,52 +130,52 @@ TEST_F(FrameOrder, DestroyedObjectReadsGoneOnlyAfterItsFrame) {
 }
 
 TEST_F(FrameOrder, DeactivatingParentDisablesChildrenAndStopsTheirRoutines) {
-  auto* parent = GameObject::Create("p");
-  auto* child = GameObject::Create("c", parent->transform());
-  auto* rc = child->AddComponent<Recorder>("c");
-  rc->StartCoroutine(FrameRoutine("c"));
+  auto* parent = SceneObject::Create("p");
+  auto* child = SceneObject::Create("c", parent->transform());
+  auto* rc = child->Add<Recorder>("c");
+  rc->StartRoutine(FrameRoutine("c"));
   engine.Step(0.01f);
   EXPECT_EQ(engine.liveRoutineCount(), 1u);
   trace.clear();
   parent->SetActive(false);
-  EXPECT_FALSE(child->activeInHierarchy());
-  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->IsActiveInTree());
+  EXPECT_TRUE(child->IsActiveSelf());
   EXPECT_EQ(engine.liveRoutineCount(), 0u);
   engine.Step(0.01f);
   EXPECT_EQ(trace, std::vector<std::string>{"1:c.OnDisable"});
   parent->SetActive(true);
   engine.Step(0.01f);
   // re-enabled, not started again, no routine revived
-  EXPECT_EQ(trace, (std::vector<std::string>{"1:c.OnDisable", "2:c.OnEnable", "3:c.Update", "3:c.Late"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"1:c.OnDisable", "2:c.OnEnable", "3:c.OnFrame", "3:c.Late"}));
 }
 
 TEST_F(FrameOrder, InactiveObjectIsNotAwokenUntilActivated) {
-  auto* go = GameObject::CreateInactive("i");
-  go->AddComponent<Recorder>("i");
+  auto* go = SceneObject::CreateInactive("i");
+  go->Add<Recorder>("i");
   engine.Step(0.01f);
   EXPECT_TRUE(trace.empty());
   go->SetActive(true);
   engine.Step(0.01f);
-  EXPECT_EQ(trace, (std::vector<std::string>{"1:i.Awake", "1:i.OnEnable", "2:i.Start", "2:i.Fixed", "2:i.Update", "2:i.Late"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"1:i.OnCreate", "1:i.OnEnable", "2:i.OnFirstFrame", "2:i.Fixed", "2:i.OnFrame", "2:i.Late"}));
 }
 
 TEST_F(FrameOrder, ExceptionInHookIsLoggedWithObjectNameAndFrameGoesOn) {
   Log::Clear();
-  auto* a = GameObject::Create("thrower")->AddComponent<Recorder>("a");
+  auto* a = SceneObject::Create("thrower")->Add<Recorder>("a");
   a->onUpdate = [](Recorder*) { throw std::runtime_error("boom"); };
-  GameObject::Create("b")->AddComponent<Recorder>("b");
+  SceneObject::Create("b")->Add<Recorder>("b");
   engine.Step(0.01f);
-  EXPECT_NE(std::find(trace.begin(), trace.end(), "1:b.Update"), trace.end());
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "1:b.OnFrame"), trace.end());
   ASSERT_FALSE(Log::Entries().empty());
-  EXPECT_EQ(Log::Entries().back().message, "Exception in Update: boom");
+  EXPECT_EQ(Log::Entries().back().message, "Exception in OnFrame: boom");
   EXPECT_EQ(Log::Entries().back().context, "thrower");
 }
 
 TEST_F(FrameOrder, StepFromInsideAHookIsRefusedAndTheFrameGoesOn) {
   Log::Clear();
-  auto* a = GameObject::Create("stepper")->AddComponent<Recorder>("a");
+  auto* a = SceneObject::Create("stepper")->Add<Recorder>("a");
   a->onUpdate = [this](Recorder*) { engine.Step(0.01f); };
-  GameObject::Create("b")->AddComponent<Recorder>("b");
+  SceneObject::Create("b")->Add<Recorder>("b");
   engine.Step(0.01f);
   EXPECT_EQ(Time::frameCount(), 1);
   EXPECT_NE(std::find(trace.begin(), trace.end(), "1:b.Late"), trace.end());
@@ -189,7 +189,7 @@ TEST_F(FrameOrder, StepFromInsideAHookIsRefusedAndTheFrameGoesOn) {
 
 TEST_F(FrameOrder, DisablingAndReEnablingKeepsCreationOrder) {
   std::vector<Recorder*> rs;
-  for (int i = 0; i < 5; ++i) rs.push_back(GameObject::Create("r")->AddComponent<Recorder>(std::to_string(i)));
+  for (int i = 0; i < 5; ++i) rs.push_back(SceneObject::Create("r")->Add<Recorder>(std::to_string(i)));
   engine.Step(0.01f);
   rs[1]->SetEnabled(false);
   rs[3]->SetEnabled(false);
@@ -201,17 +201,17 @@ TEST_F(FrameOrder, DisablingAndReEnablingKeepsCreationOrder) {
   engine.Step(0.01f);
   std::vector<std::string> updates;
   for (const auto& t : trace)
-    if (t.ends_with(".Update")) updates.push_back(t);
-  EXPECT_EQ(updates, (std::vector<std::string>{"3:0.Update", "3:1.Update", "3:3.Update", "3:4.Update"}));
+    if (t.ends_with(".OnFrame")) updates.push_back(t);
+  EXPECT_EQ(updates, (std::vector<std::string>{"3:0.OnFrame", "3:1.OnFrame", "3:3.OnFrame", "3:4.OnFrame"}));
 }
 
 TEST_F(FrameOrder, SecondsRoutineRespectsTimeScale) {
-  auto* host = GameObject::Create("h")->AddComponent<Recorder>("h");
+  auto* host = SceneObject::Create("h")->Add<Recorder>("h");
   int scaled = 0, real = 0;
   auto waitScaled = [&]() -> Routine { co_await Wait::Seconds(0.1); ++scaled; };
   auto waitReal = [&]() -> Routine { co_await Wait::SecondsRealtime(0.1); ++real; };
-  host->StartCoroutine(waitScaled());
-  host->StartCoroutine(waitReal());
+  host->StartRoutine(waitScaled());
+  host->StartRoutine(waitReal());
   Time::SetTimeScale(0.f);
   engine.Run(10, 0.02f);
   EXPECT_EQ(scaled, 0);
@@ -228,17 +228,17 @@ namespace {
 class GuiAndApp : public Behaviour {
  public:
   std::vector<std::string> seen;
-  void LateUpdate() override { seen.push_back("late"); }
-  void OnGUI() override { seen.push_back("gui"); }
-  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
-  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
-  void OnApplicationQuit() override { seen.push_back("quit"); }
+  void OnLateFrame() override { seen.push_back("late"); }
+  void OnOverlayGui() override { seen.push_back("gui"); }
+  void OnAppFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  void OnAppPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+  void OnAppQuit() override { seen.push_back("quit"); }
 };
 
 TEST(EngineNotifications, GuiPassOnlyWhenRenderingAndApplicationHooksReachComponents) {
   EngineConfig cfg;
   Engine engine(cfg);
-  auto* c = GameObject::Create("g")->AddComponent<GuiAndApp>();
+  auto* c = SceneObject::Create("g")->Add<GuiAndApp>();
   std::vector<std::string> listener;
   engine.AddApplicationListener([&](const char* what, bool v) { listener.push_back(std::string(what) + (v ? "+" : "-")); });
   engine.Step(0.01f);

@@ -18,7 +18,7 @@ class Probe : public Behaviour {
  public:
   std::function<void(Probe*)> onAwake, onEnable, onDisable, onDestroy;
   int enables = 0, disables = 0, updates = 0, destroys = 0;
-  void Awake() override {
+  void OnCreate() override {
     if (onAwake) onAwake(this);
   }
   void OnEnable() override {
@@ -33,7 +33,7 @@ class Probe : public Behaviour {
     ++destroys;
     if (onDestroy) onDestroy(this);
   }
-  void Update() override { ++updates; }
+  void OnFrame() override { ++updates; }
 };
 
 class HierarchyMutation : public ::testing::Test {
@@ -57,19 +57,19 @@ TEST_F(HierarchyMutation, DestroyingAnEntryFromItsHookDoesNotSkipTheNextOne) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    auto* root = GameObject::CreateInactive("root");
+    auto* root = SceneObject::CreateInactive("root");
     if (!k.activate) root->SetActive(true);
-    GameObject* holder = root;
-    GameObject* otherObject = root;
+    SceneObject* holder = root;
+    SceneObject* otherObject = root;
     if (k.children) {
-      holder = GameObject::Create("first", root->transform());
-      otherObject = GameObject::Create("second", root->transform());
+      holder = SceneObject::Create("first", root->transform());
+      otherObject = SceneObject::Create("second", root->transform());
     }
-    auto* victim = holder->AddComponent<Probe>();
-    auto* other = otherObject->AddComponent<Probe>();
+    auto* victim = holder->Add<Probe>();
+    auto* other = otherObject->Add<Probe>();
     Ref<Probe> otherRef(other);
     auto destroy = [&k](Probe* p) {
-      if (k.children) Object::DestroyImmediate(p->gameObject());
+      if (k.children) Object::DestroyImmediate(p->sceneObject());
       else Object::DestroyImmediate(p);
     };
     if (k.activate) victim->onEnable = destroy;
@@ -77,7 +77,7 @@ TEST_F(HierarchyMutation, DestroyingAnEntryFromItsHookDoesNotSkipTheNextOne) {
 
     root->SetActive(k.activate);
     ASSERT_TRUE(otherRef);
-    EXPECT_EQ(other->gameObject()->activeInHierarchy(), k.activate);
+    EXPECT_EQ(other->sceneObject()->IsActiveInTree(), k.activate);
     EXPECT_EQ(other->isActiveAndEnabled(), k.activate);
     EXPECT_EQ(other->enables, 1);
     EXPECT_EQ(other->disables, k.activate ? 0 : 1);
@@ -88,15 +88,15 @@ TEST_F(HierarchyMutation, DestroyingAnEntryFromItsHookDoesNotSkipTheNextOne) {
 }
 
 TEST_F(HierarchyMutation, AwakeDestroyingItsObjectEndsActivationCleanly) {
-  auto* root = GameObject::CreateInactive("root");
-  auto* child = GameObject::Create("child", root->transform());
-  auto* p = child->AddComponent<Probe>();
-  p->onAwake = [](Probe* self) { Object::DestroyImmediate(self->gameObject()); };
-  auto* sibling = GameObject::Create("sibling", root->transform())->AddComponent<Probe>();
+  auto* root = SceneObject::CreateInactive("root");
+  auto* child = SceneObject::Create("child", root->transform());
+  auto* p = child->Add<Probe>();
+  p->onAwake = [](Probe* self) { Object::DestroyImmediate(self->sceneObject()); };
+  auto* sibling = SceneObject::Create("sibling", root->transform())->Add<Probe>();
   root->SetActive(true);
   EXPECT_EQ(root->children().size(), 1u);
   EXPECT_EQ(sibling->enables, 1);
-  EXPECT_TRUE(sibling->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(sibling->sceneObject()->IsActiveInTree());
 }
 
 // Destroying again from inside a destruction hook: the object itself, its owner, or an ancestor.
@@ -119,16 +119,16 @@ TEST_F(HierarchyMutation, DestroyImmediateFromDestructionHooksFreesEachObjectOnc
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const std::size_t liveBefore = Object::LiveCount();
-    auto* parent = GameObject::Create("parent");
-    auto* go = GameObject::Create("go", parent->transform());
-    auto* p = go->AddComponent<Probe>();
-    auto* onParent = parent->AddComponent<Probe>();
-    Ref<GameObject> goRef(go), parentRef(parent);
+    auto* parent = SceneObject::Create("parent");
+    auto* go = SceneObject::Create("go", parent->transform());
+    auto* p = go->Add<Probe>();
+    auto* onParent = parent->Add<Probe>();
+    Ref<SceneObject> goRef(go), parentRef(parent);
     Ref<Probe> probeRef(p);
     std::function<void(Probe*)> hook = [&k](Probe* self) {
       if (k.target == 0) Object::DestroyImmediate(self);
-      else if (k.target == 1) Object::DestroyImmediate(self->gameObject());
-      else Object::DestroyImmediate(self->gameObject()->parent());
+      else if (k.target == 1) Object::DestroyImmediate(self->sceneObject());
+      else Object::DestroyImmediate(self->sceneObject()->parent());
     };
     if (k.hookOnDestroy) p->onDestroy = hook;
     else p->onDisable = hook;
@@ -148,11 +148,11 @@ TEST_F(HierarchyMutation, DestroyImmediateFromDestructionHooksFreesEachObjectOnc
 }
 
 TEST_F(HierarchyMutation, DestroyHooksRunOnceWhenAHookDestroysItsOwnObjectAgain) {
-  auto* go = GameObject::Create("go");
-  auto* a = go->AddComponent<Probe>();
-  auto* b = go->AddComponent<Probe>();
+  auto* go = SceneObject::Create("go");
+  auto* a = go->Add<Probe>();
+  auto* b = go->Add<Probe>();
   int aDestroys = 0, bDestroys = 0, bDisables = 0;
-  a->onDisable = [](Probe* self) { Object::DestroyImmediate(self->gameObject()); };
+  a->onDisable = [](Probe* self) { Object::DestroyImmediate(self->sceneObject()); };
   a->onDestroy = [&](Probe*) { ++aDestroys; };
   b->onDisable = [&](Probe*) { ++bDisables; };
   b->onDestroy = [&](Probe*) { ++bDestroys; };
@@ -163,9 +163,9 @@ TEST_F(HierarchyMutation, DestroyHooksRunOnceWhenAHookDestroysItsOwnObjectAgain)
 }
 
 TEST_F(HierarchyMutation, SceneLoadFromADestructionHookFinishes) {
-  auto* go = GameObject::Create("go");
-  GameObject::Create("other");
-  auto* p = go->AddComponent<Probe>();
+  auto* go = SceneObject::Create("go");
+  SceneObject::Create("other");
+  auto* p = go->Add<Probe>();
   bool loaded = false;
   p->onDestroy = [&](Probe*) {
     if (!loaded) {
@@ -188,8 +188,8 @@ Routine CountFrames() {
 
 class StartsRoutineInUpdate : public Behaviour {
  public:
-  void Update() override {
-    if (!started) StartCoroutine(CountFrames());
+  void OnFrame() override {
+    if (!started) StartRoutine(CountFrames());
     started = true;
   }
   bool started = false;
@@ -198,8 +198,8 @@ class StartsRoutineInUpdate : public Behaviour {
 TEST_F(HierarchyMutation, NextFrameWaitBegunDuringAFrameResumesInTheNextFrame) {
   std::vector<std::int64_t> resumes;
   g_resumes = &resumes;
-  GameObject::Create("r")->AddComponent<StartsRoutineInUpdate>();
-  engine.Step(0.01f);  // frame 1: started in Update
+  SceneObject::Create("r")->Add<StartsRoutineInUpdate>();
+  engine.Step(0.01f);  // frame 1: started in OnFrame
   EXPECT_TRUE(resumes.empty()) << "resumed in the frame that began the wait";
   engine.Step(0.01f);
   engine.Step(0.01f);

@@ -94,18 +94,18 @@ TEST(VectorEquality, ApproximateAtTheTolerance) {
 }
 
 TEST(ScalarHelpers, LerpClampingAndAngles) {
-  EXPECT_EQ(Mathf::Lerp(0, 10, 1.5f), 10.f);
-  EXPECT_EQ(Mathf::Lerp(0, 10, -1.f), 0.f);
-  EXPECT_EQ(Mathf::LerpUnclamped(0, 10, 1.5f), 15.f);
+  EXPECT_EQ(engine::Lerp(0, 10, 1.5f), 10.f);
+  EXPECT_EQ(engine::Lerp(0, 10, -1.f), 0.f);
+  EXPECT_EQ(engine::LerpUnclamped(0, 10, 1.5f), 15.f);
   EXPECT_EQ(Vec3::Lerp(Vec3::zero, Vec3::one, 3.f), Vec3::one);
-  EXPECT_NEAR(Mathf::DeltaAngle(350, 10), 20.f, 1e-4f);
-  EXPECT_NEAR(Mathf::DeltaAngle(10, 350), -20.f, 1e-4f);
-  EXPECT_EQ(Mathf::InverseLerp(5, 5, 7), 0.f);
-  EXPECT_NEAR(Mathf::Repeat(7.5f, 3.f), 1.5f, 1e-5f);
-  EXPECT_NEAR(Mathf::Repeat(-1.f, 3.f), 2.f, 1e-5f);
-  EXPECT_NEAR(Mathf::PingPong(4.f, 3.f), 2.f, 1e-5f);
-  EXPECT_EQ(Mathf::Repeat(5.f, 0.f), 0.f);  // no period: 0, not NaN
-  EXPECT_EQ(Mathf::PingPong(5.f, 0.f), 0.f);
+  EXPECT_NEAR(engine::DeltaAngle(350, 10), 20.f, 1e-4f);
+  EXPECT_NEAR(engine::DeltaAngle(10, 350), -20.f, 1e-4f);
+  EXPECT_EQ(engine::InverseLerp(5, 5, 7), 0.f);
+  EXPECT_NEAR(engine::Repeat(7.5f, 3.f), 1.5f, 1e-5f);
+  EXPECT_NEAR(engine::Repeat(-1.f, 3.f), 2.f, 1e-5f);
+  EXPECT_NEAR(engine::PingPong(4.f, 3.f), 2.f, 1e-5f);
+  EXPECT_EQ(engine::Repeat(5.f, 0.f), 0.f);  // no period: 0, not NaN
+  EXPECT_EQ(engine::PingPong(5.f, 0.f), 0.f);
   EXPECT_EQ(Color::Lerp(Color::black(), Color::white(), 2.f), Color::white());
   EXPECT_EQ(Color::Lerp({0, 0, 0, 0}, {1, 1, 1, 1}, 0.25f), Color(0.25f, 0.25f, 0.25f, 0.25f));
 }

@@ -15,13 +15,13 @@ namespace {
 class Lifetime : public PhysicsFixture {};
 
 TEST_F(Lifetime, BulletObjectsLiveExactlyAsLongAsTheirEnabledComponents) {
-  auto* root = GameObject::Create("root");
+  auto* root = SceneObject::Create("root");
   MakeBox("static", {0, 0, 0}, {1, 1, 1})->transform()->SetParent(root->transform());
   MakeBox("zone", {0, 3, 0}, {1, 1, 1}, true)->transform()->SetParent(root->transform());
   auto* body = MakeCapsule("body", {5, 0, 0}, false);
   body->transform()->SetParent(root->transform());
-  auto* child = GameObject::Create("child", body->transform());
-  child->AddComponent<SphereCollider>()->SetIsTrigger(true);
+  auto* child = SceneObject::Create("child", body->transform());
+  child->Add<SphereCollider>()->SetIsTrigger(true);
   Steps(1);
   PhysicsWorld& w = world();
   const std::size_t objects = w.bulletObjectCount();
@@ -37,9 +37,9 @@ TEST_F(Lifetime, BulletObjectsLiveExactlyAsLongAsTheirEnabledComponents) {
   Steps(1);
   EXPECT_EQ(w.bulletObjectCount(), objects);
 
-  child->GetComponent<SphereCollider>()->SetEnabled(false);
+  child->Get<SphereCollider>()->SetEnabled(false);
   EXPECT_EQ(w.colliderCount(), 3u);
-  Object::DestroyImmediate(body->GetComponent<Rigidbody>());
+  Object::DestroyImmediate(body->Get<Rigidbody>());
   Steps(1);
   EXPECT_EQ(w.bodyCount(), 0u);
   EXPECT_EQ(w.colliderCount(), 3u) << "the capsule stays as a static collider";
@@ -56,7 +56,7 @@ TEST_F(Lifetime, CollidersJoinAndLeaveBodiesAsTheHierarchyChanges) {
   Steps(1);
   // Reparented under the falling crate, the loose box falls with it as part of its body.
   loose->transform()->SetParent(crate->transform());
-  EXPECT_EQ(loose->GetComponent<BoxCollider>()->attachedRigidbody(), crate->GetComponent<Rigidbody>());
+  EXPECT_EQ(loose->Get<BoxCollider>()->attachedRigidbody(), crate->Get<Rigidbody>());
   Steps(100);
   EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
   EXPECT_NEAR(loose->transform()->position().y, 0.5f, 0.02f);
@@ -68,7 +68,7 @@ TEST_F(Lifetime, CollidersJoinAndLeaveBodiesAsTheHierarchyChanges) {
   Steps(10);
   EXPECT_EQ(loose->transform()->position(), left);
   EXPECT_GT(crate->transform()->position().y, 9.f);
-  EXPECT_EQ(loose->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+  EXPECT_EQ(loose->Get<BoxCollider>()->attachedRigidbody(), nullptr);
   // A body added to the object of a static collider takes it over from the next step.
   AddBody(loose);
   loose->transform()->SetPosition({4, 5, 0});
@@ -78,13 +78,13 @@ TEST_F(Lifetime, CollidersJoinAndLeaveBodiesAsTheHierarchyChanges) {
 
 TEST_F(Lifetime, RemovingAColliderOfABodyReshapesIt) {
   MakeGround();
-  auto* body = GameObject::Create("body");
+  auto* body = SceneObject::Create("body");
   body->transform()->SetPosition({0, 2, 0});
   AddBody(body)->SetFreezeRotation(true);
-  body->AddComponent<BoxCollider>();  // bottom at -0.5 below the origin
-  auto* leg = GameObject::Create("leg", body->transform());
+  body->Add<BoxCollider>();  // bottom at -0.5 below the origin
+  auto* leg = SceneObject::Create("leg", body->transform());
   leg->transform()->SetLocalPosition({0, -1, 0});
-  leg->AddComponent<BoxCollider>();  // bottom at -1.5
+  leg->Add<BoxCollider>();  // bottom at -1.5
   Steps(100);
   EXPECT_NEAR(body->transform()->position().y, 1.5f, 0.02f);
   Object::Destroy(leg);
@@ -95,18 +95,18 @@ TEST_F(Lifetime, RemovingAColliderOfABodyReshapesIt) {
 TEST_F(Lifetime, BoundsFollowShapeCentreScaleAndRotation) {
   struct Case {
     const char* name;
-    GameObject* go;
+    SceneObject* go;
     Bounds expected;
   };
   auto* box = MakeBox("box", {5, 0, 0}, {2, 1, 1});
-  box->GetComponent<BoxCollider>()->SetCenter({0, 1, 0});
+  box->Get<BoxCollider>()->SetCenter({0, 1, 0});
   box->transform()->SetLocalScale({1, 3, 1});
-  auto* ball = GameObject::Create("ball");
+  auto* ball = SceneObject::Create("ball");
   ball->transform()->SetLocalScale({1, 2, 3});
-  ball->AddComponent<SphereCollider>()->SetCenter({1, 0, 0});
-  auto* pill = GameObject::Create("pill");
+  ball->Add<SphereCollider>()->SetCenter({1, 0, 0});
+  auto* pill = SceneObject::Create("pill");
   pill->transform()->SetLocalScale({2, 1, 1});
-  auto* cap = pill->AddComponent<CapsuleCollider>();
+  auto* cap = pill->Add<CapsuleCollider>();
   cap->SetDirection(0);
   cap->SetHeight(3);
   auto* turned = MakeBox("turned", {0, 0, 0}, {4, 1, 1});
@@ -118,21 +118,21 @@ TEST_F(Lifetime, BoundsFollowShapeCentreScaleAndRotation) {
       {"box turned 90 degrees", turned, {{0, 0, 0}, {0.5f, 0.5f, 2}}},
   };
   for (const Case& c : cases) {
-    const Bounds b = c.go->GetComponent<Collider>()->bounds();
+    const Bounds b = c.go->Get<Collider>()->bounds();
     EXPECT_TRUE(Vec3::Distance(b.center, c.expected.center) < 1e-4f) << c.name << ": " << ToString(b.center);
     EXPECT_TRUE(Vec3::Distance(b.extents, c.expected.extents) < 1e-4f) << c.name << ": " << ToString(b.extents);
   }
   // A scale change reaches the shape at the next step.
   box->transform()->SetLocalScale({1, 1, 1});
   Steps(1);
-  EXPECT_TRUE(Vec3::Approximately(box->GetComponent<Collider>()->bounds().extents, {1, 0.5f, 0.5f}));
-  box->GetComponent<BoxCollider>()->SetEnabled(false);
-  EXPECT_EQ(box->GetComponent<Collider>()->bounds().extents, Vec3::zero) << "a disabled collider has no bounds";
+  EXPECT_TRUE(Vec3::Approximately(box->Get<Collider>()->bounds().extents, {1, 0.5f, 0.5f}));
+  box->Get<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(box->Get<Collider>()->bounds().extents, Vec3::zero) << "a disabled collider has no bounds";
 }
 
 TEST_F(Lifetime, BadColliderValuesAreRejected) {
-  auto* go = GameObject::Create("shape");
-  auto* cap = go->AddComponent<CapsuleCollider>();
+  auto* go = SceneObject::Create("shape");
+  auto* cap = go->Add<CapsuleCollider>();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   cap->SetRadius(nan);
   cap->SetHeight(std::numeric_limits<float>::infinity());

@@ -21,40 +21,40 @@ inline void Steps(Engine& engine, int n) {
   for (int i = 0; i < n; ++i) engine.Step(kStep);
 }
 
-inline GameObject* MakeBox(const std::string& name, const Vector3& position, const Vector3& size, bool trigger = false,
+inline SceneObject* MakeBox(const std::string& name, const Vector3& position, const Vector3& size, bool trigger = false,
                            int layer = 0) {
-  auto* go = GameObject::Create(name);
+  auto* go = SceneObject::Create(name);
   go->transform()->SetPosition(position);
   go->SetLayer(layer);
-  auto* box = go->AddComponent<BoxCollider>();
+  auto* box = go->Add<BoxCollider>();
   box->SetSize(size);
   box->SetIsTrigger(trigger);
   return go;
 }
 
 // A flat static ground whose top face is at y = 0.
-inline GameObject* MakeGround(int layer = 0) { return MakeBox("ground", {0, -0.5f, 0}, {40, 1, 40}, false, layer); }
+inline SceneObject* MakeGround(int layer = 0) { return MakeBox("ground", {0, -0.5f, 0}, {40, 1, 40}, false, layer); }
 
-inline Rigidbody* AddBody(GameObject* go, bool gravity = true) {
-  auto* rb = go->AddComponent<Rigidbody>();
+inline Rigidbody* AddBody(SceneObject* go, bool gravity = true) {
+  auto* rb = go->Add<Rigidbody>();
   rb->SetUseGravity(gravity);
   return rb;
 }
 
 // An upright capsule body (radius 0.5, height 2, rotation frozen) with its bottom at `feet`.
-inline GameObject* MakeCapsule(const std::string& name, const Vector3& feet, bool gravity = true) {
-  auto* go = GameObject::Create(name);
+inline SceneObject* MakeCapsule(const std::string& name, const Vector3& feet, bool gravity = true) {
+  auto* go = SceneObject::Create(name);
   go->transform()->SetPosition(feet);
-  go->AddComponent<CapsuleCollider>()->SetCenter({0, 1, 0});
+  go->Add<CapsuleCollider>()->SetCenter({0, 1, 0});
   AddBody(go, gravity)->SetFreezeRotation(true);
   return go;
 }
 
-// Calls a function at every FixedUpdate (before the physics step of the same fixed step).
+// Calls a function at every OnPhysicsStep (before the physics step of the same fixed step).
 class FixedDriver : public Behaviour {
  public:
   explicit FixedDriver(std::function<void()> fn) : fn_(std::move(fn)) {}
-  void FixedUpdate() override { fn_(); }
+  void OnPhysicsStep() override { fn_(); }
 
  private:
   std::function<void()> fn_;
@@ -74,7 +74,7 @@ class TriggerLog : public Behaviour {
  private:
   void Record(const std::string& kind, Collider* other) {
     out_->push_back(std::to_string(Time::frameCount()) + ":" + tag_ + "." + kind + "(" +
-                    (other ? other->gameObject()->name() : std::string("null")) + ")");
+                    (other ? other->sceneObject()->name() : std::string("null")) + ")");
     if (onMessage) onMessage(kind, other);
   }
   std::vector<std::string>* out_;
@@ -87,7 +87,7 @@ class PhysicsFixture : public ::testing::Test {
  protected:
   void SetUp() override { Log::Clear(); }
   void Steps(int n) { physics_test::Steps(engine, n); }
-  TriggerLog* Listen(GameObject* go, const std::string& tag) { return go->AddComponent<TriggerLog>(&log, tag); }
+  TriggerLog* Listen(SceneObject* go, const std::string& tag) { return go->Add<TriggerLog>(&log, tag); }
   [[nodiscard]] PhysicsWorld& world() { return engine.System<PhysicsWorld>(); }
 
   Engine engine;

@@ -15,14 +15,14 @@ namespace {
 
 class Queries : public PhysicsFixture {};
 
-std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+std::vector<std::string> Names(const std::vector<CastHit>& hits) {
   std::vector<std::string> n;
-  for (const auto& h : hits) n.push_back(h.collider->gameObject()->name());
+  for (const auto& h : hits) n.push_back(h.collider->sceneObject()->name());
   return n;
 }
 std::vector<std::string> Names(const std::vector<Collider*>& cs) {
   std::vector<std::string> n;
-  for (auto* c : cs) n.push_back(c->gameObject()->name());
+  for (auto* c : cs) n.push_back(c->sceneObject()->name());
   return n;
 }
 
@@ -51,9 +51,9 @@ TEST_F(Queries, BoxCastAllReturnsEveryHitOnTheMaskedLayersNearestFirst) {
   // A shorter cast stops short of the far box; the first hit alone comes from BoxCast.
   EXPECT_EQ(Names(Physics::BoxCastAll(origin, half, Vec3::forward, Quat::identity, 8.f, 1u << cars)),
             (std::vector<std::string>{"near"}));
-  RaycastHit first;
+  CastHit first;
   ASSERT_TRUE(Physics::BoxCast(origin, half, Vec3::forward, first, Quat::identity, 20.f, 1u << cars));
-  EXPECT_EQ(first.collider->gameObject()->name(), "near");
+  EXPECT_EQ(first.collider->sceneObject()->name(), "near");
   EXPECT_FLOAT_EQ(first.distance, hits[0].distance);
 }
 
@@ -84,9 +84,9 @@ TEST_F(Queries, BoxCastReportsCollidersOverlappingItsStartAtDistanceZero) {
 }
 
 TEST_F(Queries, BoxCastHitsRoundShapesAtFirstContact) {
-  auto* ball = GameObject::Create("ball");
+  auto* ball = SceneObject::Create("ball");
   ball->transform()->SetPosition({0, 0, 4});
-  ball->AddComponent<SphereCollider>();
+  ball->Add<SphereCollider>();
   auto* pill = MakeCapsule("pill", {0.2f, -1, 8}, false);  // a body's capsule, axis y
   (void)pill;
   Steps(1);
@@ -114,16 +114,16 @@ TEST_F(Queries, RotatedCastBoxAndTargetsUseTheirOrientation) {
 
 TEST_F(Queries, RaycastFindsTheNearestAndRaycastAllFindsEveryColliderOnTheRay) {
   MakeBox("box", {0, 0, 3}, {1, 1, 1});
-  auto* ball = GameObject::Create("ball");
+  auto* ball = SceneObject::Create("ball");
   ball->transform()->SetPosition({0, 0, 6});
-  ball->AddComponent<SphereCollider>()->SetRadius(1.f);
-  auto* pill = GameObject::Create("pill");
+  ball->Add<SphereCollider>()->SetRadius(1.f);
+  auto* pill = SceneObject::Create("pill");
   pill->transform()->SetPosition({0, 0, 9});
-  pill->AddComponent<CapsuleCollider>()->SetDirection(0);
+  pill->Add<CapsuleCollider>()->SetDirection(0);
   Steps(1);
-  RaycastHit hit;
+  CastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));
-  EXPECT_EQ(hit.collider->gameObject()->name(), "box");
+  EXPECT_EQ(hit.collider->sceneObject()->name(), "box");
   EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
   EXPECT_TRUE(Vec3::Approximately(hit.point, {0, 0, 2.5f}));
   EXPECT_TRUE(Vec3::Approximately(hit.normal, Vec3::back));
@@ -167,9 +167,9 @@ TEST_F(Queries, TriggersAreHitAsTheQueryAsks) {
 TEST_F(Queries, OverlapTestsFindTouchingCollidersInCreationOrder) {
   MakeBox("b", {2, 0, 0}, {1, 1, 1});
   MakeBox("a", {-2, 0, 0}, {1, 1, 1});
-  auto* ball = GameObject::Create("ball");
+  auto* ball = SceneObject::Create("ball");
   ball->transform()->SetPosition({0, 3, 0});
-  ball->AddComponent<SphereCollider>();
+  ball->Add<SphereCollider>();
   Steps(1);
   EXPECT_EQ(Names(Physics::OverlapBox({0, 0, 0}, {2, 0.5f, 0.5f})), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(Names(Physics::OverlapBox({0, 0, 0}, {1.4f, 0.5f, 0.5f})), std::vector<std::string>{});
@@ -181,7 +181,7 @@ TEST_F(Queries, OverlapTestsFindTouchingCollidersInCreationOrder) {
 }
 
 TEST_F(Queries, ColliderMovedByItsTransformIsFoundAtItsNewPlace) {
-  auto* parent = GameObject::Create("parent");
+  auto* parent = SceneObject::Create("parent");
   auto* box = MakeBox("box", {0, 0, 0}, {1, 1, 1});
   box->transform()->SetParent(parent->transform());
   Steps(1);
@@ -210,11 +210,11 @@ TEST_F(Queries, ColliderMovedByItsTransformIsFoundAtItsNewPlace) {
 TEST_F(Queries, EnabledCollidersAreSeenAtOnceAndDisabledOnesLeaveAtOnce) {
   auto* box = MakeBox("box", {0, 0, 3}, {1, 1, 1});
   EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::forward)) << "before any step";
-  box->GetComponent<BoxCollider>()->SetEnabled(false);
+  box->Get<BoxCollider>()->SetEnabled(false);
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vec3::forward));
-  box->GetComponent<BoxCollider>()->SetEnabled(true);
-  box->GetComponent<BoxCollider>()->SetSize({1, 1, 4});
-  RaycastHit hit;
+  box->Get<BoxCollider>()->SetEnabled(true);
+  box->Get<BoxCollider>()->SetSize({1, 1, 4});
+  CastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::forward, hit));
   EXPECT_NEAR(hit.distance, 1.f, 1e-3f) << "the new size is used";
   box->SetActive(false);
@@ -223,16 +223,16 @@ TEST_F(Queries, EnabledCollidersAreSeenAtOnceAndDisabledOnesLeaveAtOnce) {
 
 TEST_F(Queries, BodyCollidersAreFoundWhereTheBodyMoved) {
   MakeGround();
-  auto* ball = GameObject::Create("ball");
+  auto* ball = SceneObject::Create("ball");
   ball->transform()->SetPosition({0, 4, 0});
-  ball->AddComponent<SphereCollider>()->SetCenter({0, 0.5f, 0});
+  ball->Add<SphereCollider>()->SetCenter({0, 0.5f, 0});
   AddBody(ball)->SetFreezeRotation(true);
   Steps(15);
-  RaycastHit hit;
+  CastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::down, hit));
-  EXPECT_EQ(hit.collider->gameObject()->name(), "ball");
+  EXPECT_EQ(hit.collider->sceneObject()->name(), "ball");
   EXPECT_NEAR(10.f - hit.distance, ball->transform()->position().y + 1.f, 1e-3f);
-  EXPECT_EQ(hit.rigidbody(), ball->GetComponent<Rigidbody>());
+  EXPECT_EQ(hit.rigidbody(), ball->Get<Rigidbody>());
 }
 
 TEST_F(Queries, BadArgumentsAreLoggedAndFindNothing) {

@@ -16,19 +16,19 @@ class Simulation : public PhysicsFixture {};
 TEST_F(Simulation, BodyFallingOntoGroundComesToRest) {
   struct Case {
     const char* name;
-    void (*add)(GameObject*);
+    void (*add)(SceneObject*);
     float restHeight;  // height of the object's origin when resting on y = 0
   };
   const Case cases[] = {
-      {"sphere", [](GameObject* g) { g->AddComponent<SphereCollider>(); }, 0.5f},
-      {"box", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetSize({1, 0.6f, 1}); }, 0.3f},
-      {"capsule", [](GameObject* g) { g->AddComponent<CapsuleCollider>(); }, 1.f},
+      {"sphere", [](SceneObject* g) { g->Add<SphereCollider>(); }, 0.5f},
+      {"box", [](SceneObject* g) { g->Add<BoxCollider>()->SetSize({1, 0.6f, 1}); }, 0.3f},
+      {"capsule", [](SceneObject* g) { g->Add<CapsuleCollider>(); }, 1.f},
   };
   MakeGround();
   std::vector<std::pair<const Case*, Rigidbody*>> bodies;
   float x = -6.f;
   for (const Case& c : cases) {
-    auto* go = GameObject::Create(c.name);
+    auto* go = SceneObject::Create(c.name);
     go->transform()->SetPosition({x += 3.f, c.restHeight + 2.f, 0});
     c.add(go);
     auto* rb = AddBody(go);
@@ -52,9 +52,9 @@ TEST_F(Simulation, VelocitySetEveryFixedStepMovesTheBodyByVelocityTimesStep) {
   MakeGround();
   // Gravity off, hovering just above the ground: nothing but the velocity moves it.
   auto* go = MakeCapsule("walker", {1, 0.01f, -2}, false);
-  auto* rb = go->GetComponent<Rigidbody>();
+  auto* rb = go->Get<Rigidbody>();
   const Vector3 v{3.f, 0.f, -1.5f};
-  go->AddComponent<FixedDriver>([rb, v] { rb->SetVelocity(v); });
+  go->Add<FixedDriver>([rb, v] { rb->SetVelocity(v); });
   engine.Step(0.f);  // starts the driver
   const Vector3 start = go->transform()->position();
   const int steps = 40;
@@ -68,9 +68,9 @@ TEST_F(Simulation, CapsuleStandsOnGroundAndIsStoppedByAWall) {
   MakeGround();
   MakeBox("wall", {3, 1.5f, 0}, {1, 3, 10});  // face at x = 2.5
   auto* go = MakeCapsule("character", {0, 0, 0});
-  auto* rb = go->GetComponent<Rigidbody>();
+  auto* rb = go->Get<Rigidbody>();
   // Walks like the character: horizontal speed set every step, vertical velocity kept.
-  go->AddComponent<FixedDriver>([rb] { rb->SetVelocity({4.f, rb->velocity().y, 0.f}); });
+  go->Add<FixedDriver>([rb] { rb->SetVelocity({4.f, rb->velocity().y, 0.f}); });
   Steps(100);
   const Vector3 p = go->transform()->position();
   EXPECT_NEAR(p.x + 0.5f, 2.5f, 0.05f) << "stopped at the wall face";
@@ -80,9 +80,9 @@ TEST_F(Simulation, CapsuleStandsOnGroundAndIsStoppedByAWall) {
 
 TEST_F(Simulation, TransformMovedByCodeIsTakenOverAtTheNextStep) {
   MakeGround();
-  auto* go = GameObject::Create("ball");
+  auto* go = SceneObject::Create("ball");
   go->transform()->SetPosition({0, 0.5f, 0});
-  go->AddComponent<SphereCollider>();
+  go->Add<SphereCollider>();
   auto* rb = AddBody(go);
   Steps(20);
   go->transform()->SetPosition({5, 3, 0});
@@ -116,9 +116,9 @@ TEST_F(Simulation, KinematicMovePositionSweepsAndPushesBodiesInItsWay) {
 }
 
 TEST_F(Simulation, DisabledBodyStopsAndResumesWithItsVelocity) {
-  auto* go = GameObject::Create("ball");
+  auto* go = SceneObject::Create("ball");
   go->transform()->SetPosition({0, 10, 0});
-  go->AddComponent<SphereCollider>();
+  go->Add<SphereCollider>();
   auto* rb = AddBody(go);
   Steps(10);
   const Vector3 v = rb->velocity();
@@ -153,9 +153,9 @@ TEST_F(Simulation, AddForceModesChangeVelocityAsTheyShould) {
   for (bool before : {true, false})
     for (ForceMode mode : {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange}) {
       const Case c{mode, before};
-      auto* go = GameObject::Create(std::string(ToString(mode)));
+      auto* go = SceneObject::Create(std::string(ToString(mode)));
       go->transform()->SetPosition({0, 0, z += 3.f});
-      go->AddComponent<SphereCollider>();
+      go->Add<SphereCollider>();
       auto* rb = AddBody(go, false);
       rb->SetMass(mass);
       if (!c.beforeFirstStep) Steps(1);
@@ -173,9 +173,9 @@ TEST_F(Simulation, DragScalesVelocityByOneOverOnePlusStepTimesDrag) {
   std::vector<Rigidbody*> bodies;
   float x = 0.f;
   for (float d : drags) {
-    auto* go = GameObject::Create("drag");
+    auto* go = SceneObject::Create("drag");
     go->transform()->SetPosition({x += 3.f, 0, 0});
-    go->AddComponent<SphereCollider>();
+    go->Add<SphereCollider>();
     auto* rb = AddBody(go, false);
     rb->SetDrag(d);
     rb->SetVelocity({0, 0, 10});
@@ -189,9 +189,9 @@ TEST_F(Simulation, DragScalesVelocityByOneOverOnePlusStepTimesDrag) {
 }
 
 TEST_F(Simulation, ConstraintsFreezeAxes) {
-  auto* go = GameObject::Create("frozenY");
+  auto* go = SceneObject::Create("frozenY");
   go->transform()->SetPosition({0, 5, 0});
-  go->AddComponent<BoxCollider>();
+  go->Add<BoxCollider>();
   auto* rb = AddBody(go);
   rb->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationY);
   rb->SetVelocity({1, 3, 0});
@@ -211,17 +211,17 @@ TEST_F(Simulation, ChildCollidersFormOneBodyAndFollowWorldScale) {
   // the parent). Resting height of the parent: scale × (1 + 0.5).
   const float scales[] = {1.f, 2.f};
   float x = 0.f;
-  std::vector<GameObject*> parents;
+  std::vector<SceneObject*> parents;
   MakeGround();
   for (float s : scales) {
-    auto* parent = GameObject::Create("parent");
+    auto* parent = SceneObject::Create("parent");
     parent->transform()->SetPosition({x += 5.f, 6, 0});
     parent->transform()->SetLocalScale(Vector3(s));
     AddBody(parent)->SetFreezeRotation(true);
-    auto* child = GameObject::Create("foot", parent->transform());
+    auto* child = SceneObject::Create("foot", parent->transform());
     child->transform()->SetLocalPosition({0, -1, 0});
-    child->AddComponent<BoxCollider>();
-    EXPECT_EQ(child->GetComponent<BoxCollider>()->attachedRigidbody(), parent->GetComponent<Rigidbody>());
+    child->Add<BoxCollider>();
+    EXPECT_EQ(child->Get<BoxCollider>()->attachedRigidbody(), parent->Get<Rigidbody>());
     parents.push_back(parent);
   }
   Steps(200);
@@ -238,10 +238,10 @@ TEST_F(Simulation, LayerMatrixDecidesWhetherABodyCollides) {
   for (const Case& c : cases) {
     Physics::IgnoreLayerCollision(8, 9, c.ignore);
     auto* ground = MakeGround(9);
-    auto* ball = GameObject::Create("ball");
+    auto* ball = SceneObject::Create("ball");
     ball->SetLayer(8);
     ball->transform()->SetPosition({0, 1, 0});
-    ball->AddComponent<SphereCollider>();
+    ball->Add<SphereCollider>();
     AddBody(ball);
     Steps(60);
     const float y = ball->transform()->position().y;
@@ -260,9 +260,9 @@ TEST_F(Simulation, ContinuousModesStopFastBodiesThatDiscreteLetsThrough) {
   std::vector<Rigidbody*> bullets;
   float y = -16.f;
   for (auto mode : modes) {
-    auto* go = GameObject::Create(ToString(mode));
+    auto* go = SceneObject::Create(ToString(mode));
     go->transform()->SetPosition({-5, y += 6.f, 0});
-    go->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    go->Add<SphereCollider>()->SetRadius(0.1f);
     auto* rb = AddBody(go, false);
     rb->SetCollisionDetectionMode(mode);
     rb->SetVelocity({150, 0, 0});  // 3 units per step, the wall is 0.2 thick
@@ -286,14 +286,14 @@ TEST(PhysicsDeterminism, TheSameSceneGivesTheSamePosesBitForBit) {
       AddBody(crate);
     }
     for (int i = 0; i < 4; ++i) {
-      auto* ball = GameObject::Create("ball");
+      auto* ball = SceneObject::Create("ball");
       ball->transform()->SetPosition({-3.f + static_cast<float>(i), 4.f, 0.3f * static_cast<float>(i)});
-      ball->AddComponent<SphereCollider>();
+      ball->Add<SphereCollider>();
       AddBody(ball)->SetVelocity({3.f, 0, -1.f});
     }
     Steps(engine, 120);
     std::vector<Vector3> poses;
-    for (auto* c : engine.FindObjectsOfType<Rigidbody>()) {
+    for (auto* c : engine.FindAll<Rigidbody>()) {
       poses.push_back(c->transform()->position());
       poses.push_back(c->transform()->eulerAngles());
     }
@@ -311,8 +311,8 @@ TEST(PhysicsSettings, GravityIsSettableAndResetsWithTheEngine) {
     Engine engine;
     EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
     Physics::SetGravity({0, -2, 0});
-    auto* go = GameObject::Create("ball");
-    go->AddComponent<SphereCollider>();
+    auto* go = SceneObject::Create("ball");
+    go->Add<SphereCollider>();
     auto* rb = AddBody(go);
     Steps(engine, 1);
     EXPECT_NEAR(rb->velocity().y, -2.f * kStep, 1e-6f);

@@ -23,7 +23,7 @@ TEST_F(Triggers, CapsuleCrossingATriggerGetsOneEnterAStayEveryStepInsideAndOneEx
   Listen(zone, "zone");
   auto* cap = MakeCapsule("cap", {-3.05f, 0, 0}, false);
   Listen(cap, "cap");
-  cap->GetComponent<Rigidbody>()->SetVelocity({5, 0, 0});
+  cap->Get<Rigidbody>()->SetVelocity({5, 0, 0});
   const int frames = 60;
   Steps(frames);
   std::vector<std::string> expected;
@@ -46,31 +46,31 @@ TEST_F(Triggers, CapsuleCrossingATriggerGetsOneEnterAStayEveryStepInsideAndOneEx
 TEST(TriggerExits, SurvivorGetsExitWhenTheOtherSideGoesAway) {
   struct Case {
     const char* name;
-    std::function<void(GameObject* zone, GameObject* cap)> act;
+    std::function<void(SceneObject* zone, SceneObject* cap)> act;
     std::vector<std::string> after;  // "+n:entry": n frames after the action
   };
   const std::vector<Case> cases = {
-      {"zone destroyed at once", [](GameObject* z, GameObject*) { Object::DestroyImmediate(z); }, {"+1:cap.exit(null)"}},
-      {"zone destroyed at end of frame", [](GameObject* z, GameObject*) { Object::Destroy(z); },
+      {"zone destroyed at once", [](SceneObject* z, SceneObject*) { Object::DestroyImmediate(z); }, {"+1:cap.exit(null)"}},
+      {"zone destroyed at end of frame", [](SceneObject* z, SceneObject*) { Object::Destroy(z); },
        {"+1:zone.stay(cap)", "+1:cap.stay(zone)", "+2:cap.exit(null)"}},
-      {"zone deactivated", [](GameObject* z, GameObject*) { z->SetActive(false); }, {"+1:cap.exit(zone)"}},
-      {"zone collider disabled", [](GameObject* z, GameObject*) { z->GetComponent<BoxCollider>()->SetEnabled(false); },
+      {"zone deactivated", [](SceneObject* z, SceneObject*) { z->SetActive(false); }, {"+1:cap.exit(zone)"}},
+      {"zone collider disabled", [](SceneObject* z, SceneObject*) { z->Get<BoxCollider>()->SetEnabled(false); },
        {"+1:cap.exit(zone)"}},
-      {"capsule destroyed at once", [](GameObject*, GameObject* c) { Object::DestroyImmediate(c); }, {"+1:zone.exit(null)"}},
-      {"capsule deactivated", [](GameObject*, GameObject* c) { c->SetActive(false); }, {"+1:zone.exit(cap)"}},
+      {"capsule destroyed at once", [](SceneObject*, SceneObject* c) { Object::DestroyImmediate(c); }, {"+1:zone.exit(null)"}},
+      {"capsule deactivated", [](SceneObject*, SceneObject* c) { c->SetActive(false); }, {"+1:zone.exit(cap)"}},
       // Without its body the pair is two colliders without a body: it stops for both sides.
-      {"capsule body disabled", [](GameObject*, GameObject* c) { c->GetComponent<Rigidbody>()->SetEnabled(false); },
+      {"capsule body disabled", [](SceneObject*, SceneObject* c) { c->Get<Rigidbody>()->SetEnabled(false); },
        {"+1:zone.exit(cap)", "+1:cap.exit(zone)"}},
-      {"capsule teleported away", [](GameObject*, GameObject* c) { c->transform()->SetPosition({20, 0, 0}); },
+      {"capsule teleported away", [](SceneObject*, SceneObject* c) { c->transform()->SetPosition({20, 0, 0}); },
        {"+1:zone.exit(cap)", "+1:cap.exit(zone)"}},
   };
   for (const Case& c : cases) {
     Engine engine;
     std::vector<std::string> log;
     auto* zone = MakeBox("zone", {0, 1, 0}, {2, 2, 2}, true);
-    zone->AddComponent<TriggerLog>(&log, "zone");
+    zone->Add<TriggerLog>(&log, "zone");
     auto* cap = MakeCapsule("cap", {0, 0, 0}, false);
-    cap->AddComponent<TriggerLog>(&log, "cap");
+    cap->Add<TriggerLog>(&log, "cap");
     Steps(engine, 2);
     ASSERT_EQ(log.size(), 4u) << c.name << ": enter and stay on both sides first";
     log.clear();
@@ -114,7 +114,7 @@ TEST(TriggerPairs, OnlyPairsWithATriggerAndABodyReportOverlaps) {
         auto* rb = AddBody(go, false);
         rb->SetIsKinematic(k == KinematicCollider);
       }
-      go->AddComponent<TriggerLog>(&log, name);
+      go->Add<TriggerLog>(&log, name);
     };
     make(c.a, "a", 0.f);
     make(c.b, "b", 0.5f);
@@ -125,11 +125,11 @@ TEST(TriggerPairs, OnlyPairsWithATriggerAndABodyReportOverlaps) {
 }
 
 TEST_F(Triggers, CollidersOfOneBodyDoNotTriggerEachOther) {
-  auto* body = GameObject::Create("body");
+  auto* body = SceneObject::Create("body");
   AddBody(body, false);
-  body->AddComponent<BoxCollider>();
-  auto* sensor = GameObject::Create("sensor", body->transform());
-  sensor->AddComponent<SphereCollider>()->SetIsTrigger(true);
+  body->Add<BoxCollider>();
+  auto* sensor = SceneObject::Create("sensor", body->transform());
+  sensor->Add<SphereCollider>()->SetIsTrigger(true);
   Listen(body, "body");
   Listen(sensor, "sensor");
   Steps(3);
@@ -139,9 +139,9 @@ TEST_F(Triggers, CollidersOfOneBodyDoNotTriggerEachOther) {
 TEST_F(Triggers, LayerMatrixFiltersTriggerPairs) {
   auto* zone = MakeBox("zone", {0, 0, 0}, {2, 2, 2}, true, 9);
   Listen(zone, "zone");
-  auto* ball = GameObject::Create("ball");
+  auto* ball = SceneObject::Create("ball");
   ball->SetLayer(8);
-  ball->AddComponent<SphereCollider>();
+  ball->Add<SphereCollider>();
   AddBody(ball, false);
   Physics::IgnoreLayerCollision(8, 9);
   Steps(3);
@@ -168,12 +168,12 @@ TEST_F(Triggers, MessagesReachTheColliderObjectThenTheBodyObjectInPairOrder) {
   Listen(zone, "zone");
   auto* second = MakeCapsule("second", {1, 0, 0}, false);  // created before "first" on purpose
   Listen(second, "second");
-  auto* player = GameObject::Create("player");
+  auto* player = SceneObject::Create("player");
   player->transform()->SetPosition({-1, 0, 0});
   AddBody(player, false);
   Listen(player, "player");
-  auto* feet = GameObject::Create("feet", player->transform());
-  feet->AddComponent<SphereCollider>()->SetCenter({0, 0.5f, 0});
+  auto* feet = SceneObject::Create("feet", player->transform());
+  feet->Add<SphereCollider>()->SetCenter({0, 0.5f, 0});
   Listen(feet, "feet");
   Steps(1);
   const std::vector<std::string> expected = {
@@ -192,11 +192,11 @@ TEST_F(Triggers, HandlersMayDestroyOrDeactivateObjectsWhileMessagesAreDelivered)
   Listen(b, "b");
   auto* c = MakeCapsule("c", {0, 0, 1}, false);
   Listen(c, "c");
-  Ref<GameObject> bRef(b), cRef(c);
+  Ref<SceneObject> bRef(b), cRef(c);
   // On entering with "a", the zone destroys "b" at once and deactivates "c": both pairs were
   // found at this step but are not announced to anyone.
   zoneLog->onMessage = [&](const std::string& kind, Collider* other) {
-    if (kind != "enter" || other->gameObject()->name() != "a") return;
+    if (kind != "enter" || other->sceneObject()->name() != "a") return;
     Object::DestroyImmediate(bRef.Get());
     cRef->SetActive(false);
   };
@@ -225,14 +225,14 @@ TEST(TriggerReuse, ObjectDeactivatedBeforeItsEnterAndReactivatedGetsNoStrayExit)
     Engine engine;
     std::vector<std::string> log;
     auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
-    auto* zoneLog = zone->AddComponent<TriggerLog>(&log, "zone");
+    auto* zoneLog = zone->Add<TriggerLog>(&log, "zone");
     auto* a = MakeCapsule("a", {-1, 0, 0}, false);
-    a->AddComponent<TriggerLog>(&log, "a");
+    a->Add<TriggerLog>(&log, "a");
     auto* c = MakeCapsule("c", {0, 0, 1}, false);
-    c->AddComponent<TriggerLog>(&log, "c");
-    Ref<GameObject> cRef(c);
+    c->Add<TriggerLog>(&log, "c");
+    Ref<SceneObject> cRef(c);
     zoneLog->onMessage = [&](const std::string& kind, Collider* other) {
-      if (kind == "enter" && other->gameObject()->name() == "a") cRef->SetActive(false);
+      if (kind == "enter" && other->sceneObject()->name() == "a") cRef->SetActive(false);
     };
     Steps(engine, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"1:zone.enter(a)", "1:a.enter(zone)"})) << tc.name;
@@ -250,11 +250,11 @@ TEST(TriggerReuse, ObjectDeactivatedBeforeItsEnterAndReactivatedGetsNoStrayExit)
 TEST_F(Triggers, HandlerRemovingTheOtherSidesBodyEndsThePairAtTheNextStep) {
   auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
   auto* zoneLog = Listen(zone, "zone");
-  auto* player = GameObject::Create("player");
+  auto* player = SceneObject::Create("player");
   Ref<Rigidbody> body = AddBody(player, false);
   Listen(player, "player");
-  auto* feet = GameObject::Create("feet", player->transform());
-  feet->AddComponent<SphereCollider>()->SetCenter({0, 0.5f, 0});
+  auto* feet = SceneObject::Create("feet", player->transform());
+  feet->Add<SphereCollider>()->SetCenter({0, 0.5f, 0});
   Listen(feet, "feet");
   zoneLog->onMessage = [&](const std::string& kind, Collider*) {
     if (kind == "enter") Object::DestroyImmediate(body.Get());
@@ -288,7 +288,7 @@ TEST_F(Triggers, ExceptionInAHandlerIsLoggedAndTheOtherReceiversStillGetTheirMes
     void OnTriggerEnter(Collider*) override { throw std::runtime_error("boom"); }
   };
   auto* zone = MakeBox("zone", {0, 1, 0}, {4, 2, 4}, true);
-  zone->AddComponent<Throwing>();
+  zone->Add<Throwing>();
   Listen(zone, "zone");
   auto* cap = MakeCapsule("cap", {0, 0, 0}, false);
   Listen(cap, "cap");
@@ -299,9 +299,9 @@ TEST_F(Triggers, ExceptionInAHandlerIsLoggedAndTheOtherReceiversStillGetTheirMes
 
 TEST_F(Triggers, TriggerMovedByCodeBetweenStepsReportsAtItsNewPlace) {
   MakeGround();
-  auto* ball = GameObject::Create("ball");
+  auto* ball = SceneObject::Create("ball");
   ball->transform()->SetPosition({6, 0.5f, 0});
-  ball->AddComponent<SphereCollider>();
+  ball->Add<SphereCollider>();
   AddBody(ball);
   auto* zone = MakeBox("zone", {0, 0.5f, 0}, {1, 1, 1}, true);
   Listen(zone, "zone");

@@ -20,7 +20,7 @@ namespace {
 
 using engine::Log;
 using engine::LogLevel;
-using engine::PlayerPrefs;
+using engine::Prefs;
 using engine::PrefsError;
 using engine::PrefsStore;
 
@@ -276,25 +276,25 @@ TEST_F(PrefsStoreTest, DefaultPathFollowsXdgDataHome) {
 }
 
 TEST_F(PrefsStoreTest, PlayerPrefsWithoutStoreGivesDefaultsAndLogsOneErrorPerWrite) {
-  PlayerPrefs::Close();
-  ASSERT_FALSE(PlayerPrefs::IsOpen());
-  EXPECT_EQ(PlayerPrefs::GetInt("volume", 7), 7);
-  EXPECT_EQ(PlayerPrefs::GetFloat("volume", 0.5f), 0.5f);
-  EXPECT_EQ(PlayerPrefs::GetString("volume", "loud"), "loud");
-  EXPECT_FALSE(PlayerPrefs::HasKey("volume"));
-  PlayerPrefs::Checkpoint();
-  PlayerPrefs::Save();
+  Prefs::Close();
+  ASSERT_FALSE(Prefs::IsOpen());
+  EXPECT_EQ(Prefs::GetInt("volume", 7), 7);
+  EXPECT_EQ(Prefs::GetFloat("volume", 0.5f), 0.5f);
+  EXPECT_EQ(Prefs::GetString("volume", "loud"), "loud");
+  EXPECT_FALSE(Prefs::HasKey("volume"));
+  Prefs::Checkpoint();
+  Prefs::Save();
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 
   const struct {
     void (*write)();
     const char* call;
   } writes[] = {
-      {[] { PlayerPrefs::SetInt("volume", 1); }, "SetInt(\"volume\")"},
-      {[] { PlayerPrefs::SetFloat("volume", 1.f); }, "SetFloat(\"volume\")"},
-      {[] { PlayerPrefs::SetString("volume", "x"); }, "SetString(\"volume\")"},
-      {[] { PlayerPrefs::DeleteKey("volume"); }, "DeleteKey(\"volume\")"},
-      {[] { PlayerPrefs::DeleteAll(); }, "DeleteAll()"},
+      {[] { Prefs::SetInt("volume", 1); }, "SetInt(\"volume\")"},
+      {[] { Prefs::SetFloat("volume", 1.f); }, "SetFloat(\"volume\")"},
+      {[] { Prefs::SetString("volume", "x"); }, "SetString(\"volume\")"},
+      {[] { Prefs::DeleteKey("volume"); }, "DeleteKey(\"volume\")"},
+      {[] { Prefs::DeleteAll(); }, "DeleteAll()"},
   };
   for (const auto& w : writes) {
     Log::Clear();
@@ -305,31 +305,31 @@ TEST_F(PrefsStoreTest, PlayerPrefsWithoutStoreGivesDefaultsAndLogsOneErrorPerWri
 }
 
 TEST_F(PrefsStoreTest, PlayerPrefsForwardsToTheOpenStore) {
-  PlayerPrefs::Open(path_);
-  EXPECT_TRUE(PlayerPrefs::IsOpen());
-  EXPECT_EQ(PlayerPrefs::Path(), path_);
-  PlayerPrefs::SetInt("level", 4);
-  PlayerPrefs::SetFloat("volume", 0.25f);
-  PlayerPrefs::SetString("name", kSqlText);
-  PlayerPrefs::Save();
+  Prefs::Open(path_);
+  EXPECT_TRUE(Prefs::IsOpen());
+  EXPECT_EQ(Prefs::Path(), path_);
+  Prefs::SetInt("level", 4);
+  Prefs::SetFloat("volume", 0.25f);
+  Prefs::SetString("name", kSqlText);
+  Prefs::Save();
   // The process-wide store holds the lock like any other opener.
   PrefsStore other;
   EXPECT_THROW(other.Open(path_, std::chrono::milliseconds(0)), PrefsError);
-  PlayerPrefs::Close();
-  EXPECT_FALSE(PlayerPrefs::IsOpen());
-  EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
+  Prefs::Close();
+  EXPECT_FALSE(Prefs::IsOpen());
+  EXPECT_EQ(Prefs::GetInt("level", -1), -1);
 
-  PlayerPrefs::Open(path_);
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
-  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.25f);
-  EXPECT_EQ(PlayerPrefs::GetString("name"), kSqlText);
-  EXPECT_TRUE(PlayerPrefs::HasKey("name"));
-  PlayerPrefs::DeleteKey("name");
-  EXPECT_FALSE(PlayerPrefs::HasKey("name"));
-  PlayerPrefs::DeleteAll();
-  EXPECT_FALSE(PlayerPrefs::HasKey("level"));
-  PlayerPrefs::Checkpoint();
-  PlayerPrefs::Close();
+  Prefs::Open(path_);
+  EXPECT_EQ(Prefs::GetInt("level"), 4);
+  EXPECT_EQ(Prefs::GetFloat("volume"), 0.25f);
+  EXPECT_EQ(Prefs::GetString("name"), kSqlText);
+  EXPECT_TRUE(Prefs::HasKey("name"));
+  Prefs::DeleteKey("name");
+  EXPECT_FALSE(Prefs::HasKey("name"));
+  Prefs::DeleteAll();
+  EXPECT_FALSE(Prefs::HasKey("level"));
+  Prefs::Checkpoint();
+  Prefs::Close();
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 

@@ -17,8 +17,8 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tol = 1e-4
 class Animation : public ::testing::Test {
  protected:
   Engine engine;
-  GameObject* body = GameObject::Create("Body");
-  GameObject* arm = GameObject::Create("Arm", body->transform());
+  SceneObject* body = SceneObject::Create("Body");
+  SceneObject* arm = SceneObject::Create("Arm", body->transform());
   AnimationClip move{"Move"};
   AnimationClip idle{"Idle"};
   Animator* animator = nullptr;
@@ -29,7 +29,7 @@ class Animation : public ::testing::Test {
     move.SetCurve("", AnimatedProperty::LocalEulerAngles, {{0, {0, 0, 0}}, {2, {0, 90, 0}}});
     idle.SetCurve("Arm", AnimatedProperty::LocalScale, {{0, {1, 1, 1}}, {1, {3, 3, 3}}});
     idle.SetLooping(true);
-    animator = body->AddComponent<Animator>();
+    animator = body->Add<Animator>();
     animator->AddState("Idle", &idle);
     animator->AddState("Move", &move);
   }
@@ -72,7 +72,7 @@ TEST_F(Animation, LoopingClipWrapsAndDefaultStateStartsOnEnable) {
   animator->Play("Idle", 0, 2.25f);
   engine.Step(0.02f);
   ExpectNear(arm->transform()->localScale(), {1.5f, 1.5f, 1.5f});
-  AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo();
+  AnimatorState info = animator->GetCurrentAnimatorStateInfo();
   EXPECT_TRUE(info.IsName("Idle"));
   EXPECT_TRUE(info.loop);
   EXPECT_FLOAT_EQ(info.length, 1.f);

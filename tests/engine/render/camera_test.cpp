@@ -24,7 +24,7 @@ class CameraFixture : public ::testing::Test {
     c.screenHeight = 1920;
     return c;
   }()};
-  Camera* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+  Camera* cam = SceneObject::Create("Main Camera")->Add<Camera>();
 };
 
 TEST_F(CameraFixture, WorkedValuesOfTheDefaultPerspective) {
@@ -33,28 +33,28 @@ TEST_F(CameraFixture, WorkedValuesOfTheDefaultPerspective) {
   EXPECT_FLOAT_EQ(cam->fieldOfView(), 60.f);
   EXPECT_FLOAT_EQ(cam->aspect(), aspect);
   // Straight ahead lands at the screen centre, z being the distance along forward.
-  ExpectNear(cam->WorldToScreenPoint({0, 0, 10}), {540, 960, 10}, 1e-3f);
+  ExpectNear(cam->WorldToScreen({0, 0, 10}), {540, 960, 10}, 1e-3f);
   // The top of the view at distance 10 is 10 tan(fov / 2) up; the right edge aspect times that.
-  ExpectNear(cam->WorldToScreenPoint({0, 10 * tan30, 10}), {540, 1920, 10}, 1e-2f);
-  ExpectNear(cam->WorldToScreenPoint({10 * tan30 * aspect, 0, 10}), {1080, 960, 10}, 1e-2f);
-  ExpectNear(cam->WorldToViewportPoint({-10 * tan30 * aspect, -10 * tan30, 10}), {0, 0, 10}, 1e-5f);
+  ExpectNear(cam->WorldToScreen({0, 10 * tan30, 10}), {540, 1920, 10}, 1e-2f);
+  ExpectNear(cam->WorldToScreen({10 * tan30 * aspect, 0, 10}), {1080, 960, 10}, 1e-2f);
+  ExpectNear(cam->WorldToViewport({-10 * tan30 * aspect, -10 * tan30, 10}), {0, 0, 10}, 1e-5f);
   // Behind the camera, z is negative.
-  EXPECT_LT(cam->WorldToViewportPoint({0, 0, -5}).z, 0.f);
+  EXPECT_LT(cam->WorldToViewport({0, 0, -5}).z, 0.f);
 }
 
 TEST_F(CameraFixture, WorkedValueOfAMovedAndTurnedCamera) {
   cam->transform()->SetPosition({0, 5, -10});
   cam->transform()->LookAt(Vector3(0, 0, 0));
-  ExpectNear(cam->WorldToScreenPoint({0, 0, 0}), {540, 960, std::sqrt(125.f)}, 1e-3f);
+  ExpectNear(cam->WorldToScreen({0, 0, 0}), {540, 960, std::sqrt(125.f)}, 1e-3f);
   // A point to the camera's right lands right of centre.
-  EXPECT_GT(cam->WorldToScreenPoint({1, 0, 0}).x, 540.f);
+  EXPECT_GT(cam->WorldToScreen({1, 0, 0}).x, 540.f);
 }
 
 TEST_F(CameraFixture, OrthographicWorkedValue) {
   cam->SetOrthographic(true);
   cam->SetOrthographicSize(5);
-  ExpectNear(cam->WorldToViewportPoint({0, 5, 3}), {0.5f, 1, 3}, 1e-5f);
-  ExpectNear(cam->WorldToViewportPoint({5 * 1080.f / 1920.f, -5, 7}), {1, 0, 7}, 1e-5f);
+  ExpectNear(cam->WorldToViewport({0, 5, 3}), {0.5f, 1, 3}, 1e-5f);
+  ExpectNear(cam->WorldToViewport({5 * 1080.f / 1920.f, -5, 7}), {1, 0, 7}, 1e-5f);
 }
 
 struct Pose {
@@ -76,24 +76,24 @@ TEST_F(CameraFixture, RoundTripsBetweenWorldViewportAndScreen) {
     cam->SetOrthographic(pose.ortho);
     cam->SetFieldOfView(pose.fov);
     for (const auto& s : screens) {
-      Vector3 world = cam->ScreenToWorldPoint(s);
-      ExpectNear(cam->WorldToScreenPoint(world), s, 2e-2f, "screen -> world -> screen " + ToString(s));
-      Vector3 viewport = cam->ScreenToViewportPoint(s);
-      ExpectNear(cam->ViewportToScreenPoint(viewport), s, 1e-3f);
-      ExpectNear(cam->ViewportToWorldPoint(viewport), world, 1e-3f * (1 + s.z));
+      Vector3 world = cam->ScreenToWorld(s);
+      ExpectNear(cam->WorldToScreen(world), s, 2e-2f, "screen -> world -> screen " + ToString(s));
+      Vector3 viewport = cam->ScreenToViewport(s);
+      ExpectNear(cam->ViewportToScreen(viewport), s, 1e-3f);
+      ExpectNear(cam->ViewportToWorld(viewport), world, 1e-3f * (1 + s.z));
       // The depth of a point is its distance along the camera's forward axis.
       EXPECT_NEAR(glm::dot(world - pose.position, cam->transform()->forward()), s.z, 1e-3f * (1 + s.z));
       // The ray through the point passes through it.
-      Ray ray = cam->ScreenPointToRay(s);
+      Ray ray = cam->ScreenRay(s);
       EXPECT_NEAR(Vec3::Magnitude(ray.direction), 1.f, 1e-5f);
       Vector3 toPoint = world - ray.origin;
       EXPECT_NEAR(Vec3::Magnitude(glm::cross(toPoint, ray.direction)), 0.f, 2e-3f * (1 + s.z));
     }
     const Vector3 worlds[] = {{0, 0, 0}, {4, -3, 20}, {-10, 7, 5}};
     for (const auto& w : worlds) {
-      Vector3 v = cam->WorldToViewportPoint(w);
+      Vector3 v = cam->WorldToViewport(w);
       if (v.z <= cam->nearClipPlane()) continue;  // behind the camera there is no screen point
-      ExpectNear(cam->ViewportToWorldPoint(v), w, 1e-3f * (1 + v.z), "world -> viewport -> world " + ToString(w));
+      ExpectNear(cam->ViewportToWorld(v), w, 1e-3f * (1 + v.z), "world -> viewport -> world " + ToString(w));
     }
   }
 }
@@ -116,7 +116,7 @@ TEST_F(CameraFixture, ProjectionMapsTheClipPlanesToTheDepthRange) {
 TEST_F(CameraFixture, ScreenSizeChangesTheAspect) {
   Screen::SetSize(1920, 1080);
   EXPECT_FLOAT_EQ(cam->aspect(), 1920.f / 1080.f);
-  ExpectNear(cam->WorldToScreenPoint({0, 0, 3}), {960, 540, 3}, 1e-3f);
+  ExpectNear(cam->WorldToScreen({0, 0, 3}), {960, 540, 3}, 1e-3f);
   cam->SetAspect(1.f);
   EXPECT_FLOAT_EQ(cam->aspect(), 1.f);
 }
@@ -124,20 +124,20 @@ TEST_F(CameraFixture, ScreenSizeChangesTheAspect) {
 TEST(CameraMain, PrefersTheFirstEnabledTaggedCamera) {
   Engine engine;
   EXPECT_EQ(Camera::main(), nullptr);
-  auto* first = GameObject::Create("first")->AddComponent<Camera>();
+  auto* first = SceneObject::Create("first")->Add<Camera>();
   EXPECT_EQ(Camera::main(), first) << "without a tag, the first enabled camera";
-  auto* taggedObject = GameObject::Create("tagged");
+  auto* taggedObject = SceneObject::Create("tagged");
   taggedObject->SetTag("MainCamera");
-  auto* tagged = taggedObject->AddComponent<Camera>();
-  auto* laterObject = GameObject::Create("later");
+  auto* tagged = taggedObject->Add<Camera>();
+  auto* laterObject = SceneObject::Create("later");
   laterObject->SetTag("MainCamera");
-  auto* later = laterObject->AddComponent<Camera>();
+  auto* later = laterObject->Add<Camera>();
   EXPECT_EQ(Camera::main(), tagged);
   tagged->SetEnabled(false);
   EXPECT_EQ(Camera::main(), later);
   laterObject->SetActive(false);
   EXPECT_EQ(Camera::main(), first);
-  Object::DestroyImmediate(first->gameObject());
+  Object::DestroyImmediate(first->sceneObject());
   EXPECT_EQ(Camera::main(), nullptr);
   EXPECT_TRUE(Camera::allCameras().empty());
 }

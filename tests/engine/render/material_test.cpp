@@ -115,8 +115,8 @@ class RendererMaterials : public ::testing::Test {
  protected:
   Engine engine;
   Material shared{"Shared"};
-  MeshRenderer* a = GameObject::Create("a")->AddComponent<MeshRenderer>();
-  MeshRenderer* b = GameObject::Create("b")->AddComponent<MeshRenderer>();
+  MeshRenderer* a = SceneObject::Create("a")->Add<MeshRenderer>();
+  MeshRenderer* b = SceneObject::Create("b")->Add<MeshRenderer>();
   void SetUp() override {
     a->SetSharedMaterial(&shared);
     b->SetSharedMaterial(&shared);
@@ -170,7 +170,7 @@ TEST_F(RendererMaterials, SetMaterialInstallsACopy) {
 
 TEST_F(RendererMaterials, InstanceDiesWithItsRendererAndSharedMaterialCanGoFirst) {
   Ref<Material> instance = a->material();
-  Object::DestroyImmediate(a->gameObject());
+  Object::DestroyImmediate(a->sceneObject());
   EXPECT_FALSE(instance);
 
   auto temporary = std::make_unique<Material>("Temporary");

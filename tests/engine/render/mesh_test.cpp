@@ -90,7 +90,7 @@ TEST(Primitives, ClosedShapesEncloseTheirVolume) {
     float volume;
     float tolerance;
   };
-  const float pi = Mathf::PI;
+  const float pi = engine::kPi;
   const Case cases[] = {{"cube", 1.f, 1e-4f},
                         {"sphere", pi / 6.f, 0.03f},
                         {"cylinder", pi * 0.25f * 2.f, 0.03f},
@@ -149,9 +149,9 @@ TEST(MeshData, InvalidDataIsRejectedAndLeavesTheMeshAsItWas) {
 
 TEST(RendererBounds, MeshBoundsFollowTheTransform) {
   Engine engine;
-  auto* go = GameObject::Create("box");
-  go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("cube"));
-  auto* r = go->AddComponent<MeshRenderer>();
+  auto* go = SceneObject::Create("box");
+  go->Add<MeshFilter>()->SetSharedMesh(Mesh::Primitive("cube"));
+  auto* r = go->Add<MeshRenderer>();
   go->transform()->SetPosition({1, 2, 3});
   go->transform()->SetLocalScale({2, 2, 2});
   go->transform()->SetLocalEulerAngles({0, 45, 0});
@@ -160,7 +160,7 @@ TEST(RendererBounds, MeshBoundsFollowTheTransform) {
   ExpectNear(b.extents, {std::sqrt(2.f), 1, std::sqrt(2.f)}, "a 2-unit cube turned 45 degrees");
 
   // The filter's own mesh is a copy; editing it leaves the shared primitive alone.
-  auto* filter = go->GetComponent<MeshFilter>();
+  auto* filter = go->Get<MeshFilter>();
   Mesh* own = filter->mesh();
   EXPECT_NE(own, Mesh::Primitive("cube"));
   own->SetVertices(std::vector<Vector3>(own->vertexCount(), Vector3(0, 0, 0)));
@@ -173,7 +173,7 @@ TEST(SkinnedMeshRenderer, BlendShapeWeightsAreCheckedAgainstTheMesh) {
   Mesh m("face");
   m.SetVertices({{0, 0, 0}, {1, 0, 0}});
   m.AddBlendShape("open", {{0, 1, 0}, {0, 1, 0}});
-  auto* r = GameObject::Create("face")->AddComponent<SkinnedMeshRenderer>();
+  auto* r = SceneObject::Create("face")->Add<SkinnedMeshRenderer>();
   r->SetSharedMesh(&m);
   r->SetBlendShapeWeight(0, 75.f);
   EXPECT_FLOAT_EQ(r->GetBlendShapeWeight(0), 75.f);

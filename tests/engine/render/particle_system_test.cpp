@@ -13,8 +13,8 @@ constexpr float kFrame = 0.05f;
 class Particles : public ::testing::Test {
  protected:
   Engine engine;
-  GameObject* go = GameObject::CreateInactive("fx");
-  ParticleSystem* ps = go->AddComponent<ParticleSystem>();
+  SceneObject* go = SceneObject::CreateInactive("fx");
+  ParticleSystem* ps = go->Add<ParticleSystem>();
   void SetUp() override {
     ps->main.playOnAwake = false;
     ps->emission.rateOverTime = 0.f;

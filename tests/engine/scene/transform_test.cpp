@@ -24,11 +24,11 @@ class SceneGraph : public ::testing::Test {
 };
 
 TEST_F(SceneGraph, WorldPlacementFollowsTheParentChain) {
-  auto* parent = GameObject::Create("p")->transform();
+  auto* parent = SceneObject::Create("p")->transform();
   parent->SetPosition({10, 0, 0});
   parent->SetRotation(Quat::Euler(0, 90, 0));
   parent->SetLocalScale({2, 2, 2});
-  auto* child = GameObject::Create("c", parent)->transform();
+  auto* child = SceneObject::Create("c", parent)->transform();
   child->SetLocalPosition({0, 0, 1});
   ExpectVec(child->position(), {12, 0, 0});
   ExpectVec(child->forward(), Vec3::right);
@@ -42,21 +42,21 @@ TEST_F(SceneGraph, WorldPlacementFollowsTheParentChain) {
 struct ParentWatcher : Behaviour {
   int changes = 0;
   bool destroySelf = false;
-  void OnTransformParentChanged() override {
+  void OnParentChanged() override {
     ++changes;
-    if (destroySelf) Object::DestroyImmediate(gameObject());
+    if (destroySelf) Object::DestroyImmediate(sceneObject());
   }
 };
 
 TEST_F(SceneGraph, ParentChangeReachesTheMovedObjectAndEverythingBelowIt) {
-  auto* a = GameObject::Create("a")->transform();
-  auto* b = GameObject::Create("b")->transform();
-  auto* moved = GameObject::Create("moved", a);
-  auto* child = GameObject::Create("child", moved->transform());
-  auto* grandchild = GameObject::Create("grandchild", child->transform());
-  auto* onMoved = moved->AddComponent<ParentWatcher>();
-  auto* onGrandchild = grandchild->AddComponent<ParentWatcher>();
-  auto* onA = a->gameObject()->AddComponent<ParentWatcher>();
+  auto* a = SceneObject::Create("a")->transform();
+  auto* b = SceneObject::Create("b")->transform();
+  auto* moved = SceneObject::Create("moved", a);
+  auto* child = SceneObject::Create("child", moved->transform());
+  auto* grandchild = SceneObject::Create("grandchild", child->transform());
+  auto* onMoved = moved->Add<ParentWatcher>();
+  auto* onGrandchild = grandchild->Add<ParentWatcher>();
+  auto* onA = a->sceneObject()->Add<ParentWatcher>();
   moved->transform()->SetParent(b);
   EXPECT_EQ(onMoved->changes, 1);
   EXPECT_EQ(onGrandchild->changes, 1);
@@ -64,11 +64,11 @@ TEST_F(SceneGraph, ParentChangeReachesTheMovedObjectAndEverythingBelowIt) {
 }
 
 TEST_F(SceneGraph, ParentChangeHookMayDestroyItsObject) {
-  auto* b = GameObject::Create("b")->transform();
-  auto* moved = GameObject::Create("moved");
-  GameObject::Create("child", moved->transform())->AddComponent<ParentWatcher>();
-  moved->AddComponent<ParentWatcher>()->destroySelf = true;
-  Ref<GameObject> ref(moved);
+  auto* b = SceneObject::Create("b")->transform();
+  auto* moved = SceneObject::Create("moved");
+  SceneObject::Create("child", moved->transform())->Add<ParentWatcher>();
+  moved->Add<ParentWatcher>()->destroySelf = true;
+  Ref<SceneObject> ref(moved);
   moved->transform()->SetParent(b);
   EXPECT_FALSE(ref);
   EXPECT_EQ(b->childCount(), 0);
@@ -81,11 +81,11 @@ TEST_F(SceneGraph, SetParentDuringTeardownIsRefused) {
     std::function<void()> onDisable;
     void OnDisable() override { onDisable(); }
   };
-  auto* outside = GameObject::Create("outside");
-  auto* dying = GameObject::Create("dying");
-  auto* child = GameObject::Create("child", dying->transform());
-  Ref<GameObject> childRef(child), outsideRef(outside);
-  dying->AddComponent<Mover>()->onDisable = [&] {
+  auto* outside = SceneObject::Create("outside");
+  auto* dying = SceneObject::Create("dying");
+  auto* child = SceneObject::Create("child", dying->transform());
+  Ref<SceneObject> childRef(child), outsideRef(outside);
+  dying->Add<Mover>()->onDisable = [&] {
     child->transform()->SetParent(nullptr);
     outside->transform()->SetParent(dying->transform());
   };
@@ -97,10 +97,10 @@ TEST_F(SceneGraph, SetParentDuringTeardownIsRefused) {
 }
 
 TEST_F(SceneGraph, SetParentKeepsWorldPlacementOrLocalValues) {
-  auto* a = GameObject::Create("a")->transform();
+  auto* a = SceneObject::Create("a")->transform();
   a->SetPosition({5, 0, 0});
   a->SetEulerAngles({0, 90, 0});
-  auto* b = GameObject::Create("b")->transform();
+  auto* b = SceneObject::Create("b")->transform();
   b->SetPosition({1, 2, 3});
   b->SetParent(a, true);
   ExpectVec(b->position(), {1, 2, 3});
@@ -115,10 +115,10 @@ TEST_F(SceneGraph, SetParentKeepsWorldPlacementOrLocalValues) {
 }
 
 TEST_F(SceneGraph, SiblingOrderAndFind) {
-  auto* root = GameObject::Create("root")->transform();
-  auto* x = GameObject::Create("x", root)->transform();
-  auto* y = GameObject::Create("y", root)->transform();
-  auto* z = GameObject::Create("z", y)->transform();
+  auto* root = SceneObject::Create("root")->transform();
+  auto* x = SceneObject::Create("x", root)->transform();
+  auto* y = SceneObject::Create("y", root)->transform();
+  auto* z = SceneObject::Create("z", y)->transform();
   EXPECT_EQ(root->childCount(), 2);
   EXPECT_EQ(root->GetChild(1), y);
   EXPECT_EQ(root->GetChild(5), nullptr);
@@ -132,53 +132,53 @@ TEST_F(SceneGraph, SiblingOrderAndFind) {
 }
 
 TEST_F(SceneGraph, ForwardSetterLooksAlongWithWorldUp) {
-  auto* t = GameObject::Create("t")->transform();
+  auto* t = SceneObject::Create("t")->transform();
   t->SetForward({1, 0, 1});
   ExpectVec(t->eulerAngles(), {0, 45, 0}, 1e-3f);
   ExpectVec(t->up(), Vec3::up);
 }
 
 TEST_F(SceneGraph, ComponentQueriesIncludingInactiveAndDerived) {
-  auto* root = GameObject::Create("root");
-  auto* mid = GameObject::Create("mid", root->transform());
-  auto* leaf = GameObject::Create("leaf", mid->transform());
-  auto* onLeaf = leaf->AddComponent<DerivedMarker>();
-  auto* onRoot = root->AddComponent<Marker>();
-  EXPECT_EQ(leaf->GetComponentInParent<Marker>(), onLeaf);
-  EXPECT_EQ(mid->GetComponentInParent<Marker>(), onRoot);
-  EXPECT_EQ(root->GetComponentInChildren<DerivedMarker>(), onLeaf);
+  auto* root = SceneObject::Create("root");
+  auto* mid = SceneObject::Create("mid", root->transform());
+  auto* leaf = SceneObject::Create("leaf", mid->transform());
+  auto* onLeaf = leaf->Add<DerivedMarker>();
+  auto* onRoot = root->Add<Marker>();
+  EXPECT_EQ(leaf->GetInParents<Marker>(), onLeaf);
+  EXPECT_EQ(mid->GetInParents<Marker>(), onRoot);
+  EXPECT_EQ(root->GetInChildren<DerivedMarker>(), onLeaf);
   mid->SetActive(false);
-  EXPECT_EQ(root->GetComponentInChildren<DerivedMarker>(), nullptr);
-  EXPECT_EQ(root->GetComponentInChildren<DerivedMarker>(true), onLeaf);
+  EXPECT_EQ(root->GetInChildren<DerivedMarker>(), nullptr);
+  EXPECT_EQ(root->GetInChildren<DerivedMarker>(true), onLeaf);
   std::vector<Marker*> all;
-  root->GetComponentsInChildren<Marker>(all, true);
+  root->GetAllInChildren<Marker>(all, true);
   EXPECT_EQ(all, (std::vector<Marker*>{onRoot, onLeaf}));
-  EXPECT_EQ(engine.FindObjectsOfType<Marker>(false).size(), 1u);
-  EXPECT_EQ(engine.FindObjectsOfType<Marker>(true).size(), 2u);
+  EXPECT_EQ(engine.FindAll<Marker>(false).size(), 1u);
+  EXPECT_EQ(engine.FindAll<Marker>(true).size(), 2u);
 }
 
 TEST_F(SceneGraph, RefToDestroyedComponentReadsEmpty) {
-  auto* go = GameObject::Create("g");
-  Ref<Marker> ref(go->AddComponent<Marker>());
+  auto* go = SceneObject::Create("g");
+  Ref<Marker> ref(go->Add<Marker>());
   Ref<Transform> tref(go->transform());
   Object::DestroyImmediate(ref.Get());
   EXPECT_FALSE(ref);
   EXPECT_TRUE(tref);
-  EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(go->Get<Marker>(), nullptr);
   Object::Destroy(go);
   EXPECT_TRUE(tref);  // still alive inside the frame
   engine.Step(0.01f);
   EXPECT_FALSE(tref);
   // A new object in the freed slot does not revive the old reference.
-  auto* other = GameObject::Create("other");
+  auto* other = SceneObject::Create("other");
   EXPECT_FALSE(tref);
   EXPECT_NE(Ref<Transform>(other->transform()).id(), tref.id());
 }
 
 TEST_F(SceneGraph, ChildMovedOutOfADestroyedParentSurvivesAndCanBeDestroyedLater) {
-  auto* parent = GameObject::Create("parent");
-  auto* child = GameObject::Create("child", parent->transform());
-  Ref<GameObject> childRef(child);
+  auto* parent = SceneObject::Create("parent");
+  auto* child = SceneObject::Create("child", parent->transform());
+  Ref<SceneObject> childRef(child);
   Object::Destroy(parent);
   child->transform()->SetParent(nullptr);
   engine.Step(0.01f);
@@ -189,12 +189,12 @@ TEST_F(SceneGraph, ChildMovedOutOfADestroyedParentSurvivesAndCanBeDestroyedLater
 }
 
 TEST_F(SceneGraph, SurvivorsOutliveSceneLoads) {
-  auto* keep = GameObject::Create("keep");
-  keep->DontDestroyOnLoad();
-  Ref<GameObject> gone(GameObject::Create("gone"));
+  auto* keep = SceneObject::Create("keep");
+  keep->KeepAcrossSceneLoads();
+  Ref<SceneObject> gone(SceneObject::Create("gone"));
   int loaded = 0;
   engine.AddSceneLoadedListener({}, [&] { ++loaded; });
-  engine.LoadScene("Next", [] { GameObject::Create("fresh"); });
+  engine.LoadScene("Next", [] { SceneObject::Create("fresh"); });
   EXPECT_FALSE(gone);
   EXPECT_TRUE(Object::IsAlive(keep));
   EXPECT_NE(engine.activeScene().FindRoot("fresh"), nullptr);
@@ -202,9 +202,9 @@ TEST_F(SceneGraph, SurvivorsOutliveSceneLoads) {
 }
 
 TEST_F(SceneGraph, RectTransformLayoutInsideParent) {
-  auto* canvas = GameObject::Create("canvas", nullptr, true)->rectTransform();
+  auto* canvas = SceneObject::Create("canvas", nullptr, true)->rectTransform();
   canvas->SetSizeDelta({1080, 1920});
-  auto* panel = GameObject::Create("panel", canvas, true)->rectTransform();
+  auto* panel = SceneObject::Create("panel", canvas, true)->rectTransform();
   // stretch horizontally with 40 px margins, 200 high, anchored to the top
   panel->SetAnchors({0, 1}, {1, 1});
   panel->SetPivot({0.5f, 1});

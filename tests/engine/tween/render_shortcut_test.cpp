@@ -27,7 +27,7 @@ bool Near(const Color& a, const Color& b) {
 }
 
 TEST_F(RenderShortcutTest, GraphicColourAndAlpha) {
-  auto* image = GameObject::Create("img", nullptr, true)->AddComponent<Image>();
+  auto* image = SceneObject::Create("img", nullptr, true)->Add<Image>();
   image->SetColor({1, 0, 0, 1});
   Tween c = Tweens::ToColor(image, Color(0, 0, 1, 0), 1.f);
   Steps(2, 0.25f);
@@ -42,8 +42,8 @@ TEST_F(RenderShortcutTest, GraphicColourAndAlpha) {
 TEST_F(RenderShortcutTest, RendererInstanceLeavesTheSharedMaterialAlone) {
   Material shared("shared");
   shared.SetColor(colorId, {1, 1, 1, 1});
-  auto* r1 = GameObject::Create("r1")->AddComponent<MeshRenderer>();
-  auto* r2 = GameObject::Create("r2")->AddComponent<MeshRenderer>();
+  auto* r1 = SceneObject::Create("r1")->Add<MeshRenderer>();
+  auto* r2 = SceneObject::Create("r2")->Add<MeshRenderer>();
   r1->SetSharedMaterial(&shared);
   r2->SetSharedMaterial(&shared);
 
@@ -76,14 +76,14 @@ TEST_F(RenderShortcutTest, MaterialColourAlphaAndTextureOffset) {
 }
 
 TEST_F(RenderShortcutTest, RendererTextureOffsetOnItsInstance) {
-  auto* r = GameObject::Create("r")->AddComponent<MeshRenderer>();
+  auto* r = SceneObject::Create("r")->Add<MeshRenderer>();
   Tweens::TextureOffset(r, mainTexId, {1, 0}, 1.f);
   Steps(4, 0.25f);
   EXPECT_TRUE(Vec2::Approximately(r->material()->GetTextureOffset(mainTexId), {1, 0}));
 }
 
 TEST_F(RenderShortcutTest, CameraFieldOfView) {
-  auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+  auto* cam = SceneObject::Create("cam")->Add<Camera>();
   cam->SetFieldOfView(60.f);
   Tweens::FieldOfView(cam, 40.f, 1.f).SetEase(Ease::OutQuad);
   Steps(2, 0.25f);
@@ -94,11 +94,11 @@ TEST_F(RenderShortcutTest, TweenDiesWithItsMaterialOrRenderer) {
   auto m = std::make_unique<Material>("temp");
   int killed = 0;
   Tweens::Fade(m.get(), colorId, 0.f, 1.f).OnKill([&] { ++killed; });
-  auto* r = GameObject::Create("r")->AddComponent<MeshRenderer>();
+  auto* r = SceneObject::Create("r")->Add<MeshRenderer>();
   Tweens::Fade(r, colorId, 0.f, 1.f).OnKill([&] { ++killed; });
   engine.Step(0.25f);
   m.reset();
-  Object::DestroyImmediate(r->gameObject());
+  Object::DestroyImmediate(r->sceneObject());
   engine.Step(0.25f);
   EXPECT_EQ(killed, 2);
 }

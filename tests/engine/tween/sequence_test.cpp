@@ -231,7 +231,7 @@ TEST_F(SequenceTest, OnKillRunsOncePerWayOfEnding) {
   for (auto [way, name] : ways) {
     SCOPED_TRACE(name);
     trace.clear();
-    auto* target = GameObject::Create("target");
+    auto* target = SceneObject::Create("target");
     int killed = 0;
     engine::Sequence s;
     engine::Sequence inner = Tweens::Sequence().AppendCallback([&] {
@@ -271,7 +271,7 @@ TEST_F(SequenceTest, OnKillRunsOncePerWayOfEnding) {
 }
 
 TEST_F(SequenceTest, DestroyedTargetOfANestedTweenStopsTheSequenceWithoutWrites) {
-  auto* a = GameObject::Create("a");
+  auto* a = SceneObject::Create("a");
   Probe p;
   int killed = 0;
   // The sequence's own target is the first one appended (none here), so the nested tween's check

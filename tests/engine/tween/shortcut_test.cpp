@@ -13,20 +13,20 @@ class ShortcutTest : public TweenFixture {
  protected:
   void SetUp() override {
     TweenFixture::SetUp();
-    parent = GameObject::Create("parent");
+    parent = SceneObject::Create("parent");
     parent->transform()->SetPosition({10, 0, 0});
-    child = GameObject::Create("child", parent->transform());
+    child = SceneObject::Create("child", parent->transform());
     child->transform()->SetLocalPosition({1, 2, 3});
     child->transform()->SetLocalScale({1, 2, 3});
-    auto* canvas = GameObject::Create("canvas", nullptr, true);
-    rect = GameObject::Create("rect", canvas->transform(), true)->rectTransform();
+    auto* canvas = SceneObject::Create("canvas", nullptr, true);
+    rect = SceneObject::Create("rect", canvas->transform(), true)->rectTransform();
     rect->SetAnchoredPosition({4, 8});
     rect->SetSizeDelta({100, 50});
   }
 
  public:  // read by the case table's functions
-  GameObject* parent = nullptr;
-  GameObject* child = nullptr;
+  SceneObject* parent = nullptr;
+  SceneObject* child = nullptr;
   RectTransform* rect = nullptr;
 };
 

@@ -31,7 +31,7 @@ class TweenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::Clear();
-    go = engine::GameObject::Create("mover");
+    go = engine::SceneObject::Create("mover");
   }
   void Steps(int frames, float dt) {
     for (int i = 0; i < frames; ++i) engine.Step(dt);
@@ -42,7 +42,7 @@ class TweenFixture : public ::testing::Test {
   [[nodiscard]] float X() const { return go->transform()->localPosition().x; }
 
   engine::Engine engine;
-  engine::GameObject* go = nullptr;
+  engine::SceneObject* go = nullptr;
   std::vector<std::string> trace;
 };
 

@@ -53,20 +53,20 @@ class CreatesInUpdate : public Behaviour {
  public:
   Probe* probe = nullptr;
   float seenInLate = -1.f;
-  void Update() override {
+  void OnFrame() override {
     if (Time::frameCount() == 2) Tweens::To(probe->Get(), probe->Set(), 1.f, 1.f);
   }
-  void LateUpdate() override {
+  void OnLateFrame() override {
     if (Time::frameCount() == 2) seenInLate = probe->value;
   }
 };
 
 TEST_F(TweenTest, TweenCreatedInAnUpdateHookAdvancesInThatFramesTweenUpdate) {
   Probe p;
-  auto* c = go->AddComponent<CreatesInUpdate>();
+  auto* c = go->Add<CreatesInUpdate>();
   c->probe = &p;
   Steps(2, 0.25f);
-  EXPECT_FLOAT_EQ(c->seenInLate, 0.25f) << "normal tweens update after the Update hooks of the same frame";
+  EXPECT_FLOAT_EQ(c->seenInLate, 0.25f) << "normal tweens update after the OnFrame hooks of the same frame";
 }
 
 struct LoopCase {
@@ -160,16 +160,16 @@ class Watcher : public Behaviour {
  public:
   Probe *normal = nullptr, *late = nullptr;
   float normalInUpdate = -1, lateInUpdate = -1, lateInLate = -1;
-  void Update() override {
+  void OnFrame() override {
     normalInUpdate = normal->value;
     lateInUpdate = late->value;
   }
-  void LateUpdate() override { lateInLate = late->value; }
+  void OnLateFrame() override { lateInLate = late->value; }
 };
 
 TEST_F(TweenTest, UpdateKindsRunInTheirPhaseAndManualOnlyWhenAsked) {
   Probe normal, late, manual;
-  auto* w = go->AddComponent<Watcher>();
+  auto* w = go->Add<Watcher>();
   w->normal = &normal;
   w->late = &late;
   FloatTween(normal, 1.f, 1.f);
@@ -177,9 +177,9 @@ TEST_F(TweenTest, UpdateKindsRunInTheirPhaseAndManualOnlyWhenAsked) {
   Tween m = FloatTween(manual, 1.f, 1.f).SetUpdate(UpdateKind::Manual);
   engine.Step(0.25f);
   engine.Step(0.25f);
-  EXPECT_FLOAT_EQ(w->normalInUpdate, 0.25f) << "Update hooks see the previous frame's normal tweens";
+  EXPECT_FLOAT_EQ(w->normalInUpdate, 0.25f) << "OnFrame hooks see the previous frame's normal tweens";
   EXPECT_FLOAT_EQ(w->lateInUpdate, 0.25f);
-  EXPECT_FLOAT_EQ(w->lateInLate, 0.25f) << "late tweens run after the LateUpdate hooks";
+  EXPECT_FLOAT_EQ(w->lateInLate, 0.25f) << "late tweens run after the OnLateFrame hooks";
   EXPECT_FLOAT_EQ(late.value, 0.5f);
   EXPECT_EQ(manual.writes, 0);
   Tweens::ManualUpdate(0.5f, 0.5f);
@@ -235,7 +235,7 @@ TEST_F(TweenTest, KillWithoutCompletionLeavesTheValueAndWithCompletionSetsTheEnd
 }
 
 TEST_F(TweenTest, DestroyedTargetKillsTheTweenBeforeItWritesAgain) {
-  auto* other = GameObject::Create("target");
+  auto* other = SceneObject::Create("target");
   Probe p;
   int killed = 0;
   Tween t = FloatTween(p, 1.f, 1.f).SetTarget(other->transform()).OnKill([&] { ++killed; });
@@ -253,7 +253,7 @@ TEST_F(TweenTest, DestroyedTargetKillsTheTweenBeforeItWritesAgain) {
 }
 
 TEST_F(TweenTest, TargetDestroyedInsideItsOwnCallbackIsNotWrittenAgain) {
-  auto* other = GameObject::Create("target");
+  auto* other = SceneObject::Create("target");
   Transform* tr = other->transform();
   int killed = 0, writesAfter = 0;
   bool destroyed = false;
@@ -261,7 +261,7 @@ TEST_F(TweenTest, TargetDestroyedInsideItsOwnCallbackIsNotWrittenAgain) {
       .OnUpdate([&] {
         if (destroyed) ++writesAfter;
         destroyed = true;
-        Object::DestroyImmediate(tr->gameObject());
+        Object::DestroyImmediate(tr->sceneObject());
       })
       .OnKill([&] { ++killed; });
   Steps(3, 0.25f);
@@ -270,7 +270,7 @@ TEST_F(TweenTest, TargetDestroyedInsideItsOwnCallbackIsNotWrittenAgain) {
 }
 
 TEST_F(TweenTest, PausedTweenOfADestroyedTargetIsStillKilled) {
-  auto* other = GameObject::Create("target");
+  auto* other = SceneObject::Create("target");
   int killed = 0;
   Tween t = Tweens::Scale(other->transform(), 2.f, 1.f).OnKill([&] { ++killed; });
   t.Pause();
@@ -290,7 +290,7 @@ TEST_F(TweenTest, OnKillRunsOncePerWayOfEnding) {
   };
   for (auto [way, name] : ways) {
     SCOPED_TRACE(name);
-    auto* target = GameObject::Create("t");
+    auto* target = SceneObject::Create("t");
     int killed = 0;
     bool activeInsideOnKill = true;
     Tween t;
@@ -424,7 +424,7 @@ TEST_F(TweenTest, SnappingWritesWholeNumbers) {
 }
 
 TEST_F(TweenTest, KillByIdAndTargetReachOnlyTopLevelMatches) {
-  auto* a = GameObject::Create("a");
+  auto* a = SceneObject::Create("a");
   Probe p1, p2, p3;
   FloatTween(p1, 1.f, 1.f).SetId("x");
   FloatTween(p2, 1.f, 1.f).SetId("y").SetTarget(a);

@@ -143,7 +143,7 @@ TEST(SdlAudioSinkTest, FollowsTheEngineVoices) {
   AudioClip loopClip("loop", 1, 1000, std::vector<float>(1000, 0.25f));
   AudioClip blip("blip", 1, 1000, std::vector<float>(100, 0.5f));
 
-  auto* source = GameObject::Create("speaker")->AddComponent<AudioSource>();
+  auto* source = SceneObject::Create("speaker")->Add<AudioSource>();
   source->SetClip(&loopClip);
   source->SetLoop(true);
   source->SetVolume(0.5f);

@@ -41,9 +41,9 @@ EngineConfig Rendered() {
 }
 
 void BlackCamera() {
-  GameObject* go = GameObject::Create("Camera");
+  SceneObject* go = SceneObject::Create("Camera");
   go->transform()->SetPosition({0, 0, -kCameraDistance});
-  auto* cam = go->AddComponent<Camera>();
+  auto* cam = go->Add<Camera>();
   cam->SetFieldOfView(60.f);
   cam->SetClearFlags(CameraClearFlags::SolidColor);
   cam->SetBackgroundColor(Color::black());
@@ -53,13 +53,13 @@ void BlackCamera() {
 class GizmoScript : public Behaviour, public GizmoDrawer {
  public:
   std::function<void()> draw;
-  void OnDrawGizmos() override {
+  void OnDrawDebug() override {
     if (draw) draw();
   }
 };
 
 void AddGizmos(std::function<void()> draw) {
-  GameObject::Create("gizmos")->AddComponent<GizmoScript>()->draw = std::move(draw);
+  SceneObject::Create("gizmos")->Add<GizmoScript>()->draw = std::move(draw);
 }
 
 const Color kSolid(1.f, 0.f, 1.f), kWire(0.f, 1.f, 1.f);
@@ -139,10 +139,10 @@ TEST(DisplayGizmos, SolidSpheresAreDepthTestedAndBlendOnlyTheirNearSide) {
   Material cubeMaterial("green", "Unlit/Color");
   cubeMaterial.SetColor("_Color", green);
   for (float x : {-1.1f, 1.1f}) {
-    GameObject* go = GameObject::Create("cube");
+    SceneObject* go = SceneObject::Create("cube");
     go->transform()->SetPosition({x, 0, 0});
-    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive("cube"));
-    go->AddComponent<MeshRenderer>()->SetSharedMaterial(&cubeMaterial);
+    go->Add<MeshFilter>()->SetSharedMesh(Mesh::Primitive("cube"));
+    go->Add<MeshRenderer>()->SetSharedMaterial(&cubeMaterial);
   }
   AddGizmos([&] {
     Gizmos::SetColor(kSolid);
@@ -189,7 +189,7 @@ class KeyScript : public Behaviour {
   std::vector<std::function<void()>> steps;
   std::vector<bool> shown;
   std::size_t frame = 0;
-  void Update() override {
+  void OnFrame() override {
     shown.push_back(desktop::GlRenderer::Current()->drawGizmos());
     if (frame < steps.size()) steps[frame]();
     else desktop::RequestQuit();
@@ -206,7 +206,7 @@ TEST(DisplayGizmos, F3TogglesGizmosInTheWindow) {
   int passesWhileOn = 0;
   auto build = [&] {
     BlackCamera();
-    script = GameObject::Create("keys")->AddComponent<KeyScript>();
+    script = SceneObject::Create("keys")->Add<KeyScript>();
     script->steps = {
         [] { PushF3(SDL_KEYDOWN, false); },
         [] { PushF3(SDL_KEYDOWN, true); },

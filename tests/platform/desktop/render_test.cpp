@@ -61,9 +61,9 @@ Frame Render(const std::function<void(std::vector<std::unique_ptr<Asset>>& keep)
 }
 
 Camera* BlackCamera(const Vector3& position, float fov = 60.f) {
-  GameObject* go = GameObject::Create("Camera");
+  SceneObject* go = SceneObject::Create("Camera");
   go->transform()->SetPosition(position);
-  auto* cam = go->AddComponent<Camera>();
+  auto* cam = go->Add<Camera>();
   cam->SetFieldOfView(fov);
   cam->SetClearFlags(CameraClearFlags::SolidColor);
   cam->SetBackgroundColor(Color::black());
@@ -71,19 +71,19 @@ Camera* BlackCamera(const Vector3& position, float fov = 60.f) {
 }
 
 Light* Sun(const Vector3& shineDirection) {
-  GameObject* go = GameObject::Create("Sun");
+  SceneObject* go = SceneObject::Create("Sun");
   go->transform()->SetRotation(Quat::LookRotation(shineDirection));
-  auto* l = go->AddComponent<Light>();
+  auto* l = go->Add<Light>();
   l->SetType(LightType::Directional);
   return l;
 }
 
 MeshRenderer* Shape(const char* mesh, Material* m, const Vector3& position, const Quaternion& rotation = Quat::identity) {
-  GameObject* go = GameObject::Create(mesh);
+  SceneObject* go = SceneObject::Create(mesh);
   go->transform()->SetPosition(position);
   go->transform()->SetRotation(rotation);
-  go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive(mesh));
-  auto* r = go->AddComponent<MeshRenderer>();
+  go->Add<MeshFilter>()->SetSharedMesh(Mesh::Primitive(mesh));
+  auto* r = go->Add<MeshRenderer>();
   r->SetSharedMaterial(m);
   return r;
 }
@@ -184,7 +184,7 @@ TEST(DisplayRender, PerspectiveFollowsTheFieldOfView) {
 // Draws a red line across the screen every frame, over whatever is there.
 class LineDrawer : public Behaviour {
  public:
-  void Update() override { Debug::DrawLine({-10, 0, 0}, {10, 0, 0}, Color::red(), 0.f, false); }
+  void OnFrame() override { Debug::DrawLine({-10, 0, 0}, {10, 0, 0}, Color::red(), 0.f, false); }
 };
 
 TEST(DisplayRender, ParticlesAsBillboardsAndDebugLines) {
@@ -192,9 +192,9 @@ TEST(DisplayRender, ParticlesAsBillboardsAndDebugLines) {
   Frame f = Render(
       [&](Keeper&) {
         BlackCamera({0, 0, -5});
-        GameObject* go = GameObject::Create("burst");
+        SceneObject* go = SceneObject::Create("burst");
         go->transform()->SetPosition({0, 1, 0});
-        auto* ps = go->AddComponent<ParticleSystem>();
+        auto* ps = go->Add<ParticleSystem>();
         ps->main.playOnAwake = false;
         ps->main.startSpeed = 0.f;
         ps->main.startSize = 1.f;
@@ -203,7 +203,7 @@ TEST(DisplayRender, ParticlesAsBillboardsAndDebugLines) {
         ps->shape.shapeType = ParticleSystemShapeType::Sphere;
         ps->shape.radius = 0.f;
         ps->Emit(5);
-        GameObject::Create("lines")->AddComponent<LineDrawer>();
+        SceneObject::Create("lines")->Add<LineDrawer>();
       },
       3);
   const float ppu = kH / (2.f * 5.f * std::tan(30.f * kDeg2Rad));
@@ -219,14 +219,14 @@ TEST(DisplayRender, ParticlesAsBillboardsAndDebugLines) {
   EXPECT_LT(f.At(100.f, kH * 0.5f + 10.f).r, 0.05f);
 }
 
-GameObject* UiImage(Transform* parent, const char* name, const Vector2& anchoredPosition, const Vector2& size,
+SceneObject* UiImage(Transform* parent, const char* name, const Vector2& anchoredPosition, const Vector2& size,
                     const Color& color) {
-  GameObject* go = GameObject::Create(name, parent, true);
+  SceneObject* go = SceneObject::Create(name, parent, true);
   RectTransform* rt = go->rectTransform();
   rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   rt->SetAnchoredPosition(anchoredPosition);
   rt->SetSizeDelta(size);
-  go->AddComponent<Image>()->SetColor(color);
+  go->Add<Image>()->SetColor(color);
   return go;
 }
 
@@ -235,9 +235,9 @@ TEST(DisplayRender, ScreenSpaceCanvasScalesImagesFillsAndDrawsInHierarchyOrder) 
   REQUIRE_DISPLAY();
   Frame f = Render([&](Keeper& keep) {
     BlackCamera({0, 0, -5});
-    GameObject* ui = GameObject::Create("ui", nullptr, true);
-    ui->AddComponent<Canvas>();
-    auto* scaler = ui->AddComponent<CanvasScaler>();
+    SceneObject* ui = SceneObject::Create("ui", nullptr, true);
+    ui->Add<Canvas>();
+    auto* scaler = ui->Add<CanvasScaling>();
     scaler->SetReferenceResolution({1080, 1920});
     Transform* root = ui->transform();
     // 400 x 400 reference units at the centre: 200 x 200 pixels.
@@ -245,19 +245,19 @@ TEST(DisplayRender, ScreenSpaceCanvasScalesImagesFillsAndDrawsInHierarchyOrder) 
     // Half white over black: mid grey.
     UiImage(root, "half alpha", {0, 600}, {200, 200}, {1, 1, 1, 0.5f});
     // Filled from the left to 25 %.
-    auto* fill = UiImage(root, "fill", {0, -600}, {800, 100}, {0, 1, 0, 1})->GetComponent<Image>();
+    auto* fill = UiImage(root, "fill", {0, -600}, {800, 100}, {0, 1, 0, 1})->Get<Image>();
     fill->SetType(ImageType::Filled);
     fill->SetFillMethod(FillMethod::Horizontal);
     fill->SetFillAmount(0.25f);
     // Red, then a later sibling in blue overlapping its right half, then a child of the red one.
-    GameObject* red = UiImage(root, "red", {-300, 300}, {200, 200}, {1, 0, 0, 1});
+    SceneObject* red = UiImage(root, "red", {-300, 300}, {200, 200}, {1, 0, 0, 1});
     UiImage(root, "blue", {-200, 300}, {200, 200}, {0, 0, 1, 1});
     UiImage(red->transform(), "yellow child", {-50, 0}, {50, 50}, {1, 1, 0, 1});
     // A 2 x 2 sprite, point sampled: quadrants red, green (top), blue, white (bottom).
     auto* tex = Keep(keep, Texture::FromRGBA(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}, "quads"));
     tex->SetFilterMode(FilterMode::Point);
     auto* sprite = Keep(keep, Sprite::Create(tex, "quads"));
-    UiImage(root, "sprite", {300, 300}, {200, 200}, Color::white())->GetComponent<Image>()->SetSprite(sprite);
+    UiImage(root, "sprite", {300, 300}, {200, 200}, Color::white())->Get<Image>()->SetSprite(sprite);
   });
   const float cx = kW * 0.5f, cy = kH * 0.5f;
   ExpectColor(f.At(cx + 98, cy + 98), Color::white(), 0.02f, "inside the scaled square");
@@ -283,15 +283,15 @@ TEST(DisplayRender, RadialFillCoversTheSweptAngle) {
   REQUIRE_DISPLAY();
   Frame f = Render([&](Keeper&) {
     BlackCamera({0, 0, -5});
-    GameObject* ui = GameObject::Create("ui", nullptr, true);
-    ui->AddComponent<Canvas>();
+    SceneObject* ui = SceneObject::Create("ui", nullptr, true);
+    ui->Add<Canvas>();
     struct Dial {
       Vector2 at;
       float amount;
       bool clockwise;
     };
     for (Dial d : {Dial{{-120, 0}, 0.25f, true}, Dial{{120, 0}, 0.25f, false}}) {
-      auto* img = UiImage(ui->transform(), "dial", d.at, {200, 200}, Color::white())->GetComponent<Image>();
+      auto* img = UiImage(ui->transform(), "dial", d.at, {200, 200}, Color::white())->Get<Image>();
       img->SetType(ImageType::Filled);
       img->SetFillMethod(FillMethod::Radial360);
       img->SetFillOrigin(0);
@@ -325,11 +325,11 @@ TEST(DisplayRender, TextGlyphsSitWhereTheLayoutPlacesThem) {
   auto inkSpan = [&](const char* text) {
     Frame f = Render([&](Keeper&) {
       BlackCamera({0, 0, -5});
-      GameObject* ui = GameObject::Create("ui", nullptr, true);
-      ui->AddComponent<Canvas>();
-      GameObject* go = GameObject::Create("text", ui->transform(), true);
+      SceneObject* ui = SceneObject::Create("ui", nullptr, true);
+      ui->Add<Canvas>();
+      SceneObject* go = SceneObject::Create("text", ui->transform(), true);
       go->rectTransform()->SetSizeDelta({500, 200});
-      auto* t = go->AddComponent<Text>();
+      auto* t = go->Add<Text>();
       t->SetText(text);
       t->SetFontSize(size);
       t->SetAlignment(TextAnchor::MiddleLeft);
@@ -364,7 +364,7 @@ TEST(DisplayRender, SkinnedRendererAppliesBlendShapeWeights) {
       auto* mesh = Keep(keep, Mesh::CreatePrimitive("quad"));
       mesh->AddBlendShape("shift", std::vector<Vector3>(mesh->vertexCount(), Vector3(2, 0, 0)));
       auto* m = Keep(keep, std::make_unique<Material>("white", "Unlit/Color"));
-      auto* r = GameObject::Create("skinned")->AddComponent<SkinnedMeshRenderer>();
+      auto* r = SceneObject::Create("skinned")->Add<SkinnedMeshRenderer>();
       r->SetSharedMesh(mesh);
       r->SetSharedMaterial(m);
       r->SetBlendShapeWeight(0, weight);

@@ -25,19 +25,19 @@ EngineConfig Rendered() {
 
 // The demo's camera alone: what the screenshot shows where nothing is drawn.
 void CameraOnly() {
-  GameObject* root = GameObject::Create("Demo");
-  GameObject* cam = GameObject::Create("Main Camera", root->transform());
+  SceneObject* root = SceneObject::Create("Demo");
+  SceneObject* cam = SceneObject::Create("Main Camera", root->transform());
   cam->SetTag("MainCamera");
   cam->transform()->SetPosition({0.f, 6.5f, -9.5f});
   cam->transform()->LookAt(Vector3(0.f, 0.6f, 0.5f));
-  auto* c = cam->AddComponent<Camera>();
+  auto* c = cam->Add<Camera>();
   c->SetFieldOfView(55.f);
   c->SetBackgroundColor({0.36f, 0.58f, 0.86f, 1.f});
   c->SetClearFlags(CameraClearFlags::Skybox);
 }
 
 Transform* Find(const char* path) {
-  GameObject* root = Engine::Current().activeScene().FindRoot("Demo");
+  SceneObject* root = Engine::Current().activeScene().FindRoot("Demo");
   return root ? root->transform()->Find(path) : nullptr;
 }
 
@@ -46,7 +46,7 @@ Rect ScreenRectOf(RectTransform* rt, const Camera* worldCamera) {
   rt->GetWorldCorners(corners);
   Vector2 lo(1e9f), hi(-1e9f);
   for (const Vector3& c : corners) {
-    Vector2 p = worldCamera ? Vector2(worldCamera->WorldToScreenPoint(c)) : Vector2(c);
+    Vector2 p = worldCamera ? Vector2(worldCamera->WorldToScreen(c)) : Vector2(c);
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
@@ -88,13 +88,13 @@ TEST(DisplayScreenshot, DemoSceneShowsGroundPrimitivesLabelAndPanel) {
 
   // Ground between the primitives, and each primitive at its centre.
   for (Vector3 ground : {Vector3(0.f, 0.f, -0.4f), Vector3(-3.5f, 0.f, 3.f), Vector3(3.5f, 0.f, 3.f)}) {
-    Vector2 p(cam->WorldToScreenPoint(ground));
+    Vector2 p(cam->WorldToScreen(ground));
     EXPECT_TRUE(differsFromClear(p)) << "ground at " << ToString(ground) << " -> " << ToString(p);
   }
   for (const char* name : {"Spinning Cube", "Sphere", "Cylinder", "Capsule"}) {
     Transform* t = Find(name);
     ASSERT_NE(t, nullptr) << name;
-    Vector2 p(cam->WorldToScreenPoint(t->position()));
+    Vector2 p(cam->WorldToScreen(t->position()));
     EXPECT_TRUE(differsFromClear(p)) << name << " at " << ToString(p);
   }
 

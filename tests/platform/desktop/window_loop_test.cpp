@@ -72,7 +72,7 @@ class Script : public Behaviour {
  public:
   std::vector<std::function<void()>> steps;
   int frame = 0;
-  void Update() override {
+  void OnFrame() override {
     if (frame < static_cast<int>(steps.size())) steps[static_cast<std::size_t>(frame)]();
     else desktop::RequestQuit();
     ++frame;
@@ -94,13 +94,13 @@ TEST(DisplayWindow, ClickOnTheButtonReachesItsHandlerThroughSdlEvents) {
   int deviceVoices = 0;
   auto build = [&] {
     demo::BuildDemoScene();
-    button = Engine::Current().FindObjectOfType<demo::DemoButton>();
+    button = Engine::Current().FindFirst<demo::DemoButton>();
     ASSERT_NE(button, nullptr);
     button->onClick = [&] { ++clicksSeen; };
     // The device's thread plays the mixer in real time and would finish the chime before a slow
     // frame reaches the check; held, the mixer keeps every voice it is given.
     if (auto* device = dynamic_cast<desktop::SdlAudioSink*>(&AudioSystem::Current()->sink())) device->SetPaused(true);
-    auto* script = GameObject::Create("script")->AddComponent<Script>();
+    auto* script = SceneObject::Create("script")->Add<Script>();
     auto nothing = [] {};
     auto soundCheck = [&] {
       for (const AudioVoice& v : AudioSystem::Current()->voices())
@@ -151,9 +151,9 @@ TEST(DisplayWindow, ClickOnTheButtonReachesItsHandlerThroughSdlEvents) {
 class Recorder : public Behaviour {
  public:
   std::vector<std::string>* log = nullptr;
-  void OnApplicationFocus(bool f) override { log->push_back(f ? "focus" : "blur"); }
-  void OnApplicationPause(bool p) override { log->push_back(p ? "pause" : "resume"); }
-  void OnApplicationQuit() override { log->push_back("quit"); }
+  void OnAppFocus(bool f) override { log->push_back(f ? "focus" : "blur"); }
+  void OnAppPause(bool p) override { log->push_back(p ? "pause" : "resume"); }
+  void OnAppQuit() override { log->push_back("quit"); }
 };
 
 TEST(DisplayWindow, WindowEventsBecomeApplicationNotificationsAndQuitEndsTheLoop) {
@@ -162,9 +162,9 @@ TEST(DisplayWindow, WindowEventsBecomeApplicationNotificationsAndQuitEndsTheLoop
   std::vector<std::string> log;
   int framesAfterClose = -1;
   auto build = [&] {
-    auto* go = GameObject::Create("recorder");
-    go->AddComponent<Recorder>()->log = &log;
-    auto* script = go->AddComponent<Script>();
+    auto* go = SceneObject::Create("recorder");
+    go->Add<Recorder>()->log = &log;
+    auto* script = go->Add<Script>();
     script->steps = {
         [] {},
         [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); },

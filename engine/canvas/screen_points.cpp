@@ -1,4 +1,4 @@
-#include "engine/canvas/rect_transform_utility.h"
+#include "engine/canvas/screen_points.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 
 namespace engine {
 
-Ray RectTransformUtility::ScreenPointToRay(const Camera* camera, const Vector2& p) {
-  if (camera) return camera->ScreenPointToRay(p);
+Ray ScreenRay(const Camera* camera, const Vector2& p) {
+  if (camera) return camera->ScreenRay(p);
   return {{p.x, p.y, 0.f}, Vec3::forward};
 }
 
@@ -16,7 +16,7 @@ namespace {
 // The rectangle's plane meets the screen point's ray (or line, without a camera) at `world`.
 bool Intersect(const Matrix4x4& toWorld, const Vector2& p, const Camera* camera, Vector3& world) {
   Plane plane{Vec3::Normalized(Vector3(toWorld * Vector4(0, 0, -1, 0))), Vector3(toWorld[3])};
-  Ray ray = RectTransformUtility::ScreenPointToRay(camera, p);
+  Ray ray = ScreenRay(camera, p);
   if (camera) {
     float d = 0.f;
     if (!plane.Raycast(ray, d)) return false;
@@ -40,25 +40,23 @@ bool LocalPoint(const RectTransform* rect, const Vector2& p, const Camera* camer
 }
 }  // namespace
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2& p,
-                                                              const Camera* camera, Vector3& world) {
+bool ScreenToWorldInRect(const RectTransform* rect, const Vector2& p, const Camera* camera, Vector3& world) {
   return rect && Intersect(rect->localToWorldMatrix(), p, camera, world);
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, const Vector2& p,
-                                                              const Camera* camera, Vector2& local) {
+bool ScreenToLocal(const RectTransform* rect, const Vector2& p, const Camera* camera, Vector2& local) {
   return rect && LocalPoint(rect, p, camera, local);
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, const Vector2& p, const Camera* camera) {
+bool ContainsScreenPoint(const RectTransform* rect, const Vector2& p, const Camera* camera) {
   Vector2 local;
   if (!rect || !LocalPoint(rect, p, camera, local)) return false;
   return rect->rect().Contains(local);
 }
 
-Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vector3& world) {
+Vector2 ScreenPointOf(const Camera* camera, const Vector3& world) {
   if (!camera) return {world.x, world.y};
-  Vector3 s = camera->WorldToScreenPoint(world);
+  Vector3 s = camera->WorldToScreen(world);
   return {s.x, s.y};
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 // Layout: what elements report about their size, and a horizontal row that places its children.
 //
-// ILayoutElement is implemented by components that have a natural size (Text, Image,
-// LayoutElement, layout groups). A value below 0 means "no opinion". LayoutUtility asks every
-// enabled ILayoutElement on an object: the highest layoutPriority with an opinion wins, and among
+// LayoutSource is implemented by components that have a natural size (Text, Image,
+// LayoutSizeOverride, layout groups). A value below 0 means "no opinion". LayoutQuery asks every
+// enabled LayoutSource on an object: the highest layoutPriority with an opinion wins, and among
 // equal priorities the largest value; preferred sizes are at least the min sizes.
 //
-// HorizontalLayoutGroup places its active children (those without an enabled LayoutElement
+// HorizontalLayoutGroup places its active children (those without an enabled LayoutSizeOverride
 // with ignoreLayout) in a row, left to right (or reversed): each child is as wide as its
 // preferred width when childControlWidth is set (else its current width), separated by spacing,
 // inside the padding; the row sits in the group's rectangle according to childAlignment. Spare
 // width goes to children with a flexible width (all children with childForceExpandWidth).
 // Children are anchored to the group's top-left corner. The canvas system runs layout groups
-// every late step, parents first; LayoutRebuilder runs them at once.
+// every late step, parents first; RebuildLayoutNow runs them at once.
 #include <vector>
 
 #include "engine/math/math.h"
@@ -27,9 +27,9 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 [[nodiscard]] float HorizontalAlignment(TextAnchor a);
 [[nodiscard]] float VerticalAlignment(TextAnchor a);
 
-class ILayoutElement {
+class LayoutSource {
  public:
-  virtual ~ILayoutElement() = default;
+  virtual ~LayoutSource() = default;
   [[nodiscard]] virtual float minWidth() const { return 0.f; }
   [[nodiscard]] virtual float preferredWidth() const { return -1.f; }
   [[nodiscard]] virtual float flexibleWidth() const { return -1.f; }
@@ -42,7 +42,7 @@ class ILayoutElement {
 };
 
 // Overrides of an object's sizes for layout; every value is unset (-1) until set.
-class LayoutElement : public Behaviour, public ILayoutElement {
+class LayoutSizeOverride : public Behaviour, public LayoutSource {
  public:
   [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   [[nodiscard]] bool ignoreLayout() const override { return ignoreLayout_; }
@@ -76,21 +76,21 @@ struct LayoutSizes {
   bool ignoreLayout = false;
 };
 
-struct RectOffset {
+struct Padding {
   float left = 0, right = 0, top = 0, bottom = 0;
   [[nodiscard]] float horizontal() const { return left + right; }
   [[nodiscard]] float vertical() const { return top + bottom; }
 };
 
-class LayoutGroup : public Behaviour, public ILayoutElement {
+class LayoutGroup : public Behaviour, public LayoutSource {
  public:
   ~LayoutGroup() override;
   [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 
-  [[nodiscard]] const RectOffset& padding() const { return padding_; }
-  void SetPadding(const RectOffset& p) { padding_ = p; }
+  [[nodiscard]] const Padding& padding() const { return padding_; }
+  void SetPadding(const Padding& p) { padding_ = p; }
   [[nodiscard]] TextAnchor childAlignment() const { return childAlignment_; }
   void SetChildAlignment(TextAnchor a) { childAlignment_ = a; }
 
@@ -106,7 +106,7 @@ class LayoutGroup : public Behaviour, public ILayoutElement {
   // Reuses the group's scratch list, so nothing is allocated once warm.
   const std::vector<Child>& LayoutChildren(bool reversed = false) const;
 
-  RectOffset padding_;
+  Padding padding_;
   TextAnchor childAlignment_ = TextAnchor::UpperLeft;
 
  private:
@@ -147,7 +147,7 @@ class HorizontalLayoutGroup : public LayoutGroup {
   bool reverse_ = false;
 };
 
-class LayoutUtility {
+class LayoutQuery {
  public:
   [[nodiscard]] static LayoutSizes GetSizes(const RectTransform* rect);
   [[nodiscard]] static float GetMinWidth(const RectTransform* rect);
@@ -156,14 +156,11 @@ class LayoutUtility {
   [[nodiscard]] static float GetMinHeight(const RectTransform* rect);
   [[nodiscard]] static float GetPreferredHeight(const RectTransform* rect);
   [[nodiscard]] static float GetFlexibleHeight(const RectTransform* rect);
-  // Whether the object is left out of its parent's layout (an enabled LayoutElement says so).
+  // Whether the object is left out of its parent's layout (an enabled LayoutSizeOverride says so).
   [[nodiscard]] static bool IgnoresLayout(const RectTransform* rect);
 };
 
-class LayoutRebuilder {
- public:
-  // Runs every enabled layout group at or below `rect` now, parents first.
-  static void ForceRebuildLayoutImmediate(RectTransform* rect);
-};
+// Runs every enabled layout group at or below `rect` now, parents first.
+void RebuildLayoutNow(RectTransform* rect);
 
 }  // namespace engine

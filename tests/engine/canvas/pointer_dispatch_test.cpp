@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/canvas/canvas.h"
-#include "engine/canvas/event_system.h"
+#include "engine/canvas/pointer_dispatch.h"
 #include "engine/canvas/graphic.h"
 #include "engine/engine.h"
 #include "engine/render/camera.h"
@@ -18,53 +18,53 @@ std::vector<std::string>* g_events = nullptr;
 
 // Records every pointer event it gets as "<object>.<event>".
 class Probe : public Behaviour,
-              public IPointerDownHandler,
-              public IPointerUpHandler,
-              public IPointerClickHandler,
-              public IBeginDragHandler,
-              public IDragHandler,
-              public IEndDragHandler {
+              public PointerDownListener,
+              public PointerUpListener,
+              public PointerClickListener,
+              public DragBeginListener,
+              public DragListener,
+              public DragEndListener {
  public:
-  void OnPointerDown(PointerEventData&) override { Record("down"); }
-  void OnPointerUp(PointerEventData&) override { Record("up"); }
-  void OnPointerClick(PointerEventData&) override { Record("click"); }
-  void OnBeginDrag(PointerEventData&) override { Record("begin"); }
-  void OnDrag(PointerEventData& e) override {
+  void OnPointerDown(PointerEvent&) override { Record("down"); }
+  void OnPointerUp(PointerEvent&) override { Record("up"); }
+  void OnPointerClick(PointerEvent&) override { Record("click"); }
+  void OnDragBegin(PointerEvent&) override { Record("begin"); }
+  void OnDrag(PointerEvent& e) override {
     Record("drag");
     lastDelta = e.delta;
   }
-  void OnEndDrag(PointerEventData&) override { Record("end"); }
+  void OnDragEnd(PointerEvent&) override { Record("end"); }
   Vector2 lastDelta{0, 0};
 
  private:
   void Record(const char* what) {
-    if (g_events) g_events->push_back(gameObject()->name() + "." + what);
+    if (g_events) g_events->push_back(sceneObject()->name() + "." + what);
   }
 };
 
 // Takes presses and clicks, no drags.
-class PressOnly : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class PressOnly : public Behaviour, public PointerDownListener, public PointerUpListener, public PointerClickListener {
  public:
-  void OnPointerDown(PointerEventData&) override { Record("down"); }
-  void OnPointerUp(PointerEventData&) override { Record("up"); }
-  void OnPointerClick(PointerEventData&) override { Record("click"); }
+  void OnPointerDown(PointerEvent&) override { Record("down"); }
+  void OnPointerUp(PointerEvent&) override { Record("up"); }
+  void OnPointerClick(PointerEvent&) override { Record("click"); }
 
  private:
   void Record(const char* what) {
-    if (g_events) g_events->push_back(gameObject()->name() + "." + what);
+    if (g_events) g_events->push_back(sceneObject()->name() + "." + what);
   }
 };
 
 // Takes drags only.
-class DragOnly : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class DragOnly : public Behaviour, public DragBeginListener, public DragListener, public DragEndListener {
  public:
-  void OnBeginDrag(PointerEventData&) override { Record("begin"); }
-  void OnDrag(PointerEventData&) override { Record("drag"); }
-  void OnEndDrag(PointerEventData&) override { Record("end"); }
+  void OnDragBegin(PointerEvent&) override { Record("begin"); }
+  void OnDrag(PointerEvent&) override { Record("drag"); }
+  void OnDragEnd(PointerEvent&) override { Record("end"); }
 
  private:
   void Record(const char* what) {
-    if (g_events) g_events->push_back(gameObject()->name() + "." + what);
+    if (g_events) g_events->push_back(sceneObject()->name() + "." + what);
   }
 };
 
@@ -72,18 +72,18 @@ class Dispatch : public ::testing::Test {
  protected:
   Dispatch() {
     g_events = &events;
-    canvasObject = GameObject::Create("Canvas", nullptr, true);
-    canvas = canvasObject->AddComponent<Canvas>();
-    canvasObject->AddComponent<CanvasScaler>();
+    canvasObject = SceneObject::Create("Canvas", nullptr, true);
+    canvas = canvasObject->Add<Canvas>();
+    canvasObject->Add<CanvasScaling>();
   }
   ~Dispatch() override { g_events = nullptr; }
 
   // A graphic of the given size centred at a pixel of the 1080 x 1920 screen.
-  GameObject* Box(const std::string& name, Vector2 centre, Vector2 size, Transform* parent = nullptr) {
-    auto* go = GameObject::Create(name, parent ? parent : canvasObject->transform(), true);
+  SceneObject* Box(const std::string& name, Vector2 centre, Vector2 size, Transform* parent = nullptr) {
+    auto* go = SceneObject::Create(name, parent ? parent : canvasObject->transform(), true);
     go->rectTransform()->SetSizeDelta(size);
     go->rectTransform()->SetPosition({centre.x, centre.y, 0});
-    go->AddComponent<Image>();
+    go->Add<Image>();
     return go;
   }
   void Press(Vector2 p) {
@@ -102,14 +102,14 @@ class Dispatch : public ::testing::Test {
 
   Engine engine;
   Events events;
-  GameObject* canvasObject;
+  SceneObject* canvasObject;
   Canvas* canvas;
 };
 
 TEST_F(Dispatch, DownUpAndClickGoToTheTopmostTarget) {
   // Two overlapping buttons; the later sibling is drawn on top.
-  Box("under", {500, 500}, {200, 200})->AddComponent<Probe>();
-  Box("over", {550, 550}, {200, 200})->AddComponent<Probe>();
+  Box("under", {500, 500}, {200, 200})->Add<Probe>();
+  Box("over", {550, 550}, {200, 200})->Add<Probe>();
   Press({520, 520});
   Release({520, 520});
   EXPECT_EQ(events, (Events{"over.down", "over.up", "over.click"}));
@@ -121,8 +121,8 @@ TEST_F(Dispatch, DownUpAndClickGoToTheTopmostTarget) {
 }
 
 TEST_F(Dispatch, ReleasingElsewhereSendsUpToThePressedTargetButNoClick) {
-  Box("a", {300, 300}, {200, 200})->AddComponent<Probe>();
-  Box("b", {800, 300}, {200, 200})->AddComponent<Probe>();
+  Box("a", {300, 300}, {200, 200})->Add<Probe>();
+  Box("b", {800, 300}, {200, 200})->Add<Probe>();
   Press({300, 300});
   Release({800, 300});
   EXPECT_EQ(events, (Events{"a.down", "a.up"}));
@@ -137,7 +137,7 @@ TEST_F(Dispatch, ReleasingElsewhereSendsUpToThePressedTargetButNoClick) {
 }
 
 TEST_F(Dispatch, PressAndReleaseInOneFrameStillClicks) {
-  Box("a", {300, 300}, {200, 200})->AddComponent<Probe>();
+  Box("a", {300, 300}, {200, 200})->Add<Probe>();
   Input::QueuePointerDown({300, 300});
   Input::QueuePointerUp({300, 300});
   engine.Step(0.016f);
@@ -145,8 +145,8 @@ TEST_F(Dispatch, PressAndReleaseInOneFrameStillClicks) {
 }
 
 TEST_F(Dispatch, DragsGoToThePressedTarget) {
-  auto* knob = Box("knob", {300, 300}, {100, 100})->AddComponent<Probe>();
-  Box("other", {600, 300}, {200, 200})->AddComponent<Probe>();
+  auto* knob = Box("knob", {300, 300}, {100, 100})->Add<Probe>();
+  Box("other", {600, 300}, {200, 200})->Add<Probe>();
   Press({300, 300});
   MoveTo({305, 300});  // within the drag threshold
   EXPECT_EQ(events, (Events{"knob.down"}));
@@ -160,8 +160,8 @@ TEST_F(Dispatch, DragsGoToThePressedTarget) {
 TEST_F(Dispatch, DraggingAParentCancelsTheChildPress) {
   // A scrolling list holding a button: dragging the list releases the button without a click.
   auto* list = Box("list", {540, 960}, {800, 800});
-  list->AddComponent<DragOnly>();
-  Box("item", {540, 960}, {200, 100}, list->transform())->AddComponent<PressOnly>();
+  list->Add<DragOnly>();
+  Box("item", {540, 960}, {200, 100}, list->transform())->Add<PressOnly>();
   Press({540, 960});
   MoveTo({540, 1100});
   Release({540, 960});
@@ -177,7 +177,7 @@ TEST_F(Dispatch, DraggingAParentCancelsTheChildPress) {
 
 TEST_F(Dispatch, EventsBubbleToTheFirstHandlerAbove) {
   auto* button = Box("button", {400, 400}, {300, 300});
-  button->AddComponent<Probe>();
+  button->Add<Probe>();
   Box("label", {400, 400}, {100, 50}, button->transform());  // a graphic without handlers
   Press({400, 400});
   Release({400, 400});
@@ -185,28 +185,28 @@ TEST_F(Dispatch, EventsBubbleToTheFirstHandlerAbove) {
 }
 
 TEST_F(Dispatch, NonTargetsAndHiddenGraphicsDoNotBlock) {
-  Box("button", {400, 400}, {300, 300})->AddComponent<Probe>();
+  Box("button", {400, 400}, {300, 300})->Add<Probe>();
   auto* glass = Box("glass", {400, 400}, {500, 500});
-  glass->AddComponent<Probe>();
-  glass->GetComponent<Image>()->SetRaycastTarget(false);
+  glass->Add<Probe>();
+  glass->Get<Image>()->SetRaycastTarget(false);
   auto* hidden = Box("hidden", {400, 400}, {500, 500});
-  hidden->AddComponent<Probe>();
+  hidden->Add<Probe>();
   hidden->SetActive(false);
   auto* disabled = Box("disabled", {400, 400}, {500, 500});
-  disabled->AddComponent<Probe>();
-  disabled->GetComponent<Image>()->SetEnabled(false);
+  disabled->Add<Probe>();
+  disabled->Get<Image>()->SetEnabled(false);
   Press({400, 400});
   Release({400, 400});
   EXPECT_EQ(events, (Events{"button.down", "button.up", "button.click"}));
 }
 
 TEST_F(Dispatch, CanvasesStackBySortingOrderAndScreenSpaceOverWorldSpace) {
-  Box("low", {400, 400}, {300, 300})->AddComponent<Probe>();
+  Box("low", {400, 400}, {300, 300})->Add<Probe>();
   // A second overlay canvas created later but sorted below the first.
-  auto* belowObject = GameObject::Create("Below", nullptr, true);
-  auto* below = belowObject->AddComponent<Canvas>();
+  auto* belowObject = SceneObject::Create("Below", nullptr, true);
+  auto* below = belowObject->Add<Canvas>();
   below->SetSortingOrder(-1);
-  Box("under", {400, 400}, {300, 300}, belowObject->transform())->AddComponent<Probe>();
+  Box("under", {400, 400}, {300, 300}, belowObject->transform())->Add<Probe>();
   Press({400, 400});
   Release({400, 400});
   EXPECT_EQ(events, (Events{"low.down", "low.up", "low.click"}));
@@ -218,45 +218,45 @@ TEST_F(Dispatch, CanvasesStackBySortingOrderAndScreenSpaceOverWorldSpace) {
 
   // A world-space label right in front of the camera never covers screen-space graphics.
   events.clear();
-  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
-  auto* worldObject = GameObject::Create("World", nullptr, true);
-  auto* world = worldObject->AddComponent<Canvas>();
+  auto* cam = SceneObject::Create("Camera")->Add<Camera>();
+  auto* worldObject = SceneObject::Create("World", nullptr, true);
+  auto* world = worldObject->Add<Canvas>();
   world->SetRenderMode(RenderMode::WorldSpace);
   world->SetSortingOrder(100);
   world->SetWorldCamera(cam);
   worldObject->rectTransform()->SetSizeDelta({100, 100});
   worldObject->rectTransform()->SetPosition({0, 0, 5});
-  worldObject->AddComponent<Image>();
-  worldObject->AddComponent<Probe>();
-  Vector3 p = cam->WorldToScreenPoint({0, 0, 5});
+  worldObject->Add<Image>();
+  worldObject->Add<Probe>();
+  Vector3 p = cam->WorldToScreen({0, 0, 5});
   Press({p.x, p.y});
   Release({p.x, p.y});
   EXPECT_EQ(events, (Events{"World.down", "World.up", "World.click"})) << "hit through the camera ray";
   events.clear();
-  Box("cover", {p.x, p.y}, {50, 50})->AddComponent<Probe>();
+  Box("cover", {p.x, p.y}, {50, 50})->Add<Probe>();
   Press({p.x, p.y});
   Release({p.x, p.y});
   EXPECT_EQ(events, (Events{"cover.down", "cover.up", "cover.click"}));
 }
 
 TEST_F(Dispatch, OverlappingWorldSpaceCanvasesGiveTheClickToTheNearestAsDrawn) {
-  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  auto* cam = SceneObject::Create("Camera")->Add<Camera>();
   auto makeLabel = [&](const std::string& name, float z, int sortingOrder) {
-    auto* go = GameObject::Create(name, nullptr, true);
-    auto* c = go->AddComponent<Canvas>();
+    auto* go = SceneObject::Create(name, nullptr, true);
+    auto* c = go->Add<Canvas>();
     c->SetRenderMode(RenderMode::WorldSpace);
     c->SetSortingOrder(sortingOrder);
     c->SetWorldCamera(cam);
     go->rectTransform()->SetSizeDelta({100, 100});
     go->rectTransform()->SetPosition({0, 0, z});
-    go->AddComponent<Image>();
-    go->AddComponent<Probe>();
+    go->Add<Image>();
+    go->Add<Probe>();
     return go;
   };
   // The far label comes later in hierarchy and sorting order, yet the near one is drawn over it.
-  GameObject* nearLabel = makeLabel("Near", 5, 0);
+  SceneObject* nearLabel = makeLabel("Near", 5, 0);
   makeLabel("Far", 20, 3);
-  const Vector3 p = cam->WorldToScreenPoint({0, 0, 5});
+  const Vector3 p = cam->WorldToScreen({0, 0, 5});
   Press({p.x, p.y});
   Release({p.x, p.y});
   EXPECT_EQ(events, (Events{"Near.down", "Near.up", "Near.click"}));
@@ -270,21 +270,21 @@ TEST_F(Dispatch, OverlappingWorldSpaceCanvasesGiveTheClickToTheNearestAsDrawn) {
 
 TEST_F(Dispatch, IsPointerOverGameObjectFollowsThePointer) {
   Box("panel", {540, 960}, {200, 200});
-  auto* es = EventSystem::current();
+  auto* es = PointerDispatch::current();
   ASSERT_NE(es, nullptr);
   MoveTo({540, 960});
-  EXPECT_TRUE(es->IsPointerOverGameObject());
+  EXPECT_TRUE(es->IsPointerOverTarget());
   MoveTo({10, 10});
-  EXPECT_FALSE(es->IsPointerOverGameObject());
+  EXPECT_FALSE(es->IsPointerOverTarget());
 }
 
 TEST_F(Dispatch, HandlerExceptionsAreLoggedAndDispatchGoesOn) {
-  struct Thrower : Behaviour, IPointerDownHandler {
-    void OnPointerDown(PointerEventData&) override { throw std::runtime_error("broken button"); }
+  struct Thrower : Behaviour, PointerDownListener {
+    void OnPointerDown(PointerEvent&) override { throw std::runtime_error("broken button"); }
   };
   auto* box = Box("box", {300, 300}, {100, 100});
-  box->AddComponent<Thrower>();
-  box->AddComponent<Probe>();
+  box->Add<Thrower>();
+  box->Add<Probe>();
   Log::Clear();
   Press({300, 300});
   Release({300, 300});
@@ -294,7 +294,7 @@ TEST_F(Dispatch, HandlerExceptionsAreLoggedAndDispatchGoesOn) {
 
 TEST_F(Dispatch, ReceiverDestroyedDuringThePressGetsNothingMore) {
   auto* box = Box("box", {300, 300}, {100, 100});
-  box->AddComponent<Probe>();
+  box->Add<Probe>();
   Press({300, 300});
   Object::Destroy(box);
   engine.Step(0.016f);
@@ -305,23 +305,23 @@ TEST_F(Dispatch, ReceiverDestroyedDuringThePressGetsNothingMore) {
 // The objects a handler is given are the ones still alive: an earlier handler of the same
 // release that destroys one leaves nullptr, not a dangling pointer.
 TEST_F(Dispatch, ObjectsDestroyedByAnEarlierHandlerArePassedAsNull) {
-  struct Card : Behaviour, IPointerDownHandler, IPointerUpHandler, IDragHandler, IEndDragHandler {
-    Ref<GameObject> removeOnUp;
-    void OnPointerDown(PointerEventData&) override {}
-    GameObject* seenRaycast = reinterpret_cast<GameObject*>(1);
-    GameObject* seenDrag = nullptr;
-    void OnPointerUp(PointerEventData&) override {
-      if (GameObject* g = removeOnUp.Get()) Object::DestroyImmediate(g);
+  struct Card : Behaviour, PointerDownListener, PointerUpListener, DragListener, DragEndListener {
+    Ref<SceneObject> removeOnUp;
+    void OnPointerDown(PointerEvent&) override {}
+    SceneObject* seenRaycast = reinterpret_cast<SceneObject*>(1);
+    SceneObject* seenDrag = nullptr;
+    void OnPointerUp(PointerEvent&) override {
+      if (SceneObject* g = removeOnUp.Get()) Object::DestroyImmediate(g);
     }
-    void OnDrag(PointerEventData&) override {}
-    void OnEndDrag(PointerEventData& e) override {
-      seenRaycast = e.pointerCurrentRaycast;
-      seenDrag = e.pointerDrag;
+    void OnDrag(PointerEvent&) override {}
+    void OnDragEnd(PointerEvent& e) override {
+      seenRaycast = e.hovered;
+      seenDrag = e.dragged;
     }
   };
   auto* card = Box("card", {300, 300}, {200, 200});
   auto* icon = Box("icon", {300, 300}, {50, 50}, card->transform());  // a target without handlers
-  auto* handler = card->AddComponent<Card>();
+  auto* handler = card->Add<Card>();
   handler->removeOnUp = icon;
   const ObjectId iconId = icon->id();
   Press({300, 300});

@@ -1,10 +1,10 @@
-#include "engine/canvas/event_system.h"
+#include "engine/canvas/pointer_dispatch.h"
 
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_system.h"
 #include "engine/canvas/graphic.h"
 #include "engine/input/input.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/scene/transform.h"
 
@@ -13,8 +13,8 @@ namespace {
 
 // The first object at or above `start` with an enabled component implementing I.
 template <class I>
-GameObject* FindHandler(GameObject* start) {
-  for (GameObject* g = start; g; g = g->parent())
+SceneObject* FindHandler(SceneObject* start) {
+  for (SceneObject* g = start; g; g = g->parent())
     for (const auto& c : g->components())
       if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return g;
   return nullptr;
@@ -23,9 +23,9 @@ GameObject* FindHandler(GameObject* start) {
 // Calls fn on every enabled component of `target` implementing I; handlers may change the
 // scene, so the object is re-checked after each call.
 template <class I, class Fn>
-void Execute(GameObject* target, const char* hook, Fn&& fn) {
+void Execute(SceneObject* target, const char* hook, Fn&& fn) {
   if (!target) return;
-  Ref<GameObject> keep(target);
+  Ref<SceneObject> keep(target);
   for (std::size_t i = 0; keep && i < target->components().size(); ++i) {
     Component* c = target->components()[i].get();
     auto* handler = dynamic_cast<I*>(c);
@@ -37,39 +37,39 @@ void Execute(GameObject* target, const char* hook, Fn&& fn) {
 // Reads the event's objects from the pointer state again: a handler called earlier in the same
 // dispatch may have destroyed one of them.
 template <class State>
-void ReadObjects(PointerEventData& data, const State& state, const Ref<GameObject>& current) {
-  data.pointerCurrentRaycast = current.Get();
-  data.pointerPress = state.press.Get();
-  data.pointerDrag = state.drag.Get();
-  data.pressEventCamera = state.camera.Get();
+void ReadObjects(PointerEvent& data, const State& state, const Ref<SceneObject>& current) {
+  data.hovered = current.Get();
+  data.pressed = state.press.Get();
+  data.dragged = state.drag.Get();
+  data.camera = state.camera.Get();
 }
 
 }  // namespace
 
-EventSystem* EventSystem::current() {
+PointerDispatch* PointerDispatch::current() {
   Engine* e = Engine::TryCurrent();
-  return e ? &e->System<EventSystem>() : nullptr;
+  return e ? &e->System<PointerDispatch>() : nullptr;
 }
 
-void EventSystem::SetEnabled(bool on) {
+void PointerDispatch::SetEnabled(bool on) {
   enabled_ = on;
   if (!on) ResetPointer();
 }
 
-GameObject* EventSystem::pressedObject() const { return pointer_.press.Get(); }
+SceneObject* PointerDispatch::pressedObject() const { return pointer_.press.Get(); }
 
-void EventSystem::ResetPointer() { pointer_ = PointerState{}; }
+void PointerDispatch::ResetPointer() { pointer_ = PointerState{}; }
 
-GameObject* EventSystem::RaycastTopmost(const Vector2& p, Camera** camera) const {
+SceneObject* PointerDispatch::RaycastTopmost(const Vector2& p, Camera** camera) const {
   Engine* e = Engine::TryCurrent();
   CanvasSystem* cs = e ? e->FindSystem<CanvasSystem>() : nullptr;
   if (!cs) return nullptr;
   // The topmost raycast target of one canvas under the point, by drawing order.
-  auto hitIn = [&](const Canvas* canvas, const Camera* eventCamera) -> GameObject* {
+  auto hitIn = [&](const Canvas* canvas, const Camera* eventCamera) -> SceneObject* {
     graphicScratch_.clear();
     canvas->CollectGraphics(graphicScratch_);
     for (auto g = graphicScratch_.rbegin(); g != graphicScratch_.rend(); ++g)
-      if ((*g)->raycastTarget() && (*g)->Raycast(p, eventCamera)) return (*g)->gameObject();
+      if ((*g)->raycastTarget() && (*g)->Raycast(p, eventCamera)) return (*g)->sceneObject();
     return nullptr;
   };
   cs->SortedRootCanvases(canvasScratch_);
@@ -77,14 +77,14 @@ GameObject* EventSystem::RaycastTopmost(const Vector2& p, Camera** camera) const
   auto it = canvasScratch_.rbegin();
   for (; it != canvasScratch_.rend() && (*it)->renderMode() != RenderMode::WorldSpace; ++it) {
     Camera* eventCamera = (*it)->eventCamera();
-    if (GameObject* hit = hitIn(*it, eventCamera)) {
+    if (SceneObject* hit = hitIn(*it, eventCamera)) {
       if (camera) *camera = eventCamera;
       return hit;
     }
   }
   // World-space canvases are drawn far to near, so the nearest one hit is on top; among equally
   // near ones the later in canvas order wins.
-  GameObject* best = nullptr;
+  SceneObject* best = nullptr;
   Camera* bestCamera = nullptr;
   float bestDepth = 0.f;
   for (; it != canvasScratch_.rend(); ++it) {
@@ -93,7 +93,7 @@ GameObject* EventSystem::RaycastTopmost(const Vector2& p, Camera** camera) const
     const Transform* view = eventCamera->transform();
     const float depth = glm::dot((*it)->transform()->position() - view->position(), view->forward());
     if (best && depth >= bestDepth) continue;
-    if (GameObject* hit = hitIn(*it, eventCamera)) {
+    if (SceneObject* hit = hitIn(*it, eventCamera)) {
       best = hit;
       bestCamera = eventCamera;
       bestDepth = depth;
@@ -103,15 +103,15 @@ GameObject* EventSystem::RaycastTopmost(const Vector2& p, Camera** camera) const
   return best;
 }
 
-bool EventSystem::IsPointerOverGameObject() const { return RaycastTopmost(Input::mousePosition()) != nullptr; }
+bool PointerDispatch::IsPointerOverTarget() const { return RaycastTopmost(Input::mousePosition()) != nullptr; }
 
-void EventSystem::InputStep() {
+void PointerDispatch::InputStep() {
   if (!enabled_) return;
   if (Engine* e = Engine::TryCurrent())
     if (CanvasSystem* cs = e->FindSystem<CanvasSystem>()) cs->UpdateRoots();
   const auto& events = Input::frameEvents();
   for (std::size_t i = 0; i < events.size(); ++i) {
-    const PointerEvent ev = events[i];
+    const PointerInputEvent ev = events[i];
     switch (ev.type) {
       case PointerEventType::Down: Down(ev.position); break;
       case PointerEventType::Move: Move(ev.position); break;
@@ -120,13 +120,13 @@ void EventSystem::InputStep() {
   }
 }
 
-void EventSystem::Down(const Vector2& p) {
+void PointerDispatch::Down(const Vector2& p) {
   if (pointer_.pressed) return;
   Camera* camera = nullptr;
-  GameObject* hit = RaycastTopmost(p, &camera);
-  GameObject* down = FindHandler<IPointerDownHandler>(hit);
-  GameObject* press = down ? down : FindHandler<IPointerClickHandler>(hit);
-  GameObject* drag = FindHandler<IDragHandler>(hit);
+  SceneObject* hit = RaycastTopmost(p, &camera);
+  SceneObject* down = FindHandler<PointerDownListener>(hit);
+  SceneObject* press = down ? down : FindHandler<PointerClickListener>(hit);
+  SceneObject* drag = FindHandler<DragListener>(hit);
   pointer_ = PointerState{};
   pointer_.pressed = true;
   pointer_.rawPress = hit;
@@ -137,27 +137,27 @@ void EventSystem::Down(const Vector2& p) {
   pointer_.pressPosition = p;
   pointer_.lastPosition = p;
 
-  PointerEventData data;
+  PointerEvent data;
   data.position = p;
   data.pressPosition = p;
   data.eligibleForClick = true;
-  data.pointerCurrentRaycast = hit;
-  data.pointerPress = press;
-  data.pointerDrag = drag;
-  data.pressEventCamera = camera;
-  Execute<IPointerDownHandler>(down, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  data.hovered = hit;
+  data.pressed = press;
+  data.dragged = drag;
+  data.camera = camera;
+  Execute<PointerDownListener>(down, "OnPointerDown", [&](PointerDownListener& h) { h.OnPointerDown(data); });
 }
 
-void EventSystem::Move(const Vector2& p) {
+void PointerDispatch::Move(const Vector2& p) {
   if (!pointer_.pressed) return;
-  PointerEventData data;
+  PointerEvent data;
   data.position = p;
   data.delta = p - pointer_.lastPosition;
   data.pressPosition = pointer_.pressPosition;
   pointer_.lastPosition = p;
-  GameObject* drag = pointer_.drag.Get();
+  SceneObject* drag = pointer_.drag.Get();
   if (!drag) return;
-  Ref<GameObject> current(RaycastTopmost(p));  // handlers may destroy it
+  Ref<SceneObject> current(RaycastTopmost(p));  // handlers may destroy it
   auto refresh = [&] { ReadObjects(data, pointer_, current); };
   refresh();
   if (!pointer_.dragging) {
@@ -167,30 +167,30 @@ void EventSystem::Move(const Vector2& p) {
     pointer_.dragging = true;
     data.dragging = true;
     data.eligibleForClick = pointer_.eligibleForClick;
-    Execute<IBeginDragHandler>(drag, "OnBeginDrag", [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+    Execute<DragBeginListener>(drag, "OnDragBegin", [&](DragBeginListener& h) { h.OnDragBegin(data); });
     // Dragging something other than what was pressed cancels the press.
-    GameObject* press = pointer_.press.Get();
+    SceneObject* press = pointer_.press.Get();
     if (press && press != pointer_.drag.Get()) {
       pointer_.eligibleForClick = false;
       data.eligibleForClick = false;
       refresh();
-      Execute<IPointerUpHandler>(press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+      Execute<PointerUpListener>(press, "OnPointerUp", [&](PointerUpListener& h) { h.OnPointerUp(data); });
       pointer_.press.Reset();
     }
   }
   data.dragging = true;
   data.eligibleForClick = pointer_.eligibleForClick;
   refresh();
-  if (GameObject* d = pointer_.drag.Get()) Execute<IDragHandler>(d, "OnDrag", [&](IDragHandler& h) { h.OnDrag(data); });
+  if (SceneObject* d = pointer_.drag.Get()) Execute<DragListener>(d, "OnDrag", [&](DragListener& h) { h.OnDrag(data); });
 }
 
-void EventSystem::Up(const Vector2& p) {
+void PointerDispatch::Up(const Vector2& p) {
   if (!pointer_.pressed) return;
   PointerState state = pointer_;
   ResetPointer();
-  GameObject* hit = RaycastTopmost(p);
-  Ref<GameObject> hitRef(hit);  // up handlers may destroy it
-  PointerEventData data;
+  SceneObject* hit = RaycastTopmost(p);
+  Ref<SceneObject> hitRef(hit);  // up handlers may destroy it
+  PointerEvent data;
   data.position = p;
   data.delta = p - state.lastPosition;
   data.pressPosition = state.pressPosition;
@@ -199,17 +199,17 @@ void EventSystem::Up(const Vector2& p) {
   auto refresh = [&] { ReadObjects(data, state, hitRef); };
 
   refresh();
-  if (GameObject* pressed = state.press.Get())
-    Execute<IPointerUpHandler>(pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-  if (GameObject* pressed = state.press.Get(); pressed && state.eligibleForClick && FindHandler<IPointerClickHandler>(hitRef.Get()) == pressed) {
+  if (SceneObject* pressed = state.press.Get())
+    Execute<PointerUpListener>(pressed, "OnPointerUp", [&](PointerUpListener& h) { h.OnPointerUp(data); });
+  if (SceneObject* pressed = state.press.Get(); pressed && state.eligibleForClick && FindHandler<PointerClickListener>(hitRef.Get()) == pressed) {
     data.clickCount = 1;
     refresh();
-    Execute<IPointerClickHandler>(pressed, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    Execute<PointerClickListener>(pressed, "OnPointerClick", [&](PointerClickListener& h) { h.OnPointerClick(data); });
   }
   if (state.dragging)
-    if (GameObject* drag = state.drag.Get()) {
+    if (SceneObject* drag = state.drag.Get()) {
       refresh();
-      Execute<IEndDragHandler>(drag, "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+      Execute<DragEndListener>(drag, "OnDragEnd", [&](DragEndListener& h) { h.OnDragEnd(data); });
     }
 }
 

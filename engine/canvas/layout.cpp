@@ -1,11 +1,11 @@
-#include "engine/canvas/layout_element.h"
+#include "engine/canvas/layout.h"
 
 #include <algorithm>
 #include <climits>
 
 #include "engine/canvas/canvas_system.h"
-#include "engine/canvas/rect_transform_utility.h"
-#include "engine/object/game_object.h"
+#include "engine/canvas/screen_points.h"
+#include "engine/object/scene_object.h"
 #include "engine/scene/rect_transform.h"
 
 namespace engine {
@@ -30,15 +30,15 @@ struct Pick {
 };
 }  // namespace
 
-LayoutSizes LayoutUtility::GetSizes(const RectTransform* rect) {
+LayoutSizes LayoutQuery::GetSizes(const RectTransform* rect) {
   LayoutSizes out;
   if (!rect) return out;
   Pick minW{0.f}, prefW{0.f}, flexW{0.f}, minH{0.f}, prefH{0.f}, flexH{0.f};
-  const auto& components = rect->gameObject()->components();
+  const auto& components = rect->sceneObject()->components();
   // Slot 0 is the transform itself, never a layout element.
   for (std::size_t i = 1; i < components.size(); ++i) {
     const Component* c = components[i].get();
-    auto* element = dynamic_cast<const ILayoutElement*>(c);
+    auto* element = dynamic_cast<const LayoutSource*>(c);
     if (!element || !c->isActiveAndEnabled()) continue;
     if (element->ignoreLayout()) out.ignoreLayout = true;
     const int p = element->layoutPriority();
@@ -58,13 +58,13 @@ LayoutSizes LayoutUtility::GetSizes(const RectTransform* rect) {
   return out;
 }
 
-float LayoutUtility::GetMinWidth(const RectTransform* r) { return GetSizes(r).minWidth; }
-float LayoutUtility::GetPreferredWidth(const RectTransform* r) { return GetSizes(r).preferredWidth; }
-float LayoutUtility::GetFlexibleWidth(const RectTransform* r) { return GetSizes(r).flexibleWidth; }
-float LayoutUtility::GetMinHeight(const RectTransform* r) { return GetSizes(r).minHeight; }
-float LayoutUtility::GetPreferredHeight(const RectTransform* r) { return GetSizes(r).preferredHeight; }
-float LayoutUtility::GetFlexibleHeight(const RectTransform* r) { return GetSizes(r).flexibleHeight; }
-bool LayoutUtility::IgnoresLayout(const RectTransform* r) { return !r || GetSizes(r).ignoreLayout; }
+float LayoutQuery::GetMinWidth(const RectTransform* r) { return GetSizes(r).minWidth; }
+float LayoutQuery::GetPreferredWidth(const RectTransform* r) { return GetSizes(r).preferredWidth; }
+float LayoutQuery::GetFlexibleWidth(const RectTransform* r) { return GetSizes(r).flexibleWidth; }
+float LayoutQuery::GetMinHeight(const RectTransform* r) { return GetSizes(r).minHeight; }
+float LayoutQuery::GetPreferredHeight(const RectTransform* r) { return GetSizes(r).preferredHeight; }
+float LayoutQuery::GetFlexibleHeight(const RectTransform* r) { return GetSizes(r).flexibleHeight; }
+bool LayoutQuery::IgnoresLayout(const RectTransform* r) { return !r || GetSizes(r).ignoreLayout; }
 
 // ---- LayoutGroup --------------------------------------------------------------------------
 
@@ -84,13 +84,13 @@ void LayoutGroup::OnDisable() {
 
 const std::vector<LayoutGroup::Child>& LayoutGroup::LayoutChildren(bool reversed) const {
   children_.clear();
-  const auto& list = gameObject()->children();
+  const auto& list = sceneObject()->children();
   for (std::size_t k = 0; k < list.size(); ++k) {
-    GameObject* child = list[reversed ? list.size() - 1 - k : k].get();
-    if (!child->activeInHierarchy()) continue;
+    SceneObject* child = list[reversed ? list.size() - 1 - k : k].get();
+    if (!child->IsActiveInTree()) continue;
     RectTransform* rt = RectOf(child->transform());
     if (!rt) continue;
-    LayoutSizes sizes = LayoutUtility::GetSizes(rt);
+    LayoutSizes sizes = LayoutQuery::GetSizes(rt);
     if (!sizes.ignoreLayout) children_.push_back({rt, sizes});
   }
   return children_;
@@ -174,11 +174,11 @@ void HorizontalLayoutGroup::SetLayoutNow() {
   }
 }
 
-// ---- LayoutRebuilder ----------------------------------------------------------------------
+// ---- RebuildLayoutNow ---------------------------------------------------------------------
 
 namespace {
-void Rebuild(GameObject* g) {
-  if (!g->activeInHierarchy()) return;
+void Rebuild(SceneObject* g) {
+  if (!g->IsActiveInTree()) return;
   for (std::size_t i = 0; i < g->components().size(); ++i)
     if (auto* group = dynamic_cast<LayoutGroup*>(g->components()[i].get()); group && group->isActiveAndEnabled())
       group->SetLayoutNow();
@@ -186,8 +186,8 @@ void Rebuild(GameObject* g) {
 }
 }  // namespace
 
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
-  if (rect) Rebuild(rect->gameObject());
+void RebuildLayoutNow(RectTransform* rect) {
+  if (rect) Rebuild(rect->sceneObject());
 }
 
 }  // namespace engine

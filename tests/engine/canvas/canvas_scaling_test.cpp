@@ -31,7 +31,7 @@ struct ScaleCase {
   float expected;
 };
 
-TEST(CanvasScaler, ScaleFactorForScreenSizes) {
+TEST(CanvasScaling, ScaleFactorForScreenSizes) {
   // Reference 1080 x 1920. Width ratio w / 1080, height ratio h / 1920; matching blends their
   // logarithms: 2^lerp(log2 wr, log2 hr, match).
   const ScaleCase cases[] = {
@@ -48,9 +48,9 @@ TEST(CanvasScaler, ScaleFactorForScreenSizes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match));
     Engine engine(ScreenOf(c.width, c.height));
-    auto* go = GameObject::Create("Canvas", nullptr, true);
-    auto* canvas = go->AddComponent<Canvas>();
-    auto* scaler = go->AddComponent<CanvasScaler>();
+    auto* go = SceneObject::Create("Canvas", nullptr, true);
+    auto* canvas = go->Add<Canvas>();
+    auto* scaler = go->Add<CanvasScaling>();
     EXPECT_EQ(scaler->referenceResolution(), Vector2(1080, 1920));
     scaler->SetScreenMatchMode(c.mode);
     scaler->SetMatchWidthOrHeight(c.match);
@@ -66,13 +66,13 @@ TEST(CanvasScaler, ScaleFactorForScreenSizes) {
   }
 }
 
-TEST(CanvasScaler, ConstantPixelSizeAndNoScaler) {
+TEST(CanvasScaling, ConstantPixelSizeAndNoScaler) {
   Engine engine(ScreenOf(540, 960));
-  auto* go = GameObject::Create("Canvas", nullptr, true);
-  auto* canvas = go->AddComponent<Canvas>();
+  auto* go = SceneObject::Create("Canvas", nullptr, true);
+  auto* canvas = go->Add<Canvas>();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.f);
   EXPECT_EQ(go->rectTransform()->rect().size(), Vector2(540, 960));
-  auto* scaler = go->AddComponent<CanvasScaler>();
+  auto* scaler = go->Add<CanvasScaling>();
   scaler->SetUiScaleMode(ScaleMode::ConstantPixelSize);
   scaler->SetConstantScaleFactor(2.f);
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.f);
@@ -82,13 +82,13 @@ TEST(CanvasScaler, ConstantPixelSizeAndNoScaler) {
   EXPECT_EQ(go->rectTransform()->rect().size(), Vector2(540, 960));
 }
 
-TEST(CanvasScaler, ScreenResizeIsAppliedByTheNextFrame) {
+TEST(CanvasScaling, ScreenResizeIsAppliedByTheNextFrame) {
   Engine engine(ScreenOf(1080, 1920));
-  auto* go = GameObject::Create("Canvas", nullptr, true);
-  auto* canvas = go->AddComponent<Canvas>();
-  go->AddComponent<CanvasScaler>();
+  auto* go = SceneObject::Create("Canvas", nullptr, true);
+  auto* canvas = go->Add<Canvas>();
+  go->Add<CanvasScaling>();
   // A child anchored to the top-right corner follows the screen.
-  auto* badge = GameObject::Create("badge", go->transform(), true)->rectTransform();
+  auto* badge = SceneObject::Create("badge", go->transform(), true)->rectTransform();
   badge->SetAnchors({1, 1}, {1, 1});
   badge->SetSizeDelta({0, 0});
   Screen::SetSize(540, 960);
@@ -96,26 +96,26 @@ TEST(CanvasScaler, ScreenResizeIsAppliedByTheNextFrame) {
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
   ExpectNear(badge->position(), {540, 960, 0}, 1e-2f);
   // Nested canvases report their root's factor.
-  auto* nested = GameObject::Create("nested", go->transform(), true)->AddComponent<Canvas>();
+  auto* nested = SceneObject::Create("nested", go->transform(), true)->Add<Canvas>();
   EXPECT_FALSE(nested->isRootCanvas());
   EXPECT_FLOAT_EQ(nested->scaleFactor(), 0.5f);
 }
 
-TEST(CanvasScaler, ScreenSpaceCameraCanvasFillsTheCameraView) {
+TEST(CanvasScaling, ScreenSpaceCameraCanvasFillsTheCameraView) {
   Engine engine(ScreenOf(540, 960));
-  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  auto* cam = SceneObject::Create("Camera")->Add<Camera>();
   cam->transform()->SetPosition({1, 2, -3});
   cam->transform()->SetEulerAngles({10, 30, 0});
-  auto* go = GameObject::Create("Canvas", nullptr, true);
-  auto* canvas = go->AddComponent<Canvas>();
-  go->AddComponent<CanvasScaler>();
+  auto* go = SceneObject::Create("Canvas", nullptr, true);
+  auto* canvas = go->Add<Canvas>();
+  go->Add<CanvasScaling>();
   canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
   canvas->SetPlaneDistance(10.f);
   canvas->SetWorldCamera(cam);
   Vector3 corners[4];
   go->rectTransform()->GetWorldCorners(corners);
-  ExpectNear(cam->WorldToScreenPoint(corners[0]), {0, 0, 10}, 1e-2f, "bottom-left");
-  ExpectNear(cam->WorldToScreenPoint(corners[2]), {540, 960, 10}, 1e-2f, "top-right");
+  ExpectNear(cam->WorldToScreen(corners[0]), {0, 0, 10}, 1e-2f, "bottom-left");
+  ExpectNear(cam->WorldToScreen(corners[2]), {540, 960, 10}, 1e-2f, "top-right");
   EXPECT_EQ(canvas->eventCamera(), cam);
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/canvas/canvas.h"
-#include "engine/canvas/rect_transform_utility.h"
+#include "engine/canvas/screen_points.h"
 #include "engine/engine.h"
 #include "engine/render/camera.h"
 
@@ -40,48 +40,48 @@ TEST(ScreenPointToLocalPoint, OverlayCanvasWorkedValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.screenW) + " " + ToString(c.screenPoint));
     Engine engine(ScreenOf(c.screenW, c.screenH));
-    auto* root = GameObject::Create("Canvas", nullptr, true);
-    root->AddComponent<Canvas>();
-    root->AddComponent<CanvasScaler>();
-    auto* button = GameObject::Create("Button", root->transform(), true)->rectTransform();
+    auto* root = SceneObject::Create("Canvas", nullptr, true);
+    root->Add<Canvas>();
+    root->Add<CanvasScaling>();
+    auto* button = SceneObject::Create("Button", root->transform(), true)->rectTransform();
     button->SetAnchoredPosition({100, 50});
     button->SetSizeDelta({200, 100});
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(button, c.screenPoint, nullptr, local));
+    ASSERT_TRUE(ScreenToLocal(button, c.screenPoint, nullptr, local));
     EXPECT_NEAR(local.x, c.expectedLocal.x, 1e-3f);
     EXPECT_NEAR(local.y, c.expectedLocal.y, 1e-3f);
-    EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(button, c.screenPoint), c.inside);
+    EXPECT_EQ(ContainsScreenPoint(button, c.screenPoint), c.inside);
   }
 }
 
 TEST(ScreenPointToLocalPoint, WorldRectangleSeenByACamera) {
   Engine engine(ScreenOf(1080, 1920));
-  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  auto* cam = SceneObject::Create("Camera")->Add<Camera>();
   // A 4 x 2 label 10 units ahead, its front facing the camera, turned 30 degrees about z.
-  auto* label = GameObject::Create("Label", nullptr, true)->rectTransform();
+  auto* label = SceneObject::Create("Label", nullptr, true)->rectTransform();
   label->SetSizeDelta({4, 2});
   label->SetPosition({0, 0, 10});
   label->SetEulerAngles({0, 0, 30});
 
   Vector2 local;
-  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(label, {540, 960}, cam, local));
+  ASSERT_TRUE(ScreenToLocal(label, {540, 960}, cam, local));
   EXPECT_NEAR(local.x, 0.f, 1e-4f);
   EXPECT_NEAR(local.y, 0.f, 1e-4f);
 
   // The screen point of a local point maps back to it.
   Vector3 world = label->TransformPoint({1.5f, -0.5f, 0});
-  Vector2 screen = RectTransformUtility::WorldToScreenPoint(cam, world);
-  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(label, screen, cam, local));
+  Vector2 screen = ScreenPointOf(cam, world);
+  ASSERT_TRUE(ScreenToLocal(label, screen, cam, local));
   EXPECT_NEAR(local.x, 1.5f, 1e-3f);
   EXPECT_NEAR(local.y, -0.5f, 1e-3f);
-  EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(label, screen, cam));
+  EXPECT_TRUE(ContainsScreenPoint(label, screen, cam));
 
   // Behind the camera nothing is hit; edge-on there is no intersection either.
   label->SetPosition({0, 0, -10});
-  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(label, {540, 960}, cam, local));
+  EXPECT_FALSE(ScreenToLocal(label, {540, 960}, cam, local));
   label->SetPosition({0, 0, 10});
   label->SetEulerAngles({0, 90, 0});
-  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(label, {540, 960}, cam, local));
+  EXPECT_FALSE(ScreenToLocal(label, {540, 960}, cam, local));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 #include <stdexcept>
 
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name, bool rect) : Object(std::move(name)) {
+SceneObject::SceneObject(std::string name, bool rect) : Object(std::move(name)) {
   std::unique_ptr<Component> t;
   if (rect) t = std::make_unique<RectTransform>();
   else t = std::make_unique<Transform>();
@@ -19,7 +19,7 @@ GameObject::GameObject(std::string name, bool rect) : Object(std::move(name)) {
   components_.push_back(std::move(t));
 }
 
-GameObject::~GameObject() {
+SceneObject::~SceneObject() {
   // Children first, then components; the transform goes last so that destructors of components
   // can still read it.
   children_.clear();
@@ -27,22 +27,22 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
+SceneObject* SceneObject::Create(std::string name, Transform* parent, bool rect) {
   return CreateIn(std::move(name), parent, rect, true);
 }
-GameObject* GameObject::CreateInactive(std::string name, Transform* parent, bool rect) {
+SceneObject* SceneObject::CreateInactive(std::string name, Transform* parent, bool rect) {
   return CreateIn(std::move(name), parent, rect, false);
 }
 
-GameObject* GameObject::CreateIn(std::string name, Transform* parent, bool rect, bool active) {
+SceneObject* SceneObject::CreateIn(std::string name, Transform* parent, bool rect, bool active) {
   Engine* e = Engine::TryCurrent();
-  if (!e) throw std::logic_error("GameObject::Create needs a running Engine");
-  std::unique_ptr<GameObject> owned(new GameObject(std::move(name), rect));
-  GameObject* g = owned.get();
+  if (!e) throw std::logic_error("SceneObject::Create needs a running Engine");
+  std::unique_ptr<SceneObject> owned(new SceneObject(std::move(name), rect));
+  SceneObject* g = owned.get();
   g->transform_->serial_ = e->NextSerial();
   g->activeSelf_ = active;
   if (parent) {
-    GameObject* p = parent->gameObject();
+    SceneObject* p = parent->sceneObject();
     g->parent_ = p;
     g->layer_ = 0;
     p->children_.push_back(std::move(owned));
@@ -55,21 +55,21 @@ GameObject* GameObject::CreateIn(std::string name, Transform* parent, bool rect,
   return g;
 }
 
-RectTransform* GameObject::rectTransform() const { return transform_->AsRect(); }
+RectTransform* SceneObject::rectTransform() const { return transform_->AsRect(); }
 
-Scene* GameObject::scene() const {
-  const GameObject* g = this;
+Scene* SceneObject::scene() const {
+  const SceneObject* g = this;
   while (g->parent_) g = g->parent_;
   return g->scene_;
 }
 
-void GameObject::SetActive(bool active) {
+void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void GameObject::SetLayer(int layer) {
+void SceneObject::SetLayer(int layer) {
   if (layer < 0 || layer >= 32) {
     Log::Error("Layer index out of range 0..31: " + std::to_string(layer), name());
     return;
@@ -77,17 +77,17 @@ void GameObject::SetLayer(int layer) {
   layer_ = layer;
 }
 
-void GameObject::SetLayerRecursively(int layer) {
+void SceneObject::SetLayerRecursively(int layer) {
   SetLayer(layer);
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->SetLayerRecursively(layer);
 }
 
-void GameObject::DontDestroyOnLoad() {
-  GameObject* root = this;
+void SceneObject::KeepAcrossSceneLoads() {
+  SceneObject* root = this;
   while (root->parent_) root = root->parent_;
-  if (root != this) Log::Warning("DontDestroyOnLoad applies to root objects; marking the root", name());
-  if (root->dontDestroyOnLoad_) return;
-  root->dontDestroyOnLoad_ = true;
+  if (root != this) Log::Warning("KeepAcrossSceneLoads applies to root objects; marking the root", name());
+  if (root->keepAcrossLoads_) return;
+  root->keepAcrossLoads_ = true;
   Engine* e = Engine::TryCurrent();
   if (!e || root->scene_ == &e->survivorScene()) return;
   auto owned = root->DetachFromOwner();
@@ -95,19 +95,19 @@ void GameObject::DontDestroyOnLoad() {
   e->survivorScene().roots_.push_back(std::move(owned));
 }
 
-bool GameObject::survivesSceneLoad() const {
-  const GameObject* g = this;
+bool SceneObject::survivesSceneLoad() const {
+  const SceneObject* g = this;
   while (g->parent_) g = g->parent_;
-  return g->dontDestroyOnLoad_;
+  return g->keepAcrossLoads_;
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+Component* SceneObject::Add(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   Attach(std::move(component));
   return raw;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
   if (Engine* e = Engine::TryCurrent()) c->serial_ = e->NextSerial();
@@ -115,12 +115,12 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   if (activeInHierarchy_) ActivateComponent(c);
 }
 
-void GameObject::ActivateComponent(Component* c) {
+void SceneObject::ActivateComponent(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
     const ObjectId id = c->id();
-    Engine::Guard(c, "Awake", [&] { c->Awake(); });
-    if (!Object::IsAlive(id)) return;  // Awake destroyed it (or its object)
+    Engine::Guard(c, "OnCreate", [&] { c->OnCreate(); });
+    if (!Object::IsAlive(id)) return;  // OnCreate destroyed it (or its object)
   }
   if (c->destroyed_ || c->enabledState_ || !activeInHierarchy_ || !c->IsEnabledSelf()) return;
   c->enabledState_ = true;
@@ -128,14 +128,14 @@ void GameObject::ActivateComponent(Component* c) {
   Engine::Guard(c, "OnEnable", [&] { c->OnEnable(); });
 }
 
-void GameObject::DeactivateComponent(Component* c) {
+void SceneObject::DeactivateComponent(Component* c) {
   if (!c->enabledState_) return;
   c->enabledState_ = false;
   if (Engine* e = Engine::TryCurrent()) e->OnComponentDisabled(c);
   Engine::Guard(c, "OnDisable", [&] { c->OnDisable(); });
 }
 
-void GameObject::RefreshActive(bool parentActive) {
+void SceneObject::RefreshActive(bool parentActive) {
   bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
@@ -157,20 +157,20 @@ void GameObject::RefreshActive(bool parentActive) {
     i = i < components_.size() && components_[i].get() == c ? i + 1 : 0;
   }
   for (size_t i = 0; i < children_.size();) {
-    GameObject* child = children_[i].get();
+    SceneObject* child = children_[i].get();
     child->RefreshActive(activeInHierarchy_);
     if (!Object::IsAlive(self) || activeInHierarchy_ != now) return;
     i = i < children_.size() && children_[i].get() == child ? i + 1 : 0;
   }
 }
 
-void GameObject::MarkDestroyPending() {
+void SceneObject::MarkDestroyPending() {
   destroyPending_ = true;
   for (auto& c : components_) c->destroyPending_ = true;
   for (auto& child : children_) child->MarkDestroyPending();
 }
 
-void GameObject::RunDisableHooks() {
+void SceneObject::RunDisableHooks() {
   Engine* e = Engine::TryCurrent();
   activeInHierarchy_ = false;
   for (size_t i = 0; i < components_.size(); ++i) {
@@ -181,7 +181,7 @@ void GameObject::RunDisableHooks() {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->RunDisableHooks();
 }
 
-void GameObject::RunDestroyHooks() {
+void SceneObject::RunDestroyHooks() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->awoken_ && !c->destroyed_) {
@@ -193,12 +193,12 @@ void GameObject::RunDestroyHooks() {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->RunDestroyHooks();
 }
 
-std::vector<std::unique_ptr<GameObject>>& GameObject::OwnerList() {
+std::vector<std::unique_ptr<SceneObject>>& SceneObject::OwnerList() {
   if (parent_) return parent_->children_;
   return scene_->roots_;
 }
 
-std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+std::unique_ptr<SceneObject> SceneObject::DetachFromOwner() {
   auto& list = OwnerList();
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].get() == this) {
@@ -207,11 +207,11 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
       return owned;
     }
   }
-  throw std::logic_error("GameObject not found in its owner's list: " + name());
+  throw std::logic_error("SceneObject not found in its owner's list: " + name());
 }
 
 namespace {
-// Depth of running GameObject teardowns, and objects whose DestroyImmediate was asked for by a
+// Depth of running SceneObject teardowns, and objects whose DestroyImmediate was asked for by a
 // hook of one of them: those are carried out when the outermost teardown has finished.
 int g_teardownDepth = 0;
 std::vector<ObjectId>& DeferredTeardowns() {
@@ -220,12 +220,12 @@ std::vector<ObjectId>& DeferredTeardowns() {
 }
 }  // namespace
 
-void GameObject::MarkDestroying() {
+void SceneObject::MarkDestroying() {
   destroying_ = true;
   for (auto& child : children_) child->MarkDestroying();
 }
 
-void GameObject::DestroyNow() {
+void SceneObject::DestroyNow() {
   if (destroying_) return;  // its teardown is already running further up the stack
   if (g_teardownDepth > 0) {
     // A destruction hook asked for this; freeing it now could free an object whose hooks are

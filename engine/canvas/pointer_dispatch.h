@@ -5,15 +5,15 @@
 // (Input::frameEvents()) and:
 //   down  finds the topmost raycast target under the pointer — an active, enabled Graphic with
 //         raycastTarget whose rectangle contains the point — and sends OnPointerDown to the first
-//         object at or above it that has an IPointerDownHandler; that object (or else the first
-//         with an IPointerClickHandler) becomes the pressed object. The first object with an
-//         IDragHandler becomes the drag object.
+//         object at or above it that has an PointerDownListener; that object (or else the first
+//         with an PointerClickListener) becomes the pressed object. The first object with an
+//         DragListener becomes the drag object.
 //   move  while pressed: once the pointer is pixelDragThreshold pixels from where it was
-//         pressed, OnBeginDrag goes to the drag object, then OnDrag on every move. If the drag
+//         pressed, OnDragBegin goes to the drag object, then OnDrag on every move. If the drag
 //         object is not the pressed object, the pressed object gets OnPointerUp at once and no
 //         click.
 //   up    OnPointerUp to the pressed object, wherever the pointer is; OnPointerClick to it when
-//         the pointer is released over the same click handler it pressed; OnEndDrag to the drag
+//         the pointer is released over the same click handler it pressed; OnDragEnd to the drag
 //         object if a drag began.
 // "Topmost" follows draw order: root canvases by kind (world space, then screen space with a
 // camera, then overlay), then sorting order, then hierarchy order; inside a canvas, later in the
@@ -30,11 +30,11 @@ namespace engine {
 class Camera;
 class Canvas;
 class Graphic;
-class GameObject;
+class SceneObject;
 
 enum class PointerButton { Left, Right, Middle };
 
-struct PointerEventData {
+struct PointerEvent {
   int pointerId = 0;
   PointerButton button = PointerButton::Left;
   Vector2 position{0, 0};
@@ -44,57 +44,57 @@ struct PointerEventData {
   bool dragging = false;
   bool eligibleForClick = false;
   // Valid during the call only.
-  GameObject* pointerCurrentRaycast = nullptr;  // the raycast target under the pointer
-  GameObject* pointerPress = nullptr;
-  GameObject* pointerDrag = nullptr;
-  Camera* pressEventCamera = nullptr;
+  SceneObject* hovered = nullptr;  // the raycast target under the pointer
+  SceneObject* pressed = nullptr;
+  SceneObject* dragged = nullptr;
+  Camera* camera = nullptr;
 };
 
-class IPointerDownHandler {
+class PointerDownListener {
  public:
-  virtual ~IPointerDownHandler() = default;
-  virtual void OnPointerDown(PointerEventData& data) = 0;
+  virtual ~PointerDownListener() = default;
+  virtual void OnPointerDown(PointerEvent& data) = 0;
 };
-class IPointerUpHandler {
+class PointerUpListener {
  public:
-  virtual ~IPointerUpHandler() = default;
-  virtual void OnPointerUp(PointerEventData& data) = 0;
+  virtual ~PointerUpListener() = default;
+  virtual void OnPointerUp(PointerEvent& data) = 0;
 };
-class IPointerClickHandler {
+class PointerClickListener {
  public:
-  virtual ~IPointerClickHandler() = default;
-  virtual void OnPointerClick(PointerEventData& data) = 0;
+  virtual ~PointerClickListener() = default;
+  virtual void OnPointerClick(PointerEvent& data) = 0;
 };
-class IBeginDragHandler {
+class DragBeginListener {
  public:
-  virtual ~IBeginDragHandler() = default;
-  virtual void OnBeginDrag(PointerEventData& data) = 0;
+  virtual ~DragBeginListener() = default;
+  virtual void OnDragBegin(PointerEvent& data) = 0;
 };
-class IDragHandler {
+class DragListener {
  public:
-  virtual ~IDragHandler() = default;
-  virtual void OnDrag(PointerEventData& data) = 0;
+  virtual ~DragListener() = default;
+  virtual void OnDrag(PointerEvent& data) = 0;
 };
-class IEndDragHandler {
+class DragEndListener {
  public:
-  virtual ~IEndDragHandler() = default;
-  virtual void OnEndDrag(PointerEventData& data) = 0;
+  virtual ~DragEndListener() = default;
+  virtual void OnDragEnd(PointerEvent& data) = 0;
 };
 
-class EventSystem final : public EngineSystem {
+class PointerDispatch final : public EngineSystem {
  public:
   [[nodiscard]] int order() const override { return -100; }
   void InputStep() override;
 
   // The running engine's event system (created on first use), or nullptr without an engine.
-  [[nodiscard]] static EventSystem* current();
+  [[nodiscard]] static PointerDispatch* current();
 
   // Whether a raycast target is under the pointer's current position.
-  [[nodiscard]] bool IsPointerOverGameObject() const;
-  [[nodiscard]] bool IsPointerOverGameObject(int /*pointerId*/) const { return IsPointerOverGameObject(); }
+  [[nodiscard]] bool IsPointerOverTarget() const;
+  [[nodiscard]] bool IsPointerOverTarget(int /*pointerId*/) const { return IsPointerOverTarget(); }
   // The object of the topmost raycast target at a screen point, or nullptr; `camera` receives
   // the event camera of its canvas when given.
-  [[nodiscard]] GameObject* RaycastTopmost(const Vector2& screenPoint, Camera** camera = nullptr) const;
+  [[nodiscard]] SceneObject* RaycastTopmost(const Vector2& screenPoint, Camera** camera = nullptr) const;
 
   [[nodiscard]] int pixelDragThreshold() const { return dragThreshold_; }
   void SetPixelDragThreshold(int pixels) { dragThreshold_ = pixels < 0 ? 0 : pixels; }
@@ -102,7 +102,7 @@ class EventSystem final : public EngineSystem {
   [[nodiscard]] bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   // The object that received the current press, or nullptr.
-  [[nodiscard]] GameObject* pressedObject() const;
+  [[nodiscard]] SceneObject* pressedObject() const;
 
  private:
   void Down(const Vector2& p);
@@ -112,9 +112,9 @@ class EventSystem final : public EngineSystem {
 
   struct PointerState {
     bool pressed = false;
-    Ref<GameObject> press;
-    Ref<GameObject> drag;
-    Ref<GameObject> rawPress;
+    Ref<SceneObject> press;
+    Ref<SceneObject> drag;
+    Ref<SceneObject> rawPress;
     Ref<Camera> camera;
     bool dragging = false;
     bool eligibleForClick = false;

@@ -1,0 +1,7 @@
+#include "game/game_content.h"
+
+namespace Brightfold {
+
+void RegisterGameContent() {}
+
+}  // namespace Brightfold
