@@ -28,19 +28,21 @@ const char* Usage() {
          "  brightfold --screenshot FILE.png [--seconds S] [--gizmos] [--content DIR] [--prefs PATH]\n"
          "                                      render a frame after S seconds of play into a PNG\n"
          "  brightfold validate [DIR]           check every asset and template of a content directory\n"
+         "  brightfold setup-hashes [DIR]       give every saveable of every template a unique save hash\n"
          "  brightfold --help                   show this text\n"
          "options:\n"
          "  --frames N      frames to run headless (N >= 1, stepped at 1/60 s)\n"
          "  --seconds S     seconds of play (S > 0)\n"
          "  --seed N        seed of the random generator (non-negative integer)\n"
          "  --gizmos        show editor gizmos (window and --screenshot)\n"
+         "  --demo          run the engine's demo scene instead of the game\n"
          "  --prefs PATH    preference store file (default: $XDG_DATA_HOME/brightfold/prefs.sqlite3)\n"
          "  --content DIR   content directory (default: the installed content/)\n";
 }
 
 ParseResult ParseArgs(const std::vector<std::string>& args) {
   Options o;
-  bool headless = false, screenshot = false, validate = false;
+  bool headless = false, screenshot = false, validate = false, setupHashes = false;
   auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -57,6 +59,11 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
     } else if (a == "validate" && i == 0) {
       validate = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateDir = args[++i];
+    } else if (a == "setup-hashes" && i == 0) {
+      setupHashes = true;
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateDir = args[++i];
+    } else if (a == "--demo") {
+      o.demo = true;
     } else if (a == "--frames") {
       const std::string* v = value("N");
       long long n = 0;
@@ -97,12 +104,12 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
   }
   if ((headless ? 1 : 0) + (screenshot ? 1 : 0) + (validate ? 1 : 0) > 1)
     return fail("choose one of --headless, --screenshot and validate");
-  if (o.gizmos && (headless || validate)) return fail("--gizmos needs a window or --screenshot");
+  if (o.gizmos && (headless || validate || setupHashes)) return fail("--gizmos needs a window or --screenshot");
   if (o.frames > 0 && o.seconds > 0) return fail("give either --frames or --seconds, not both");
-  if (validate) {
-    if (o.frames > 0 || o.seconds > 0 || o.seedGiven || !o.prefsPath.empty())
-      return fail("validate takes only a content directory");
-    o.mode = Mode::Validate;
+  if (validate || setupHashes) {
+    if (o.frames > 0 || o.seconds > 0 || o.seedGiven || !o.prefsPath.empty() || o.demo)
+      return fail(std::string(validate ? "validate" : "setup-hashes") + " takes only a content directory");
+    o.mode = validate ? Mode::Validate : Mode::SetupHashes;
   } else if (screenshot) {
     if (o.frames > 0) return fail("--screenshot takes --seconds, not --frames");
     o.mode = Mode::Screenshot;

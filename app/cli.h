@@ -7,7 +7,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, Screenshot, Validate, Help };
+enum class Mode { Window, Headless, Screenshot, Validate, SetupHashes, Help };
 
 struct Options {
   Mode mode = Mode::Window;
@@ -16,10 +16,11 @@ struct Options {
   std::uint64_t seed = 0x5eed;
   bool seedGiven = false;
   bool gizmos = false;        // window / screenshot: draw editor gizmos
+  bool demo = false;          // run the engine's demo scene instead of the game
   std::string prefsPath;      // empty: the default location in the user's data directory
   std::string contentDir;     // empty: the built-in content directory
   std::string screenshotPath;
-  std::string validateDir;
+  std::string validateDir;    // validate / setup-hashes: the content directory (empty: built-in)
 };
 
 struct ParseResult {

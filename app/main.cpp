@@ -9,10 +9,12 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
+#include "app/headless_game.h"
 #include "engine/content/validate.h"
 #include "engine/demo/demo_scene.h"
 #include "engine/engine.h"
 #include "engine/prefs/prefs.h"
+#include "game/scene/game_scene.h"
 
 #if defined(BRIGHTFOLD_HAS_WINDOW)
 #include "engine/platform/desktop/desktop_app.h"
@@ -46,21 +48,35 @@ int RunHeadless(const app::Options& o) {
   WirePrefsToApplication(engine);
   const float dt = 1.f / 60.f;
   int frames = o.frames > 0 ? o.frames : (o.seconds > 0 ? static_cast<int>(o.seconds * 60.0 + 0.5) : 600);
-  std::printf("brightfold headless: %d frames at 60 fps, seed %llu, prefs %s\n", frames,
-              static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
+  std::printf("brightfold headless: %s, %d frames at 60 fps, seed %llu, prefs %s\n", o.demo ? "engine demo" : "game",
+              frames, static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
   app::StartFramework();
-  bool built = false;
-  engine.LoadScene("Main", [&] { built = app::BuildHeadlessDemo(); });
-  if (!built) {
-    std::fprintf(stderr, "brightfold: the demo scene could not be built from the content\n");
-    return 1;
+  if (o.demo) {
+    bool built = false;
+    engine.LoadScene("Main", [&] { built = app::BuildHeadlessDemo(); });
+    if (!built) {
+      std::fprintf(stderr, "brightfold: the demo scene could not be built from the content\n");
+      return 1;
+    }
+  } else {
+    app::WatchGamePhases(std::cout);
+    if (!Brightfold::LoadGameScene()) {
+      std::fprintf(stderr, "brightfold: the game scene could not be built from the content\n");
+      return 1;
+    }
   }
   for (int f = 1; f <= frames; ++f) {
-    app::ScriptHeadlessDemo(f);
+    if (o.demo) app::ScriptHeadlessDemo(f);
+    else app::ScriptHeadlessGame();
     engine.Step(dt);
-    if (f % 60 == 0 || f == frames) app::DescribeHeadlessDemo(std::cout);
+    if (o.demo && (f % 60 == 0 || f == frames)) app::DescribeHeadlessDemo(std::cout);
   }
   engine.NotifyQuit();
+  if (!o.demo) {
+    const app::HeadlessGameReport& r = app::GameReport();
+    std::printf("brightfold headless: %d resets, %d starts, %d levels won, %d arrivals; stored level %d\n", r.resets,
+                r.starts, r.wins, r.arrivals, engine::Prefs::GetInt("level"));
+  }
   std::printf("brightfold headless: done after %lld frames, %.2f s of play, %zu errors logged\n",
               static_cast<long long>(engine::Time::frameCount()), engine::Time::time(),
               engine::Log::Count(engine::LogLevel::Error));
@@ -85,6 +101,10 @@ int main(int argc, char** argv) {
       std::string dir = o.validateDir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : o.validateDir;
       return engine::RunValidate(dir, std::cout, std::cerr, app::RegisterContentTypes);
     }
+    case app::Mode::SetupHashes: {
+      std::string dir = o.validateDir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : o.validateDir;
+      return app::RunSetupHashes(dir, std::cout, std::cerr);
+    }
     case app::Mode::Headless:
       if (int rc = OpenPrefs(o)) return rc;
       if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
@@ -103,7 +123,11 @@ int main(int argc, char** argv) {
         engine::desktop::WindowOptions wo;
         wo.gizmos = o.gizmos;
         app::StartFramework();
-        auto build = [] { engine::demo::BuildDemoScene(); };
+        const bool demo = o.demo;
+        auto build = [demo] {
+          if (demo) engine::demo::BuildDemoScene();
+          else Brightfold::LoadGameScene();
+        };
         if (o.mode == app::Mode::Screenshot)
           return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
         return engine::desktop::RunWindowed(wo, engine, build);

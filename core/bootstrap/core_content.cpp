@@ -27,7 +27,8 @@ void RegisterCoreContent() {
   ContentRegistry::RegisterSettings<Scriptable::CorvoLogTypeScriptable>("CorvoLogTypeScriptable", "SettingsAsset",
                                                                         {.allowMultiple = true});
 
-  ContentRegistry::RegisterAbstractComponent<Core::Base>("Base", "Behaviour");
+  // A plain Base is placeable: templates put one on graphics that are shown, hidden and faded.
+  ContentRegistry::RegisterComponent<Core::Base>("Base", "Behaviour");
   ContentRegistry::RegisterComponent<Core::CustomFadeAll>("CustomFadeAll", "Base");
   ContentRegistry::RegisterAbstractComponent<Pool::PoolableElement>("PoolableElement", "Base");
   ContentRegistry::RegisterAbstractComponent<Core::AutoReturnablePoolableParticle>("AutoReturnablePoolableParticle",

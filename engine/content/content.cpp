@@ -513,6 +513,19 @@ bool ContentDatabase::Load(const std::string& dir) {
     if (s == shapes_.end() || !s->second) continue;
     ValidateNode(*t, t->root_, *s->second, *s->second);
   }
+
+  // 6. Rules over whole templates.
+  for (const TemplateRule* rule : ContentRegistry::TemplateRules()) {
+    for (Template* t : templates_) {
+      ContentCheck check;
+      try {
+        rule->check(*t, check);
+      } catch (const std::exception& e) {
+        errors_.Add(t->displayPath(), "", "the rule '" + rule->name + "' failed: " + e.what());
+      }
+      for (const auto& issue : check.issues()) errors_.Add(t->displayPath(), issue.field, issue.message);
+    }
+  }
   return errors_.empty();
 }
 

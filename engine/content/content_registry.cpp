@@ -22,6 +22,7 @@ struct RegistryState {
   std::map<std::type_index, const AssetKind*> kindsByType;
   std::map<std::string, const AssetKind*, std::less<>> kindsByName;
   std::deque<FileLoaderEntry> loaders;
+  std::deque<TemplateRule> templateRules;
 
   RegistryState();
   const ContentType& AddType(ContentType t);
@@ -199,6 +200,22 @@ void ContentRegistry::RegisterFileLoader(std::string suffix, int phase, FileLoad
       return;
     }
   s.loaders.push_back({std::move(suffix), phase, std::move(loader)});
+}
+
+void ContentRegistry::AddTemplateRule(std::string name, std::function<void(const Template&, ContentCheck&)> check) {
+  auto& s = State();
+  for (auto& r : s.templateRules)
+    if (r.name == name) {
+      r.check = std::move(check);
+      return;
+    }
+  s.templateRules.push_back({std::move(name), std::move(check)});
+}
+
+std::vector<const TemplateRule*> ContentRegistry::TemplateRules() {
+  std::vector<const TemplateRule*> out;
+  for (const auto& r : State().templateRules) out.push_back(&r);
+  return out;
 }
 
 const ContentType* ContentRegistry::FindType(std::string_view name) {

@@ -117,6 +117,14 @@ class AssetLoadContext {
 
 using FileLoader = std::function<void(const AssetFile&, AssetLoadContext&)>;
 
+class Template;
+// A rule over a whole loaded template (what no single component can see, e.g. values that must be
+// unique within it). Its issues name a JSON pointer inside the template file as their `field`.
+struct TemplateRule {
+  std::string name;
+  std::function<void(const Template&, ContentCheck&)> check;
+};
+
 // A loader for files whose name ends with `suffix` (".png", ".material.json"). Loaders run by
 // phase (lower first), so a material (phase 1) finds the textures (phase 0) it names.
 struct FileLoaderEntry {
@@ -192,6 +200,10 @@ class ContentRegistry {
   }
   static const AssetKind& AddAssetKind(AssetKind kind);
   static void RegisterFileLoader(std::string suffix, int phase, FileLoader loader);
+  // Runs `check` on every template once all of them are loaded and their fields checked.
+  // Registering the same name again replaces the rule.
+  static void AddTemplateRule(std::string name, std::function<void(const Template&, ContentCheck&)> check);
+  [[nodiscard]] static std::vector<const TemplateRule*> TemplateRules();
 
   [[nodiscard]] static const ContentType* FindType(std::string_view name);
   [[nodiscard]] static const ContentType* FindType(std::type_index type);

@@ -69,10 +69,12 @@ Engine::~Engine() {
   while (!systems_.empty()) systems_.pop_back();
   activeScene_.reset();
   survivors_.reset();
+  // Layer names go back to the built-in ones before the reset hooks, so a hook that names
+  // project layers keeps them named between two engines.
+  Layers::Reset();
   RunResetHooks();
   Time::Reset();
   Input::Reset();
-  Layers::Reset();
   g_current = nullptr;
 }
 

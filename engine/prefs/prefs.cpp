@@ -101,7 +101,15 @@ struct State {
   LockFile lock;  // declared before the database so it is released after the database closes
   DbHandle db;
   Stmt get, set, has, del, delAll;
+  std::uint64_t session = 0;  // which opening of the store this is; batches belong to one
+  int batchDepth = 0;         // open batch levels
+  bool batchDoomed = false;   // a write failed or a level ended without Commit: roll back
 };
+
+std::uint64_t NextSession() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
 
 // A path in a message, in full.
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -343,12 +351,22 @@ bool NotOpen(std::string_view op, const std::string_view* key) {
 
 // Steps a bound write statement; logs the failure with the operation and key.
 bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, const std::string_view* key) {
+  // SQLite ends a transaction by itself after some failures; a batch then must not go on in
+  // autocommit mode, or the writes after the failure would land without the ones before it.
+  if (st.batchDepth > 0 && sqlite3_get_autocommit(st.db.get())) st.batchDoomed = true;
+  if (st.batchDepth > 0 && st.batchDoomed) {
+    Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
+                   ": refused, the batch it belongs to is being rolled back",
+               kLogContext);
+    return false;
+  }
   int rc = bindRc;
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
   if (rc == SQLITE_DONE) return true;
+  if (st.batchDepth > 0) st.batchDoomed = true;
   Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
                  " failed: " + (bindRc == SQLITE_OK ? sqlite3_errmsg(st.db.get()) : sqlite3_errstr(bindRc)) +
-                 "; nothing was changed",
+                 (st.batchDepth > 0 ? "; the batch it belongs to will be rolled back" : "; nothing was changed"),
              kLogContext);
   return false;
 }
@@ -413,6 +431,7 @@ void PrefsStore::Open(const std::string& path, std::chrono::milliseconds lockWai
   impl->has = Prepare(db, kHasSql, path);
   impl->del = Prepare(db, kDeleteSql, path);
   impl->delAll = Prepare(db, kDeleteAllSql, path);
+  impl->session = NextSession();
   impl_ = std::move(impl);
 }
 
@@ -423,6 +442,12 @@ void PrefsStore::Close() {
 
 void PrefsStore::CloseLocked(bool logErrors) {
   if (!impl_) return;
+  if (impl_->batchDepth > 0) {
+    sqlite3_exec(impl_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (logErrors)
+      Log::Error("preference store " + Quote(impl_->path) + " closed inside a batch; its writes were rolled back",
+                 kLogContext);
+  }
   const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK && logErrors) {
     Log::Error("checkpoint of preference store " + Quote(impl_->path) +
@@ -505,7 +530,10 @@ bool PrefsStore::SetFloat(std::string_view key, float value) {
   std::lock_guard lock(mutex_);
   if (!impl_) return NotOpen("SetFloat", &key);
   if (std::isnan(value)) {
-    Log::Error(Call("SetFloat", &key) + ": NaN cannot be stored; previous value kept", kLogContext);
+    if (impl_->batchDepth > 0) impl_->batchDoomed = true;
+    Log::Error(Call("SetFloat", &key) + ": NaN cannot be stored; previous value kept" +
+                   (impl_->batchDepth > 0 ? ", and the batch it belongs to will be rolled back" : ""),
+               kLogContext);
     return false;
   }
   sqlite3_stmt* s = impl_->set.get();
@@ -546,6 +574,7 @@ bool PrefsStore::DeleteAll() {
 bool PrefsStore::Checkpoint() {
   std::lock_guard lock(mutex_);
   if (!impl_) return false;
+  if (impl_->batchDepth > 0) return false;  // the batch's commit is checkpointed by the next call
   const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc == SQLITE_OK) return true;
   Log::Error("checkpoint of preference store " + Quote(impl_->path) + " failed: " + sqlite3_errmsg(impl_->db.get()),
@@ -562,6 +591,71 @@ std::string PrefsStore::DefaultPath() {
     base = fs::path(HomeDirectory()) / ".local" / "share";
   }
   return (base / "brightfold" / "prefs.sqlite3").string();
+}
+
+bool PrefsStore::InBatch() const {
+  std::lock_guard lock(mutex_);
+  return impl_ && impl_->batchDepth > 0;
+}
+
+std::uint64_t PrefsStore::BeginBatch() {
+  std::lock_guard lock(mutex_);
+  if (!impl_) {
+    NotOpen("Batch", nullptr);
+    return 0;
+  }
+  if (impl_->batchDepth == 0) {
+    char* err = nullptr;
+    if (sqlite3_exec(impl_->db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, &err) != SQLITE_OK) {
+      Log::Error("Batch() on preference store " + Quote(impl_->path) + " could not begin: " +
+                     (err ? err : sqlite3_errmsg(impl_->db.get())) + "; its writes commit one by one",
+                 kLogContext);
+      sqlite3_free(err);
+      return 0;
+    }
+    impl_->batchDoomed = false;
+  }
+  ++impl_->batchDepth;
+  return impl_->session;
+}
+
+bool PrefsStore::EndBatch(std::uint64_t session, bool commit) {
+  std::lock_guard lock(mutex_);
+  if (!impl_ || session == 0 || impl_->session != session || impl_->batchDepth == 0) return false;
+  if (!commit) impl_->batchDoomed = true;
+  if (--impl_->batchDepth > 0) return !impl_->batchDoomed;
+  sqlite3* db = impl_->db.get();
+  if (impl_->batchDoomed) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    impl_->batchDoomed = false;
+    if (commit)
+      Log::Error("a batch on preference store " + Quote(impl_->path) +
+                     " was rolled back: one of its writes failed or an inner batch ended without committing",
+                 kLogContext);
+    return false;
+  }
+  char* err = nullptr;
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
+    Log::Error("a batch on preference store " + Quote(impl_->path) + " could not commit: " +
+                   (err ? err : sqlite3_errmsg(db)) + "; none of its writes were kept",
+               kLogContext);
+    sqlite3_free(err);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
+}
+
+PrefsBatch::PrefsBatch(PrefsStore& store) : store_(store), session_(store.BeginBatch()) {}
+
+PrefsBatch::~PrefsBatch() {
+  if (!ended_) store_.EndBatch(session_, false);
+}
+
+bool PrefsBatch::Commit() {
+  if (ended_) return false;
+  ended_ = true;
+  return store_.EndBatch(session_, true);
 }
 
 // ---- Prefs ----

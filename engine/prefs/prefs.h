@@ -2,7 +2,7 @@
 // Player preferences: a small persistent key -> value store (int, float or string per key) kept in
 // one SQLite file.
 //
-// Durability: every set is its own committed transaction. The file runs in WAL mode with
+// Durability: outside a batch every set is its own committed transaction. The file runs in WAL mode with
 // synchronous=NORMAL, so a write returns once it is in the OS (a crash of the game loses nothing);
 // Checkpoint() folds the WAL into the main file and syncs it, so after a power loss at most the
 // writes since the last checkpoint are gone. Call it on pause, focus loss and quit.
@@ -17,7 +17,22 @@
 // naming both paths is logged, and a fresh store takes its place. One process at a time may hold a
 // store: Open() takes an exclusive lock on "<path>.lock" and throws PrefsError if another process
 // keeps it for longer than the lock wait.
+//
+// Batches: writes that must land together (two keys that describe one thing) go inside one
+// PrefsBatch, which makes them one transaction:
+//
+//   PrefsBatch batch(store);          // or Prefs::Batch batch; for the process-wide store
+//   store.SetString("sh", hashes);
+//   store.SetString("sd", records);
+//   batch.Commit();                   // both, or (on failure) neither
+//
+// Reads inside a batch see its writes. A batch that ends without Commit (an exception left the
+// scope) rolls back every write made since it began, and so does a write that fails inside it:
+// nothing is half-written. Batches nest: an inner batch joins the outer one, only the outermost
+// commits, and an inner one that ends without Commit makes the whole batch roll back. Closing the
+// store rolls back a batch still open; Checkpoint() inside a batch does nothing.
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -73,12 +88,40 @@ class PrefsStore {
   // $XDG_DATA_HOME/brightfold/prefs.sqlite3, else ~/.local/share/brightfold/prefs.sqlite3.
   [[nodiscard]] static std::string DefaultPath();
 
+  // Whether a batch is open on this store.
+  [[nodiscard]] bool InBatch() const;
+
  private:
+  friend class PrefsBatch;
   struct Impl;
   void CloseLocked(bool logErrors);
+  // Opens a batch (or joins the open one); returns the session it belongs to, 0 when closed.
+  std::uint64_t BeginBatch();
+  // Ends one batch level of `session`; the outermost commits when every level asked to and no
+  // write failed, else rolls back. Returns whether the writes are (or, for an inner level, can
+  // still be) committed.
+  bool EndBatch(std::uint64_t session, bool commit);
 
   mutable std::mutex mutex_;
   std::unique_ptr<Impl> impl_;
+};
+
+// One batch level on a store (see "Batches" above). Not copyable; lives on the stack.
+class PrefsBatch {
+ public:
+  explicit PrefsBatch(PrefsStore& store);
+  ~PrefsBatch();  // rolls back unless Commit() was called
+  PrefsBatch(const PrefsBatch&) = delete;
+  PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+  // Ends this level. The outermost level commits; returns false (and logs why) when the batch was
+  // rolled back instead. Calling it twice does nothing more and returns false.
+  bool Commit();
+
+ private:
+  PrefsStore& store_;
+  std::uint64_t session_ = 0;
+  bool ended_ = false;
 };
 
 // The process-wide store used by game code. Forwards to one PrefsStore; while none is open the
@@ -106,6 +149,12 @@ class Prefs {
   static void Checkpoint();
 
   [[nodiscard]] static PrefsStore& Store();
+
+  // A batch on the process-wide store.
+  class Batch : public PrefsBatch {
+   public:
+    Batch() : PrefsBatch(Store()) {}
+  };
 };
 
 }  // namespace engine

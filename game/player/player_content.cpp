@@ -1,0 +1,17 @@
+#include "game/player/player_content.h"
+
+#include "engine/content/content_registry.h"
+#include "game/player/character.h"
+#include "game/player/player_manager.h"
+#include "game/player/player_spawn_point.h"
+
+namespace Brightfold {
+
+void RegisterPlayerContent() {
+  using engine::ContentRegistry;
+  ContentRegistry::RegisterComponent<Character>("Character", "Base");
+  ContentRegistry::RegisterComponent<PlayerManager>("PlayerManager", "Base");
+  ContentRegistry::RegisterComponent<PlayerSpawnPoint>("PlayerSpawnPoint", "Base");
+}
+
+}  // namespace Brightfold

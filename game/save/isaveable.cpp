@@ -1,0 +1,37 @@
+#include "game/save/isaveable.h"
+
+#include "core/events/events.h"
+#include "engine/object/scene_object.h"
+#include "game/save/save_manager.h"
+
+namespace Brightfold {
+
+using Corvo::Events;
+using Corvo::Handler;
+
+void ISaveable::OnFirstFrame() {
+  TryToApplyLoadedData();
+  Events::RequestTemporarySave += Handler(this, &ISaveable::OnRequestTemporarySave);
+}
+
+void ISaveable::OnDestroy() { Events::RequestTemporarySave -= Handler(this, &ISaveable::OnRequestTemporarySave); }
+
+void ISaveable::OnRequestTemporarySave() {
+  if (isSavedToPermanent || IsDestroyPending()) return;
+  if (SaveManager* manager = SaveManager::GetInstance()) manager->AddTemporaryData(GetSaveHash(), GetSaveData());
+}
+
+void ISaveable::AddToPermanentData() {
+  if (isSavedToPermanent) return;
+  isSavedToPermanent = true;
+  if (SaveManager* manager = SaveManager::GetInstance()) manager->AddPermanentData(GetSaveHash(), GetSaveData());
+}
+
+void ISaveable::TryToApplyLoadedData() {
+  SaveManager* manager = SaveManager::GetInstance();
+  const std::string data = manager ? manager->GetLoadedData(GetSaveHash()) : std::string();
+  if (!data.empty()) OnApplyLoadedData(data);
+  else OnNoLoadedDataFound();
+}
+
+}  // namespace Brightfold

@@ -1,0 +1,50 @@
+#pragma once
+// ISaveable: a component that keeps one JSON record in the save manager under its full save hash.
+//
+// The full hash is parentHash + "." + saveHash: ".3" for a component of the level template with
+// saveHash "3", ".3.0" for saveHash "0" inside the object created when the place ".3" was bought.
+//
+// Life cycle: on its first frame (not at creation) it restores itself from the records loaded at
+// the last reset (OnApplyLoadedData with its record, or OnNoLoadedDataFound) and then answers
+// RequestTemporarySave; it stops answering when destroyed. A record handed in as permanent
+// (AddToPermanentData, once) is a snapshot the save manager keeps writing until the next reset,
+// and the component no longer answers save requests.
+#include <string>
+
+#include "core/base/base.h"
+#include "engine/content/field_visitor.h"
+
+namespace Brightfold {
+
+class ISaveable : public Corvo::Core::Base {
+ public:
+  std::string saveHash;  // authored in the template (SaveHashesSetup numbers them "0", "1", ...)
+
+  void OnCreate() override {}
+  void OnFirstFrame() override;
+  void OnDestroy() override;
+
+  // Hands (full hash, GetSaveData()) to SaveManager::AddTemporaryData unless permanent. A
+  // component whose object is being destroyed (the old level during a reset) hands in nothing.
+  virtual void OnRequestTemporarySave();
+  // Once only: marks the component permanent and hands its record to SaveManager::AddPermanentData.
+  virtual void AddToPermanentData();
+  // The loaded record for the full hash to OnApplyLoadedData, or OnNoLoadedDataFound when none.
+  virtual void TryToApplyLoadedData();
+  [[nodiscard]] virtual std::string GetSaveHash() const { return parentHash + "." + saveHash; }
+
+  virtual void OnApplyLoadedData(const std::string& data) = 0;
+  virtual void OnNoLoadedDataFound() = 0;
+  [[nodiscard]] virtual std::string GetSaveData() = 0;
+
+  void SetParentHash(std::string hash) { parentHash = std::move(hash); }
+  [[nodiscard]] bool IsSavedToPermanent() const { return isSavedToPermanent; }
+
+  static void Fields(engine::FieldVisitor& v, ISaveable& self) { v("saveHash", self.saveHash); }
+
+ protected:
+  bool isSavedToPermanent = false;
+  std::string parentHash;
+};
+
+}  // namespace Brightfold

@@ -1,0 +1,63 @@
+#pragma once
+// SaveManager: keeps the records of the current level's saveables in the preference store as two
+// parallel PrefsX lists, "sh" (full save hashes) and "sd" (records, each its own JSON text stored
+// as one JSON string); hash i and record i belong together.
+//
+//   RequestSave            saves at once (a pending delayed save is cancelled)
+//   RequestSaveWithDelay   saves saveDelay seconds after the last request of a burst ("sd" sequence)
+//   BeforeGenerationReset  forgets the permanent records and reloads the stored ones
+//   RequestLevelIncrease   erases both stored lists (the in-memory ones are replaced at the reset)
+//
+// A save: the permanent records in hand-in order, then RequestTemporarySave, whose handlers append
+// the current records of the other saveables (newest subscriber first); both lists are then
+// written in one preference-store transaction, so the two keys never disagree on disk.
+//
+// Unreadable stored lists (not a PrefsX list, lists of different lengths, a hash repeated) do not
+// stop the reset: one error is logged, the two stored texts are copied under "sh.unreadable" and
+// "sd.unreadable", entries are paired up to the shorter list (a repeated hash keeps its last
+// record), and the game goes on. No other key is touched.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/base_singleton.h"
+#include "game/settings/game_settings.h"
+
+namespace Brightfold {
+
+class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
+ public:
+  static constexpr std::string_view SaveWithDelaySequenceId = "sd";
+  static constexpr std::string_view UnreadableSaveHashesKey = "sh.unreadable";
+  static constexpr std::string_view UnreadableSaveDataKey = "sd.unreadable";
+
+  void OnCreate() override;
+
+  // The record loaded for that full hash at the last reset, or "".
+  [[nodiscard]] std::string GetLoadedData(const std::string& hash) const;
+  void AddPermanentData(std::string hash, std::string data);
+  void AddTemporaryData(std::string hash, std::string data);
+
+  void LoadData();
+  void SaveData();
+  void EraseData();
+
+  void OnBeforeGenerationReset();
+  void OnRequestLevelIncrease();
+  void OnRequestSave();
+  void OnRequestSaveWithDelay();
+
+  [[nodiscard]] const std::map<std::string, std::string>& LoadedLevelData() const { return loadedLevelData; }
+  [[nodiscard]] const std::vector<std::string>& PermanentSaveHashes() const { return permanentSaveHashes; }
+
+ private:
+  SaveSettings settings;
+  std::vector<std::string> temporarySaveHashes;
+  std::vector<std::string> temporarySaveData;
+  std::vector<std::string> permanentSaveHashes;
+  std::vector<std::string> permanentSaveData;
+  std::map<std::string, std::string> loadedLevelData;
+};
+
+}  // namespace Brightfold

@@ -1,0 +1,17 @@
+#include "ui/ui_content.h"
+
+#include "engine/content/content_registry.h"
+#include "ui/canvas/canvas_element.h"
+#include "ui/canvas/canvas_manager.h"
+#include "ui/splash/splash.h"
+
+namespace Brightfold {
+
+void RegisterUiContent() {
+  using engine::ContentRegistry;
+  ContentRegistry::RegisterComponent<Corvo::UI::CanvasManager>("CanvasManager", "Base");
+  ContentRegistry::RegisterAbstractComponent<Corvo::UI::CanvasElement>("CanvasElement", "Base");
+  ContentRegistry::RegisterComponent<UI::Splash>("Splash", "CanvasElement");
+}
+
+}  // namespace Brightfold

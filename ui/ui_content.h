@@ -1,0 +1,9 @@
+#pragma once
+// Registers the user-interface room's content types: CanvasManager, the abstract CanvasElement
+// and Splash. Needs the framework's types (Corvo::RegisterCoreContent) registered first; calling
+// it again is harmless.
+namespace Brightfold {
+
+void RegisterUiContent();
+
+}  // namespace Brightfold
