@@ -34,7 +34,7 @@
 #include "engine/scene/rect_transform.h"
 #include "game/game_content.h"
 #include "game/level/generation_manager.h"
-#include "game/level/level.h"
+#include "game/settings/level.h"
 #include "game/player/character.h"
 #include "game/player/player_manager.h"
 #include "game/scene/game_scene.h"

@@ -1,0 +1,101 @@
+// The program as a user runs it: `brightfold-headless --headless` plays the game with its scripted
+// joystick, passes levels, and two runs with the same seed leave the same store behind.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+
+ProgramRun RunHeadless(const std::string& args) {
+  const std::string cmd = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold-headless " + args + " 2>&1";
+  ProgramRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+  r.status = pclose(p);
+  return r;
+}
+
+// Every row of the store, key -> "kind:value".
+std::map<std::string, std::string> Rows(const fs::path& path) {
+  std::map<std::string, std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return rows;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &st, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      auto text = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string("NULL");
+      };
+      rows[text(0)] = text(1) + ":" + text(2);
+    }
+  } else {
+    ADD_FAILURE() << "cannot read the prefs table of " << path << ": " << sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return rows;
+}
+
+class HeadlessGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("brightfold-headless-game-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(HeadlessGame, ThirtySecondsPassLevelsAndTheSameSeedLeavesTheSameStore) {
+  const fs::path a = dir_ / "a.sqlite3", b = dir_ / "b.sqlite3";
+  const ProgramRun first = RunHeadless("--headless --seconds 30 --seed 1 --prefs " + a.string());
+  ASSERT_EQ(first.status, 0) << first.output;
+  const ProgramRun second = RunHeadless("--headless --seconds 30 --seed 1 --prefs " + b.string());
+  ASSERT_EQ(second.status, 0) << second.output;
+
+  // A line per phase: the first reset on level 1, then starts, wins, arrivals and later resets.
+  EXPECT_NE(first.output.find("reset: level 1, template 0"), std::string::npos) << first.output;
+  for (const char* phase : {"game started", "won level 1", "arrived at the finish", "reset: level 2, template 1",
+                            "won level 2", "reset: level 3, template 2"})
+    EXPECT_NE(first.output.find(phase), std::string::npos) << phase << "\n" << first.output;
+  EXPECT_NE(first.output.find(" 0 errors logged"), std::string::npos) << first.output;
+  // The same lines but for the store path in the first.
+  EXPECT_EQ(first.output.substr(first.output.find('\n')), second.output.substr(second.output.find('\n')));
+
+  const auto rowsA = Rows(a), rowsB = Rows(b);
+  ASSERT_TRUE(rowsA.count("level")) << "the level counter is stored";
+  EXPECT_GE(std::stoi(rowsA.at("level").substr(rowsA.at("level").find(':') + 1)), 2) << "at least two levels passed";
+  EXPECT_EQ(rowsA, rowsB);
+}
+
+TEST_F(HeadlessGame, TheNextRunGoesOnFromTheStoredLevel) {
+  const fs::path p = dir_ / "p.sqlite3";
+  ASSERT_EQ(RunHeadless("--headless --seconds 4 --prefs " + p.string()).status, 0);
+  const int stored = std::stoi(Rows(p).at("level").substr(4));
+  const ProgramRun next = RunHeadless("--headless --frames 2 --prefs " + p.string());
+  ASSERT_EQ(next.status, 0) << next.output;
+  EXPECT_NE(next.output.find("reset: level " + std::to_string(stored + 1) + ","), std::string::npos) << next.output;
+}
+
+}  // namespace

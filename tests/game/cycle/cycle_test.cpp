@@ -1,0 +1,161 @@
+// The level cycle end to end on the headless game: the project's content, a fresh store, the
+// joystick pressed through the real pointer dispatch, time stepped frame by frame.
+#include <gtest/gtest.h>
+
+#include "core/events/events.h"
+#include "engine/scene/transform.h"
+#include "game/level/game_manager.h"
+#include "game/level/levels_manager.h"
+#include "game/settings/game_settings.h"
+#include "support/game_fixture.h"
+#include "ui/splash/splash.h"
+
+namespace {
+
+using engine::Vector3;
+
+class Cycle : public game_test::GameFixture {
+ protected:
+  // Steps until `name` has been raised `count` times in all; the play time then, or -1.
+  float StepUntilRaised(const char* name, int count, float maxSeconds) {
+    if (StepUntil([&] { return Count(name) >= count; }, maxSeconds)) return engine::Time::time();
+    ADD_FAILURE() << name << " was not raised " << count << " time(s) within " << maxSeconds << " s";
+    return -1.f;
+  }
+  Brightfold::UI::Splash* Splash() const {
+    engine::SceneObject* s = Find("Game/Canvas/Splash");
+    return s ? s->Get<Brightfold::UI::Splash>() : nullptr;
+  }
+  engine::Transform* LevelPart(const char* path) const {
+    engine::SceneObject* level = SpawnedLevel();
+    return level ? level->transform()->Find(path) : nullptr;
+  }
+};
+
+const std::vector<std::string> kPhases = {
+    "SceneLoaded",           "RequestForceReset",      "BeforeDataReinitializationReset",
+    "RequestLevelIncrease",  "BeforeGenerationReset",  "Generation",
+    "RequestPlayerSpawnPoint", "PlayerTeleported",     "AfterGenerationPreReset",
+    "AfterGenerationReset",  "AfterGenerationPostReset"};
+
+TEST_F(Cycle, OneLevelFromSceneLoadToTheNextLevel) {
+  // Scene loaded on an empty store: exactly one reset, in the fixed order, with no advance.
+  StartRun();
+  EXPECT_EQ(RaisedNames(kPhases),
+            (std::vector<std::string>{"SceneLoaded", "RequestForceReset", "BeforeDataReinitializationReset",
+                                      "BeforeGenerationReset", "Generation", "RequestPlayerSpawnPoint",
+                                      "PlayerTeleported", "AfterGenerationPreReset", "AfterGenerationReset",
+                                      "AfterGenerationPostReset"}));
+  EXPECT_EQ(Brightfold::LevelsManager::GetLevel(), 1);
+  EXPECT_EQ(Brightfold::LevelsManager::GetLevelIndex(), 0);
+  ASSERT_NE(SpawnedLevel(), nullptr);
+  EXPECT_EQ(SpawnedLevel()->name().rfind("level1", 0), 0u) << SpawnedLevel()->name();
+  engine::Transform* spawn = LevelPart("SpawnPoint");
+  ASSERT_NE(spawn, nullptr);
+  ASSERT_NE(CharacterTransform(), nullptr);
+  EXPECT_TRUE(engine::Vec3::Approximately(CharacterTransform()->position(), spawn->position()));
+  Step();
+  EXPECT_EQ(Count("RequestForceReset"), 1) << "no second reset once the scene runs";
+
+  // Two presses: one start.
+  Tap(JoystickCentre());
+  Step();
+  Tap(JoystickCentre());
+  Step();
+  EXPECT_EQ(Count("GameStarted"), 1);
+  EXPECT_TRUE(Brightfold::GameManager::IsGameStarted());
+
+  // Unlocking twice: one win, stored at once.
+  engine::SceneObject* finish = LevelPart("Finish") ? LevelPart("Finish")->sceneObject() : nullptr;
+  ASSERT_NE(finish, nullptr);
+  finish->SetActive(true);
+  Corvo::Events::PlayerUnlockedFinish.Call();
+  EXPECT_EQ(Count("GameSucceed"), 1);
+  EXPECT_EQ(StoredInt("inclevel"), 1);
+  EXPECT_EQ(StoredInt("level"), 0);
+
+  // The walk to the finish lasts distance / walkToFinishSpeed; the tween starts on the next update.
+  const float unlockedAt = engine::Time::time();
+  const float distance = engine::Vec3::Distance(CharacterTransform()->position(), LevelPart("Finish/EndPoint")->position());
+  const float speed = Brightfold::GameSettings::Get().characterSettings.walkToFinishSpeed;
+  const float arrivedAt = StepUntilRaised("PlayerReachedFinish", 1, 10.f);
+  EXPECT_NEAR(arrivedAt - unlockedAt, distance / speed, 2.5f * kFrame);
+  EXPECT_TRUE(engine::Vec3::Approximately(CharacterTransform()->position(), LevelPart("Finish/EndPoint")->position()));
+  EXPECT_EQ(RaisedNames({"PlayerReachedFinish", "ResetAvailable", "RequestReset", "RequestSplash"}),
+            (std::vector<std::string>{"PlayerReachedFinish", "ResetAvailable", "RequestReset", "RequestSplash"}));
+
+  // The splash covers for fadeInTime, then the reset runs under it, then it uncovers.
+  Brightfold::UI::Splash* splash = Splash();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(splash->IsCovering());
+  EXPECT_EQ(Count("RequestForceReset"), 1);
+  const float resetAt = StepUntilRaised("RequestForceReset", 2, 5.f);
+  EXPECT_NEAR(resetAt - arrivedAt, splash->fadeInTime, 1.5f * kFrame);
+  EXPECT_TRUE(engine::Vec3::Approximately(CharacterTransform()->position(), LevelPart("SpawnPoint")->position()))
+      << "the reset teleports the character to the new level's spawn point";
+  ASSERT_TRUE(StepUntil([&] { return !splash->IsCovering(); }, 5.f));
+  EXPECT_NEAR(engine::Time::time() - resetAt, splash->additionalDelay + splash->fadeOutTime, 2.5f * kFrame);
+
+  // The reset advanced: level 2 on template 1, win marker cleared, saved records erased.
+  EXPECT_EQ(Count("RequestLevelIncrease"), 1);
+  EXPECT_EQ(StoredInt("level"), 1);
+  EXPECT_EQ(StoredInt("inclevel"), 0);
+  EXPECT_EQ(Brightfold::LevelsManager::GetLevelIndex(), 1);
+  ASSERT_NE(SpawnedLevel(), nullptr);
+  EXPECT_EQ(SpawnedLevel()->name().rfind("level2", 0), 0u) << SpawnedLevel()->name();
+  EXPECT_FALSE(Brightfold::GameManager::IsGameStarted());
+  EXPECT_FALSE(Brightfold::GameManager::IsGameSucceed());
+}
+
+TEST_F(Cycle, WalkingOntoThePlateWinsTheLevel) {
+  StartRun();
+  // Straight up the screen walks the character forward, onto level 1's plate ahead of it.
+  const engine::Vector2 centre = JoystickCentre();
+  Press(centre);
+  Step();
+  MoveTo(centre + engine::Vector2(0, 300));
+  ASSERT_GT(StepUntilRaised("GameSucceed", 1, 5.f), 0.f);
+  EXPECT_EQ(Count("GameStarted"), 1);
+  EXPECT_EQ(Count("PlayerUnlockedFinish"), 1);
+  EXPECT_EQ(StoredInt("inclevel"), 1);
+}
+
+TEST_F(Cycle, ClosingAfterAWinAdvancesAtTheNextStart) {
+  StartRun();
+  LevelPart("Finish")->sceneObject()->SetActive(true);
+  ASSERT_EQ(StoredInt("inclevel"), 1);
+  // A place's record saved during the level.
+  engine::Prefs::SetString("sh", R"({"list":["a"]})");
+  engine::Prefs::SetString("sd", R"({"list":["{}"]})");
+  engine::Prefs::SetInt("coins", 42);
+  EndRun();
+
+  StartRun();
+  EXPECT_EQ(StoredInt("level"), 1);
+  EXPECT_EQ(StoredInt("inclevel"), 0);
+  EXPECT_EQ(Count("RequestLevelIncrease"), 1);
+  EXPECT_EQ(Brightfold::LevelsManager::GetLevelIndex(), 1);
+  EXPECT_EQ(SpawnedLevel()->name().rfind("level2", 0), 0u);
+  EXPECT_NE(StoredText("sh"), R"({"list":["a"]})") << "the old level's records are erased";
+  EXPECT_NE(StoredText("sd"), R"({"list":["{}"]})");
+  EXPECT_EQ(StoredInt("coins"), 42) << "erasing records leaves other keys alone";
+}
+
+TEST_F(Cycle, LevelCounterPersistsAndLoopsOverTheTail) {
+  // Stored counters from earlier runs: level 3 is the last template, level 4 loops back to the
+  // loop start of the project's level list.
+  StartRun();
+  const int count = Brightfold::LevelsManager::GetLevelsCount();
+  const int loopFrom = Brightfold::GameSettings::Get().levelSettings.loopLevelsFromLevel;
+  EndRun();
+  ASSERT_GE(count, 3);
+  for (int stored : {count - 1, count}) {
+    engine::Prefs::SetInt("level", stored);
+    StartRun();
+    const int expected = stored + 1 <= count ? stored : loopFrom - 1;
+    EXPECT_EQ(Brightfold::LevelsManager::GetLevelIndex(), expected) << "stored level " << stored;
+    EndRun();
+  }
+}
+
+}  // namespace
