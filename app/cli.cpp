@@ -28,7 +28,8 @@ const char* Usage() {
          "  brightfold --screenshot FILE.png [--seconds S] [--gizmos] [--content DIR] [--prefs PATH]\n"
          "                                      render a frame after S seconds of play into a PNG\n"
          "  brightfold validate [DIR]           check every asset and template of a content directory\n"
-         "  brightfold setup-hashes [DIR]       give every saveable of every template a unique save hash\n"
+         "  brightfold setup-hashes TEMPLATE [DIR]\n"
+         "                                      number the save hashes of a template's saveables and rewrite its file\n"
          "  brightfold --help                   show this text\n"
          "options:\n"
          "  --frames N      frames to run headless (N >= 1, stepped at 1/60 s)\n"
@@ -61,6 +62,9 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateDir = args[++i];
     } else if (a == "setup-hashes" && i == 0) {
       setupHashes = true;
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+        return fail("setup-hashes expects a template name or path");
+      o.setupTemplate = args[++i];
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateDir = args[++i];
     } else if (a == "--demo") {
       o.demo = true;

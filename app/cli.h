@@ -21,6 +21,7 @@ struct Options {
   std::string contentDir;     // empty: the built-in content directory
   std::string screenshotPath;
   std::string validateDir;    // validate / setup-hashes: the content directory (empty: built-in)
+  std::string setupTemplate;  // setup-hashes: the template whose saveables get their hashes
 };
 
 struct ParseResult {

@@ -13,8 +13,5 @@ void RegisterContentTypes();
 bool LoadContent(const std::string& dir, std::ostream& err);
 // Runs the framework's start-up services; needs a running engine and loaded content.
 void StartFramework();
-// `brightfold setup-hashes DIR`: gives every saveable of every template in DIR a save hash that is
-// unique within its template and rewrites the changed files. Returns the exit status.
-int RunSetupHashes(const std::string& dir, std::ostream& out, std::ostream& err);
 
 }  // namespace app

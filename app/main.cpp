@@ -14,6 +14,7 @@
 #include "engine/demo/demo_scene.h"
 #include "engine/engine.h"
 #include "engine/prefs/prefs.h"
+#include "game/save/save_hashes_setup.h"
 #include "game/scene/game_scene.h"
 
 #if defined(BRIGHTFOLD_HAS_WINDOW)
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
     }
     case app::Mode::SetupHashes: {
       std::string dir = o.validateDir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : o.validateDir;
-      return app::RunSetupHashes(dir, std::cout, std::cerr);
+      app::RegisterContentTypes();
+      return Brightfold::RunSetupSaveHashes(dir, o.setupTemplate, std::cout, std::cerr);
     }
     case app::Mode::Headless:
       if (int rc = OpenPrefs(o)) return rc;

@@ -78,12 +78,17 @@ void GameManager::OnRequestForceReset() {
   RaisePhase(Events::BeforeDataReinitializationReset);
 
   if (engine::Prefs::GetInt(PrefsKeys::LevelIncrease, 0) == 1) {
+    // The win marker, the level counter and the erased records change together or not at all:
+    // a failed advance leaves the store as it was, so the next reset tries it again.
     Guarded(Events::RequestLevelIncrease.Name(), [] {
-      // The win marker, the level counter and the erased records change together or not at all.
       engine::Prefs::Batch advance;
       engine::Prefs::SetInt(PrefsKeys::LevelIncrease, 0);
-      Events::RequestLevelIncrease.Call();
-      if (!advance.Commit()) throw std::runtime_error("the level advance could not be stored");
+      try {
+        Events::RequestLevelIncrease.Call();
+      } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(e.what()) + " (the level advance was not stored; the next reset tries it again)");
+      }
+      if (!advance.Commit()) throw std::runtime_error("the level advance could not be stored; the next reset tries it again");
     });
   }
 

@@ -27,9 +27,10 @@ TEST(Cli, AcceptedForms) {
   EXPECT_EQ(v.options->mode, Mode::Validate);
   EXPECT_EQ(v.options->validateDir, "some/dir");
   EXPECT_EQ(P({"validate"}).options->validateDir, "");
-  auto sh = P({"setup-hashes", "some/dir"});
+  auto sh = P({"setup-hashes", "plot", "some/dir"});
   ASSERT_TRUE(sh.options) << sh.error;
   EXPECT_EQ(sh.options->mode, Mode::SetupHashes);
+  EXPECT_EQ(sh.options->setupTemplate, "plot");
   EXPECT_EQ(sh.options->validateDir, "some/dir");
   auto d = P({"--headless", "--demo", "--frames", "5"});
   ASSERT_TRUE(d.options) << d.error;
@@ -57,7 +58,8 @@ TEST(Cli, MalformedArgumentsNameTheProblem) {
       {{"--headless", "--screenshot", "a.png"}, "choose one"},
       {{"--screenshot"}, "output PNG"},
       {{"validate", "dir", "--seed", "1"}, "only a content directory"},
-      {{"setup-hashes", "--demo"}, "setup-hashes takes only a content directory"},
+      {{"setup-hashes"}, "setup-hashes expects a template name or path"},
+      {{"setup-hashes", "plot", "--demo"}, "setup-hashes takes only a content directory"},
       {{"--headless", "validate"}, "unknown argument 'validate'"},
   };
   for (const Case& c : cases) {
