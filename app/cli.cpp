@@ -24,6 +24,7 @@ const char* Usage() {
   return "usage: brightfold [options]\n"
          "  brightfold [--gizmos]               play in a window (540 x 960; F3 shows / hides gizmos)\n"
          "  brightfold --headless [--frames N | --seconds S] [--seed N] [--prefs PATH] [--content DIR]\n"
+         "                       [--analytics PATH]\n"
          "                                      run the simulation without a window and print what it does\n"
          "  brightfold --screenshot FILE.png [--seconds S] [--gizmos] [--content DIR] [--prefs PATH]\n"
          "                                      render a frame after S seconds of play into a PNG\n"
@@ -38,7 +39,10 @@ const char* Usage() {
          "  --gizmos        show editor gizmos (window and --screenshot)\n"
          "  --demo          run the engine's demo scene instead of the game\n"
          "  --prefs PATH    preference store file (default: $XDG_DATA_HOME/brightfold/prefs.sqlite3)\n"
-         "  --content DIR   content directory (default: the installed content/)\n";
+         "  --content DIR   content directory (default: the installed content/)\n"
+         "  --analytics PATH\n"
+         "                  file the analytics events are appended to, one JSON object a line\n"
+         "                  (default: analytics.jsonl beside the default preference store)\n";
 }
 
 ParseResult ParseArgs(const std::vector<std::string>& args) {
@@ -91,6 +95,10 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
       const std::string* v = value("PATH");
       if (!v || v->empty()) return fail("--prefs expects a file path");
       o.prefsPath = *v;
+    } else if (a == "--analytics") {
+      const std::string* v = value("PATH");
+      if (!v || v->empty()) return fail("--analytics expects a file path");
+      o.analyticsPath = *v;
     } else if (a == "--content") {
       const std::string* v = value("DIR");
       if (!v || v->empty()) return fail("--content expects a directory");
@@ -111,7 +119,7 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
   if (o.gizmos && (headless || validate || setupHashes)) return fail("--gizmos needs a window or --screenshot");
   if (o.frames > 0 && o.seconds > 0) return fail("give either --frames or --seconds, not both");
   if (validate || setupHashes) {
-    if (o.frames > 0 || o.seconds > 0 || o.seedGiven || !o.prefsPath.empty() || o.demo)
+    if (o.frames > 0 || o.seconds > 0 || o.seedGiven || !o.prefsPath.empty() || !o.analyticsPath.empty() || o.demo)
       return fail(std::string(validate ? "validate" : "setup-hashes") + " takes only a content directory");
     o.mode = validate ? Mode::Validate : Mode::SetupHashes;
   } else if (screenshot) {

@@ -18,6 +18,7 @@ struct Options {
   bool gizmos = false;        // window / screenshot: draw editor gizmos
   bool demo = false;          // run the engine's demo scene instead of the game
   std::string prefsPath;      // empty: the default location in the user's data directory
+  std::string analyticsPath;  // analytics events as JSON lines; empty: beside the default store
   std::string contentDir;     // empty: the built-in content directory
   std::string screenshotPath;
   std::string validateDir;    // validate / setup-hashes: the content directory (empty: built-in)

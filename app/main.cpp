@@ -3,6 +3,7 @@
 // dealt with before anything reads it.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
 #include "app/headless_game.h"
+#include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/content/validate.h"
 #include "engine/demo/demo_scene.h"
 #include "engine/engine.h"
@@ -32,6 +34,18 @@ int OpenPrefs(const app::Options& o) {
     return 1;
   }
   return 0;
+}
+
+// The analytics sink of a game run: JSON lines appended to --analytics PATH, or to analytics.jsonl
+// beside the default preference store. nullptr (reported) when the file cannot be opened.
+std::shared_ptr<engine::AnalyticsSink> OpenAnalytics(const app::Options& o) {
+  const std::string path = o.analyticsPath.empty() ? engine::JsonLinesAnalyticsSink::DefaultPath() : o.analyticsPath;
+  try {
+    return std::make_shared<engine::JsonLinesAnalyticsSink>(path);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brightfold: %s\n", e.what());
+    return nullptr;
+  }
 }
 
 // The store checkpoints to disk when the application pauses, loses focus or quits.
@@ -107,13 +121,20 @@ int main(int argc, char** argv) {
       app::RegisterContentTypes();
       return Brightfold::RunSetupSaveHashes(dir, o.setupTemplate, std::cout, std::cerr);
     }
-    case app::Mode::Headless:
+    case app::Mode::Headless: {
       if (int rc = OpenPrefs(o)) return rc;
+      std::shared_ptr<engine::AnalyticsSink> sink = OpenAnalytics(o);
+      if (!sink) return 1;
+      engine::ScopedAnalyticsSink analytics(sink);
       if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       return RunHeadless(o);
+    }
     case app::Mode::Screenshot:
     case app::Mode::Window: {
       if (int rc = OpenPrefs(o)) return rc;
+      std::shared_ptr<engine::AnalyticsSink> sink = OpenAnalytics(o);
+      if (!sink) return 1;
+      engine::ScopedAnalyticsSink analytics(sink);
       if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
 #if defined(BRIGHTFOLD_HAS_WINDOW)
       if (engine::desktop::DisplayAvailable()) {

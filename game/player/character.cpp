@@ -11,6 +11,7 @@
 #include "engine/render/animator.h"
 #include "engine/scene/transform.h"
 #include "game/level/level_finish.h"
+#include "game/player/bag/character_carryable_bag_ability.h"
 #include "game/settings/game_settings.h"
 
 namespace Brightfold {
@@ -34,6 +35,7 @@ Character::~Character() = default;
 
 void Character::OnCreate() {
   body = engine::Ref<engine::Rigidbody>(Get<engine::Rigidbody>());
+  carryableBagAbility = engine::Ref<CharacterCarryableBagAbility>(Get<CharacterCarryableBagAbility>());
   gameSettings = engine::Ref<GameSettings>(Corvo::Scriptable::ScriptableManager::GetSettingsAsset<GameSettings>());
 }
 
@@ -89,7 +91,10 @@ void Character::Fields(engine::FieldVisitor& v, Character& self) { v("animator",
 
 // ---- reset ------------------------------------------------------------------------------------
 
-void Character::CharacterStateReset::OnEnter() { host->KillSequences(false); }
+void Character::CharacterStateReset::OnEnter() {
+  host->KillSequences(false);
+  if (CharacterCarryableBagAbility* bag = host->GetCarryableBagAbility()) bag->ResetBag();
+}
 
 // ---- walk -------------------------------------------------------------------------------------
 

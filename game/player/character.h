@@ -4,7 +4,8 @@
 //
 // Three states, entered through ChangeState (no state until the first OnReset, and then the frame
 // and physics steps do nothing):
-//   reset           on entry: every sequence of the character is killed (not completed).
+//   reset           on entry: every sequence of the character is killed (not completed) and the
+//                   carried stack is emptied (ResetBag; its own cooldowns keep running).
 //   walk            every frame the run amount (the animator float "vertical") becomes the length
 //                   of the steering vector, unclamped. Every physics step: velocity first, along
 //                   the facing as it was before this step's turn (forward.x and .z × speed × run
@@ -41,6 +42,7 @@ class Transform;
 
 namespace Brightfold {
 
+class CharacterCarryableBagAbility;
 class GameSettings;
 struct CharacterSettings;
 
@@ -98,6 +100,7 @@ class Character : public Corvo::Core::Base {
   float vertical = 0.f;
   engine::Ref<engine::Rigidbody> body;      // from the same object, at creation
   engine::Ref<GameSettings> gameSettings;   // fetched at creation
+  engine::Ref<CharacterCarryableBagAbility> carryableBagAbility;  // from the same object, at creation
   CharacterState* currentState = nullptr;
   std::unique_ptr<CharacterStateReset> stateReset;
   std::unique_ptr<CharacterStateWalk> stateWalk;
@@ -120,6 +123,8 @@ class Character : public Corvo::Core::Base {
   void OnWalkToFinish();
   // The run amount is above 0.1.
   [[nodiscard]] bool IsRunning() const;
+  // The carried stack on the character's object (nullptr when it has none).
+  [[nodiscard]] CharacterCarryableBagAbility* GetCarryableBagAbility() const { return carryableBagAbility.Get(); }
 
   // The run amount: the animator's "vertical" when there is an animator.
   [[nodiscard]] float GetRunAmount() const;

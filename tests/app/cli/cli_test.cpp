@@ -69,6 +69,39 @@ TEST(Cli, MalformedArgumentsNameTheProblem) {
   }
 }
 
+// --analytics names the file the game run appends its analytics events to; validating content runs
+// no game and takes none.
+TEST(Cli, AnalyticsFileGoesWithGameRuns) {
+  EXPECT_EQ(P({"--headless"}).options->analyticsPath, "") << "empty: the default file";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;  // nullptr: accepted with the path "a/events.jsonl"
+  };
+  const Case cases[] = {
+      {{"--headless", "--analytics", "a/events.jsonl"}, nullptr},
+      {{"--analytics", "a/events.jsonl", "--headless", "--frames", "3"}, nullptr},
+      {{"--screenshot", "s.png", "--analytics", "a/events.jsonl"}, nullptr},
+      {{"--analytics", "a/events.jsonl"}, nullptr},
+      {{"--headless", "--analytics"}, "--analytics expects a file path"},
+      {{"--headless", "--analytics", ""}, "--analytics expects a file path"},
+      {{"validate", "--analytics", "a/events.jsonl"}, "validate takes only a content directory"},
+      {{"setup-hashes", "plot", "--analytics", "a/events.jsonl"}, "setup-hashes takes only a content directory"},
+  };
+  for (const Case& c : cases) {
+    auto r = P(c.args);
+    std::string what;
+    for (const std::string& arg : c.args) what += arg + " ";
+    if (c.message) {
+      EXPECT_FALSE(r.options) << what;
+      EXPECT_NE(r.error.find(c.message), std::string::npos) << what << ": got " << r.error;
+    } else {
+      ASSERT_TRUE(r.options) << what << ": " << r.error;
+      EXPECT_EQ(r.options->analyticsPath, "a/events.jsonl") << what;
+    }
+  }
+  EXPECT_NE(std::string(app::Usage()).find("--analytics PATH"), std::string::npos);
+}
+
 // --gizmos is a drawing option: it goes with the window and the screenshot and is refused where
 // nothing is drawn.
 TEST(Cli, GizmosGoWithTheWindowAndTheScreenshotOnly) {

@@ -1,0 +1,77 @@
+#include "game/economy/coins/coins_manager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/events/events.h"
+#include "engine/prefs/prefs.h"
+#include "game/settings/prefs_keys.h"
+
+namespace Brightfold {
+
+using Corvo::Events;
+using Corvo::Handler;
+
+int CoinsManager::Saturate(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+void CoinsManager::OnCreate() {
+  BaseSingleton::OnCreate();
+  Events::GameStarted += Handler(this, &CoinsManager::OnGameStarted);
+}
+
+void CoinsManager::OnDestroy() { Events::GameStarted -= Handler(this, &CoinsManager::OnGameStarted); }
+
+int CoinsManager::GetCoinsCount() const { return engine::Prefs::GetInt(PrefsKeys::Coins, 0); }
+
+bool CoinsManager::IsCoinsEnough(int count) const { return GetCoinsCount() >= count; }
+
+int CoinsManager::GetCoinsCountOnLevelWithoutMultiplier() const {
+  if (coinsMultiplierOnLevel == 0) return 0;
+  // In 64 bits: the smallest int divided by -1 does not fit an int.
+  return Saturate(std::int64_t{coinsCountOnLevel} / coinsMultiplierOnLevel);
+}
+
+void CoinsManager::IncreaseCoins(int count) { ChangeUtil(count); }
+void CoinsManager::IncreaseCoinsWithoutNotify(int count) { ChangeWithoutNotifyUtil(count); }
+void CoinsManager::DecreaseCoins(int count) { ChangeUtil(-std::int64_t{count}); }
+void CoinsManager::DecreaseCoinsWithoutNotify(int count) { ChangeWithoutNotifyUtil(-std::int64_t{count}); }
+void CoinsManager::MultiplyCoinsOnLevel(int multiplier) { MultiplyCoinsUtil(multiplier); }
+void CoinsManager::MultiplyCoinsOnLevelWithoutNotify(int multiplier) { MultiplyCoinsUtilWithoutNotify(multiplier); }
+void CoinsManager::IncreaseCoinsUtil(int count) { ChangeUtil(count); }
+
+void CoinsManager::ChangeUtil(std::int64_t change) {
+  if (change == 0) return;
+  ChangeWithoutNotifyUtil(change);
+  Events::CoinsCountChanged.Call();
+}
+
+void CoinsManager::ChangeWithoutNotifyUtil(std::int64_t change) {
+  const std::int64_t balance = GetCoinsCount();
+  const int newBalance = Saturate(balance + change);
+  const std::int64_t applied = newBalance - balance;
+  coinsCountOnLevel = Saturate(coinsCountOnLevel + applied);
+  engine::Prefs::SetInt(PrefsKeys::Coins, newBalance);
+  if (applied >= 1) Events::CoinsCountIncreased.Call(Saturate(applied));
+}
+
+void CoinsManager::MultiplyCoinsUtil(int multiplier) {
+  const std::int64_t oldCount = coinsCountOnLevel;
+  coinsMultiplierOnLevel = multiplier;
+  ChangeUtil(oldCount * (std::int64_t{multiplier} - 1));
+}
+
+void CoinsManager::MultiplyCoinsUtilWithoutNotify(int multiplier) {
+  const std::int64_t oldCount = coinsCountOnLevel;
+  coinsMultiplierOnLevel = multiplier;
+  ChangeWithoutNotifyUtil(oldCount * (std::int64_t{multiplier} - 1));
+}
+
+void CoinsManager::OnGameStarted() {
+  coinsCountOnLevel = 0;
+  coinsMultiplierOnLevel = 1;
+}
+
+}  // namespace Brightfold

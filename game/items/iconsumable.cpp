@@ -1,0 +1,125 @@
+#include "game/items/iconsumable.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "core/pool/pools_manager.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/transform.h"
+#include "game/items/battery_consumable.h"
+#include "game/items/indexable_position.h"
+#include "game/items/soft_currency_consumable.h"
+#include "game/items/video_soft_currency_consumable.h"
+#include "game/player/bag/character_carryable_bag_ability.h"
+#include "game/production/production_place.h"
+#include "game/settings/game_settings.h"
+#include "game/spending/spend_place.h"
+
+namespace Brightfold {
+
+using engine::Ease;
+
+const ConsumablesSettings* IConsumable::settings = nullptr;
+
+namespace {
+void ResetSettings() { IConsumable::settings = nullptr; }
+}  // namespace
+
+void IConsumable::OnCreate() {
+  engine::Engine::AddResetHook(&ResetSettings);
+  if (!settings) settings = &GameSettings::Get().consumablesSettings;
+}
+
+const ConsumableInfo& IConsumable::GetInfo() {
+  if (!settings) settings = &GameSettings::Get().consumablesSettings;
+  return settings->GetInfoByType(GetConsumableType());
+}
+
+void IConsumable::ForceMoveToCharacterPickUpPoint(ProductionPlace* place, int index) {
+  MoveForceUtil(place->GetIndexablePosition(), index);
+  place->OnConsumableReachedPickUpPoint(this);
+}
+
+void IConsumable::MoveToCharacterPickUpPoint(ProductionPlace* place, int index) {
+  engine::Ref<ProductionPlace> target(place);
+  MoveUtil(place->GetIndexablePosition(), index, GetInfo().moveToPickUpPointTime, [this, target] {
+    if (ProductionPlace* p = target.Get()) p->OnConsumableReachedPickUpPoint(this);
+  });
+}
+
+void IConsumable::ForceMoveToCharacterBag(CharacterCarryableBagAbility* bag, int index) {
+  MoveForceUtil(bag->GetIndexablePosition(), index);
+  bag->OnConsumableReachedBag(this);
+}
+
+void IConsumable::MoveToCharacterBag(CharacterCarryableBagAbility* bag, int index) {
+  engine::Ref<CharacterCarryableBagAbility> target(bag);
+  MoveUtilInOut(bag->GetIndexablePosition(), index, GetInfo().moveToCharacterBagTime, [this, target] {
+    if (CharacterCarryableBagAbility* b = target.Get()) b->OnConsumableReachedBag(this);
+  });
+}
+
+void IConsumable::DecrementPositionHashInCharacterBag(CharacterCarryableBagAbility* bag) {
+  --PositionIndex;
+  IndexablePosition* layout = bag->GetIndexablePosition();
+  SetLocalPosition(layout->GetIndexablePosition(PositionIndex));
+  SetLocalRotation(layout->GetIndexableRotation(PositionIndex));
+}
+
+void IConsumable::ForceMoveToSpendPlacePoint(SpendPlace* place, int index) {
+  MoveForceUtil(place->GetIndexablePosition(), index);
+  place->OnConsumableReachedSpendPoint(this);
+}
+
+void IConsumable::MoveToSpendPlacePoint(SpendPlace* place, int index) {
+  engine::Ref<SpendPlace> target(place);
+  MoveUtil(place->GetIndexablePosition(), index, GetInfo().moveToSpendPointTime, [this, target] {
+    if (SpendPlace* p = target.Get()) p->OnConsumableReachedSpendPoint(this);
+  });
+}
+
+void IConsumable::OnConsumed() { Corvo::Pool::PoolsManager::ReturnElement(this); }
+
+void IConsumable::MoveForceUtil(IndexablePosition* layout, int index) {
+  PositionIndex = index;
+  SetParent(layout->GetIndexableParent(index));
+  SetScale(layout->GetIndexableScale(index));
+  SetLocalPosition(layout->GetIndexablePosition(index));
+  SetLocalRotation(layout->GetIndexableRotation(index));
+}
+
+void IConsumable::MoveUtil(IndexablePosition* layout, int index, float time, std::function<void()> onFinish) {
+  PositionIndex = index;
+  SetParent(layout->GetIndexableParent(index));
+  Sequence({Scale(layout->GetIndexableScale(index), time).SetEase(Ease::InSine)});
+  Sequence({MoveLocal(layout->GetIndexablePosition(index), time).SetEase(Ease::InSine)});
+  Sequence({RotateLocal(layout->GetIndexableRotation(index), time).SetEase(Ease::InSine), OnFinish([onFinish] {
+              if (onFinish) onFinish();
+            })});
+}
+
+void IConsumable::MoveUtilInOut(IndexablePosition* layout, int index, float time, std::function<void()> onFinish) {
+  const engine::Vector3 p = layout->GetIndexablePosition(index);  // read before re-parenting
+  PositionIndex = index;
+  SetParent(layout->GetIndexableParent(index));
+  Sequence({Scale(layout->GetIndexableScale(index), time).SetEase(Ease::InSine)});
+  Sequence({MoveLocalX(p.x, time).SetEase(Ease::InSine)});
+  Sequence({MoveLocalZ(p.z, time).SetEase(Ease::InSine)});
+  Sequence({MoveLocalY(p.y + 0.2f, 0.7f * time).SetEase(Ease::InSine),
+            MoveLocalY(p.y, 0.3f * time).SetEase(Ease::OutSine)});
+  Sequence({RotateLocal(layout->GetIndexableRotation(index), time).SetEase(Ease::InSine), OnFinish([onFinish] {
+              if (onFinish) onFinish();
+            })});
+}
+
+std::type_index GetConsumableClassType(ConsumableType type) {
+  switch (type) {
+    case ConsumableType::soft_video: return std::type_index(typeid(VideoSoftCurrencyConsumable));
+    case ConsumableType::soft: return std::type_index(typeid(SoftCurrencyConsumable));
+    case ConsumableType::battery: return std::type_index(typeid(BatteryConsumable));
+  }
+  throw std::invalid_argument("Not found class type of " + ToString(type));
+}
+
+}  // namespace Brightfold

@@ -1,0 +1,69 @@
+#include "game/spending/spend_place.h"
+
+#include "engine/content/content_registry.h"
+#include "engine/log/log.h"
+#include "engine/object/scene_object.h"
+#include "game/items/iconsumable.h"
+#include "game/items/indexable_position.h"
+
+namespace Brightfold {
+
+void SpendPlace::OnCreate() {
+  indexablePosition = engine::Ref<IndexablePosition>(Get<IndexablePosition>());
+  consumables.reserve(16);
+  Sequence({Delay(availableDelay)}).SetId(AvailableDelaySequenceId);
+}
+
+bool SpendPlace::IsAvailable() { return !ContainsSequence(AvailableDelaySequenceId); }
+
+void SpendPlace::SetCapacity(int value) {
+  capacity = value;
+  onCapacityChanged.Invoke();
+}
+
+void SpendPlace::AddConsumable(IConsumable* consumable) {
+  if (!consumable) return;
+  const int index = consumablesCount;
+  ++consumablesCount;
+  consumable->MoveToSpendPlacePoint(this, index);
+}
+
+void SpendPlace::OnConsumableReachedSpendPoint(IConsumable* consumable) {
+  consumables.emplace_back(consumable);
+  onConsumableCountChanged.Invoke();
+  if (GetConsumablesCount() == capacity) onFilled.Invoke();
+}
+
+void SpendPlace::ConsumeFirstConsumable() {
+  if (consumables.empty()) {
+    engine::Log::Error("SpendPlace: nothing has arrived to consume", sceneObject()->name());
+    return;
+  }
+  IConsumable* first = consumables.front().Get();
+  consumables.erase(consumables.begin());
+  ConsumeConsumableUtil(first);
+}
+
+void SpendPlace::ConsumeLastConsumable() {
+  if (consumables.empty()) {
+    engine::Log::Error("SpendPlace: nothing has arrived to consume", sceneObject()->name());
+    return;
+  }
+  IConsumable* last = consumables.back().Get();
+  consumables.pop_back();
+  ConsumeConsumableUtil(last);
+}
+
+void SpendPlace::ConsumeConsumableUtil(IConsumable* consumable) {
+  --consumablesCount;
+  if (consumable) consumable->OnConsumed();
+  onConsumableCountChanged.Invoke();
+}
+
+void SpendPlace::Fields(engine::FieldVisitor& v, SpendPlace& self) {
+  v("consumableType", self.consumableType);
+  v("availableDelay", self.availableDelay);
+  v("capacity", self.capacity);
+}
+
+}  // namespace Brightfold
