@@ -94,9 +94,7 @@ void IConsumable::MoveUtil(IndexablePosition* layout, int index, float time, std
   SetParent(layout->GetIndexableParent(index));
   Sequence({Scale(layout->GetIndexableScale(index), time).SetEase(Ease::InSine)});
   Sequence({MoveLocal(layout->GetIndexablePosition(index), time).SetEase(Ease::InSine)});
-  Sequence({RotateLocal(layout->GetIndexableRotation(index), time).SetEase(Ease::InSine), OnFinish([onFinish] {
-              if (onFinish) onFinish();
-            })});
+  RotateAndFinish(layout->GetIndexableRotation(index), time, std::move(onFinish));
 }
 
 void IConsumable::MoveUtilInOut(IndexablePosition* layout, int index, float time, std::function<void()> onFinish) {
@@ -108,9 +106,13 @@ void IConsumable::MoveUtilInOut(IndexablePosition* layout, int index, float time
   Sequence({MoveLocalZ(p.z, time).SetEase(Ease::InSine)});
   Sequence({MoveLocalY(p.y + 0.2f, 0.7f * time).SetEase(Ease::InSine),
             MoveLocalY(p.y, 0.3f * time).SetEase(Ease::OutSine)});
-  Sequence({RotateLocal(layout->GetIndexableRotation(index), time).SetEase(Ease::InSine), OnFinish([onFinish] {
-              if (onFinish) onFinish();
-            })});
+  RotateAndFinish(layout->GetIndexableRotation(index), time, std::move(onFinish));
+}
+
+void IConsumable::RotateAndFinish(const engine::Quaternion& rotation, float time, std::function<void()> onFinish) {
+  engine::Tween rotate = RotateLocal(rotation, time).SetEase(Ease::InSine);
+  if (onFinish) Sequence({rotate, OnFinish(std::move(onFinish))});
+  else Sequence({rotate});
 }
 
 std::type_index GetConsumableClassType(ConsumableType type) {

@@ -16,6 +16,7 @@
 #include <typeindex>
 
 #include "core/pool/poolable_element.h"
+#include "engine/math/math.h"
 #include "game/settings/consumable_type.h"
 
 namespace Brightfold {
@@ -62,6 +63,10 @@ class IConsumable : public Corvo::Pool::PoolableElement {
   [[nodiscard]] const ConsumableInfo& GetInfo();
 
   [[nodiscard]] bool WantsFrameHooks() const override { return false; }
+
+ private:
+  // The rotation leg of a flight, then the callback (if any).
+  void RotateAndFinish(const engine::Quaternion& rotation, float time, std::function<void()> onFinish);
 };
 
 // The item class of a type: soft_video -> VideoSoftCurrencyConsumable, soft -> SoftCurrencyConsumable,

@@ -20,7 +20,9 @@ void IVehicle::Reset() { animator = engine::Ref<engine::Animator>(Get<engine::An
 
 void IVehicle::OnCreate() {
   waitForFixedUpdate = engine::Wait::FixedStep();
-  vehicleCollisionChecker = engine::Ref<IVehicleCollisionChecker>(Get<IVehicleCollisionChecker>());
+  IVehicleCollisionChecker* checker = Get<IVehicleCollisionChecker>();
+  if (!checker) checker = GetInChildren<IVehicleCollisionChecker>(true);
+  vehicleCollisionChecker = engine::Ref<IVehicleCollisionChecker>(checker);
 }
 
 void IVehicle::Move(const AnimationSettings& animation, std::function<void()> onFinish) {

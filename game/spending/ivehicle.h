@@ -45,7 +45,9 @@ class IVehicle : public Corvo::Pool::PoolableElement {
   engine::Ref<engine::Animator> animator;
   AnimationSettings firstAnimation;   // drive in
   AnimationSettings secondAnimation;  // drive out
-  engine::Ref<IVehicleCollisionChecker> vehicleCollisionChecker;  // on the same object, at creation
+  // Found at creation on the vehicle's own object, else below it: the checker sits with the moving
+  // body's rigid body when the clips move a child, so that it hears that body's trigger contacts.
+  engine::Ref<IVehicleCollisionChecker> vehicleCollisionChecker;
 
   // Editor-time reset: takes the animator of its own object.
   virtual void Reset();

@@ -29,7 +29,14 @@ void VehicleCharger::OnCreate() {
 
 void VehicleCharger::OnFirstFrame() {
   if (VehicleChargeIndicator* indicator = chargeIndicator.Get()) indicator->InstantHide();
-  SpawnVehicle([this] { StartConsume(); });
+  SpawnVehicle(StartConsumeWhenArrived());
+}
+
+std::function<void()> VehicleCharger::StartConsumeWhenArrived() {
+  // The vehicle's drive may outlive the charger (a level torn down while it drives in).
+  return [self = engine::Ref<VehicleCharger>(this)] {
+    if (VehicleCharger* charger = self.Get()) charger->StartConsume();
+  };
 }
 
 void VehicleCharger::SpawnVehicle(std::function<void()> onFinish) {
@@ -90,7 +97,7 @@ void VehicleCharger::GiveReward(std::function<void()> onFinish) {
 void VehicleCharger::SwapVehicles() {
   if (VehicleChargeIndicator* indicator = chargeIndicator.Get()) indicator->AnimateHide();
   RemoveVehicle();
-  SpawnVehicle([this] { StartConsume(); });
+  SpawnVehicle(StartConsumeWhenArrived());
 }
 
 void VehicleCharger::Fields(engine::FieldVisitor& v, VehicleCharger& self) {

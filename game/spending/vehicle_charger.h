@@ -62,6 +62,7 @@ class VehicleCharger : public Corvo::Core::Base {
 
  private:
   void SwapVehicles();
+  [[nodiscard]] std::function<void()> StartConsumeWhenArrived();
 };
 
 }  // namespace Brightfold

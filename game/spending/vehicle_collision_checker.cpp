@@ -56,7 +56,7 @@ void VehicleCollisionChecker::Cast() {
                                    checkCollisionLayerMask);
   Corvo::Utils::DebugDrawer::DrawBoxCastBox(origin, castHalfSize, orientation, forward, checkCollisionDistance,
                                             kCastColor);
-  const IVehicle* self = Get<IVehicle>();
+  const IVehicle* self = GetInParents<IVehicle>(true);
   for (const engine::CastHit& hit : hits_) {
     const IVehicle* owner = hit.collider ? hit.collider->GetInParents<IVehicle>() : nullptr;
     if (!owner || owner != self) {

@@ -5,7 +5,7 @@
 // own orientation), along the point's forward for checkCollisionDistance, oriented as the point,
 // with half extents castHalfSize, against checkCollisionLayerMask; the first hit (by distance)
 // whose collider belongs to another vehicle, or to no vehicle at all, means "something ahead".
-// Colliders of this vehicle itself are skipped. Each fresh cast is drawn in green as debug lines.
+// Colliders of this vehicle itself (the IVehicle on the checker's object or above it) are skipped. Each fresh cast is drawn in green as debug lines.
 //
 // Checks are spread over CheckCollisionFramesCount calls: the checkers take their slots 0, 1, 2,
 // 0, ... in creation order, and a checker casts only on the calls of its own slot (it counts its

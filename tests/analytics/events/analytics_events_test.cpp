@@ -2,13 +2,6 @@
 // the project's content, the JSON-lines sink writing to a file of the test's own with a fixed
 // clock, and the level cycle driven through the real pointer dispatch.
 #include <gtest/gtest.h>
-// TEMP-LOCAL begin
-#undef BRIGHTFOLD_CONTENT_DIR
-#define BRIGHTFOLD_CONTENT_DIR "/tmp/bf-content"
-#include "analytics/analytics_content.h"
-#include "game/economy/coins/coins_content.h"
-static const bool tempRegistered = (Brightfold::RegisterCoinsContent(), Brightfold::RegisterAnalyticsContent(), true);
-// TEMP-LOCAL end
 
 #include <climits>
 #include <fstream>
@@ -218,19 +211,21 @@ TEST_F(AnalyticsRun, SoundSwitchesAreReported) {
                                 L(R"({"name":"sound","parameters":{"enabled":"true","level_number":1})")}));
 }
 
-TEST_F(AnalyticsRun, UpgradesAreReportedWithTheLevelAndTheCoins) {
+TEST_F(AnalyticsRun, UpgradesAndPurchasesAreReportedWithTheLevelAndTheCoins) {
   engine::Prefs::SetInt("level", 4);  // level 5 of 3 templates looping from 2: the second loop
   StartGame();
   Coins()->IncreaseCoins(120);
   Manager()->ReportPlayerUpgrade("capacity", 2);
   Manager()->ReportProductionUpgrade("speed", 1);
   Manager()->ReportProductionUpgrade("capacity", 3);
+  Manager()->ReportPlacePurchasedEvent("business_purchased", 4);
   const int loops = Brightfold::LevelsManager::GetLevelLoops();
   ASSERT_EQ(loops, 2) << "the project's level list is expected to loop from level 2 of 3";
   EXPECT_EQ(SentLines(),
             (Lines{L(R"({"name":"player_upgrade","parameters":{"upgrade_type":"capacity","count":2,"level_number":5,"level_loop":2,"soft":120})"),
                    L(R"({"name":"production_upgrade","parameters":{"upgrade_type":"speed","count":1,"level_number":5,"level_loop":2,"soft":120})"),
-                   L(R"({"name":"production_upgrade","parameters":{"upgrade_type":"capacity","count":3,"level_number":5,"level_loop":2,"soft":120})")}));
+                   L(R"({"name":"production_upgrade","parameters":{"upgrade_type":"capacity","count":3,"level_number":5,"level_loop":2,"soft":120})"),
+                   L(R"({"name":"business_purchased","parameters":{"count":4,"level_number":5,"level_loop":2,"soft":120})")}));
 }
 
 TEST_F(AnalyticsRun, ProgressIsTheShareOfTheLevelsPrice) {

@@ -69,9 +69,11 @@ class HeadlessGame : public ::testing::Test {
 
 TEST_F(HeadlessGame, ThirtySecondsPassLevelsAndTheSameSeedLeavesTheSameStore) {
   const fs::path a = dir_ / "a.sqlite3", b = dir_ / "b.sqlite3";
-  const ProgramRun first = RunHeadless("--headless --seconds 30 --seed 1 --prefs " + a.string());
+  const ProgramRun first = RunHeadless("--headless --seconds 30 --seed 1 --prefs " + a.string() + " --analytics " +
+                                       (dir_ / "a.jsonl").string());
   ASSERT_EQ(first.status, 0) << first.output;
-  const ProgramRun second = RunHeadless("--headless --seconds 30 --seed 1 --prefs " + b.string());
+  const ProgramRun second = RunHeadless("--headless --seconds 30 --seed 1 --prefs " + b.string() + " --analytics " +
+                                        (dir_ / "b.jsonl").string());
   ASSERT_EQ(second.status, 0) << second.output;
 
   // A line per phase: the first reset on level 1, then starts, wins, arrivals and later resets.
@@ -91,9 +93,10 @@ TEST_F(HeadlessGame, ThirtySecondsPassLevelsAndTheSameSeedLeavesTheSameStore) {
 
 TEST_F(HeadlessGame, TheNextRunGoesOnFromTheStoredLevel) {
   const fs::path p = dir_ / "p.sqlite3";
-  ASSERT_EQ(RunHeadless("--headless --seconds 4 --prefs " + p.string()).status, 0);
+  const std::string analytics = " --analytics " + (dir_ / "p.jsonl").string();
+  ASSERT_EQ(RunHeadless("--headless --seconds 4 --prefs " + p.string() + analytics).status, 0);
   const int stored = std::stoi(Rows(p).at("level").substr(4));
-  const ProgramRun next = RunHeadless("--headless --frames 2 --prefs " + p.string());
+  const ProgramRun next = RunHeadless("--headless --frames 2 --prefs " + p.string() + analytics);
   ASSERT_EQ(next.status, 0) << next.output;
   EXPECT_NE(next.output.find("reset: level " + std::to_string(stored + 1) + ","), std::string::npos) << next.output;
 }

@@ -1,13 +1,6 @@
 // The coin balance in the running game: it persists across runs and level advances, and the
 // level's counters follow the game's start.
 #include <gtest/gtest.h>
-// TEMP-LOCAL begin
-#undef BRIGHTFOLD_CONTENT_DIR
-#define BRIGHTFOLD_CONTENT_DIR "/tmp/bf-content"
-#include "analytics/analytics_content.h"
-#include "game/economy/coins/coins_content.h"
-static const bool tempRegistered = (Brightfold::RegisterCoinsContent(), Brightfold::RegisterAnalyticsContent(), true);
-// TEMP-LOCAL end
 
 #include "core/events/events.h"
 #include "game/economy/coins/coins_manager.h"

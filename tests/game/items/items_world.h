@@ -1,9 +1,9 @@
 #pragma once
 // A small headless world for the items, production and upgrade tests: a content directory written
-// by the test (the game settings, one level, the project's own item and particle templates from
-// content/items, and small place templates), a temporary preference store, a fresh engine with
-// the framework's start-up (settings registry, pools), and helpers to spawn templates and step
-// frames. Time advances only by Step.
+// by the test (the game settings, one level, the project's pooled item and particle templates
+// from content/items with their materials, and small place templates of the tests), a temporary
+// preference store, a fresh engine with the framework's start-up (settings registry, pools), and
+// helpers to spawn templates and step frames. Time advances only by Step.
 //
 //   class Piles : public items_test::ItemsWorld {};
 //   TEST_F(Piles, ...) { ProductionPlace* place = Spawn("test_producer")->Get<ProductionPlace>(); Step(); }
@@ -142,9 +142,14 @@ class ItemsWorld : public ::testing::Test {
     WriteFile(dir / "levels/level1.prefab.json", R"({"components": [{"type": "Level"}]})");
     // The project's own pooled templates and their materials.
     std::filesystem::create_directories(dir / "items");
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BRIGHTFOLD_CONTENT_DIR) / "items"))
-      std::filesystem::copy_file(entry.path(), dir / "items" / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path items = std::filesystem::path(BRIGHTFOLD_CONTENT_DIR) / "items";
+    for (const char* pooled : {"battery", "soft_currency", "video_soft_currency", "capacity_upgrade_particle",
+                               "power_upgrade_particle"})
+      std::filesystem::copy_file(items / (std::string(pooled) + ".prefab.json"),
+                                 dir / "items" / (std::string(pooled) + ".prefab.json"));
+    for (const auto& entry : std::filesystem::directory_iterator(items))
+      if (entry.path().filename().string().ends_with(".material.json"))
+        std::filesystem::copy_file(entry.path(), dir / "items" / entry.path().filename());
     WriteFile(dir / "test/test_producer.prefab.json", kProducer);
     WriteFile(dir / "test/test_upgraded_producer.prefab.json", kUpgradedProducer);
     WriteFile(dir / "test/test_pile.prefab.json", kPile);

@@ -127,13 +127,14 @@ TEST(SettingsContentRules, ValidateNamesTheFieldOfEveryValueTheGameCannotRunWith
   flow_test::RegisterTestTypes();
   TempDir dir;
   dir.Write("levels/good.prefab.json", R"({"components": [{"type": "Level", "fields": {"price": 10}}]})");
-  dir.Write("levels/rootless.prefab.json", R"({"children": [{"components": [{"type": "Level"}]}]})");
+  dir.Write("levels/rootless.prefab.json", R"({"children": [{"components": [{"type": "Level", "fields": {"price": 10}}]}]})");
   dir.Write("settings/game.asset.json", R"({"type": "GameSettings", "fields": {
     "characterSettings": {"walkToFinishSpeed": 0}, "saveSettings": {"saveDelay": -1},
     "levelSettings": {"loopLevelsFromLevel": 3, "levels": ["good", "rootless"]}}})");
   dir.Write("settings/camera.asset.json", R"({"type": "MainCameraSettings", "fields": {
     "cameraFlyInSpeed": 0, "cameraFlyOutSpeed": -2, "cameraFlyDelay": 1}})");
   dir.Write("settings/colors.asset.json", R"({"type": "ColorSettings", "fields": {"colors": []}})");
+  dir.Write("levels/free.prefab.json", R"({"components": [{"type": "Level"}]})");
   engine::ContentDatabase db;
   EXPECT_FALSE(db.Load(dir.path().string()));
   const std::vector<std::string> expected = {
@@ -145,6 +146,7 @@ TEST(SettingsContentRules, ValidateNamesTheFieldOfEveryValueTheGameCannotRunWith
       "camera.asset.json: /fields/cameraFlyInSpeed: cameraFlyInSpeed must be above 0",
       "camera.asset.json: /fields/cameraFlyOutSpeed: cameraFlyOutSpeed must be above 0",
       "colors.asset.json: /fields/colors: the ground palette is empty",
+      "free.prefab.json: /components/0/fields/price: must be above 0",
   };
   for (const std::string& e : expected) {
     const std::string file = e.substr(0, e.find(':'));

@@ -217,6 +217,7 @@ TEST_F(SpendPlaceTest, ConsumeOnlyReplacesTheWantedCount) {
   };
   const Case cases[] = {
       {"zero wanted starts nothing although items wait", 0, -1, 0, 0},
+      {"a negative count wants nothing either", -2, -1, 0, -2},
       {"a call during a step replaces the count and starts no second step", 3, 1, 1, 0},
       {"raising the count during a step keeps stepping afterwards", 1, 3, 3, 0},
   };

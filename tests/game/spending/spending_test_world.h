@@ -65,22 +65,22 @@ inline void RegisterTypes() {
   Brightfold::RegisterBagContent();
 }
 
-// A vehicle template: the root carries the vehicle, its animator and its checker; "Body" is what the
-// clips move (2 units long along z, on the "Vehicle" layer, with a kinematic body on the root).
+// A vehicle template: the root carries the vehicle and its animator; "Body" is what the clips move
+// (2 units long along z, on the "Vehicle" layer), with its kinematic body, collider and checker.
 inline std::string VehicleTemplate(const char* kind, const char* extraFields) {
   return std::string(R"({"layer": "Vehicle", "components": [
-      {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
       {"type": "Animator", "fields": {"states": [
         {"name": "drive_in", "clip": "test_drive_in", "timeParameter": "animation_progress"},
         {"name": "drive_out", "clip": "test_drive_out", "timeParameter": "animation_progress"}]}},
-      {"type": "VehicleCollisionChecker", "fields": {"checkCollisionDistance": 1.5,
-        "checkCollisionPoint": {"ref": "Body/Front"}, "castHalfSize": [0.4, 0.4, 0.1],
-        "checkCollisionLayerMask": ["Vehicle"]}},
       {"type": ")") + kind + R"(", "fields": {"animator": {"ref": ""},
         "firstAnimation": {"animationName": "drive_in", "animationTime": 1.0},
         "secondAnimation": {"animationName": "drive_out", "animationTime": 1.0})" + extraFields + R"(}}],
     "children": [{"name": "Body", "layer": "Vehicle", "components": [
+        {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
         {"type": "BoxCollider", "fields": {"size": [1, 1, 2]}},
+        {"type": "VehicleCollisionChecker", "fields": {"checkCollisionDistance": 1.5,
+          "checkCollisionPoint": {"ref": "Body/Front"}, "castHalfSize": [0.4, 0.4, 0.1],
+          "checkCollisionLayerMask": ["Vehicle"]}},
         {"type": "VehicleWheelsManager", "fields": {"radius": 0.3, "wheels": [{"ref": "Body/Wheel"}]}}],
       "children": [{"name": "Front", "transform": {"position": [0, 0, 1]}},
                    {"name": "Wheel", "components": [{"type": "MeshFilter", "fields": {"mesh": "cylinder"}}]},

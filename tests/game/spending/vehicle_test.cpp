@@ -37,7 +37,9 @@ class VehicleTest : public spending_test::World {
   static Vehicle1* SpawnAt(const Vector3& at) {
     return PoolsManager::RetrieveElement<Vehicle1>([at](Vehicle1* v) { v->transform()->SetPosition(at); });
   }
-  static VehicleCollisionChecker* CheckerOf(IVehicle* v) { return v->Get<VehicleCollisionChecker>(); }
+  static VehicleCollisionChecker* CheckerOf(IVehicle* v) {
+    return dynamic_cast<VehicleCollisionChecker*>(v->vehicleCollisionChecker.Get());
+  }
   static engine::Transform* Body(IVehicle* v) { return v->transform()->Find("Body"); }
   // A box on a layer: an obstacle, or (as a trigger with the marker) a volume without checks.
   static SceneObject* Box(const Vector3& at, const Vector3& size, int layer, bool noCheckVolume = false) {

@@ -20,9 +20,9 @@ TEST(DisplayGameScreenshot, ShowsGroundCharacterAndJoystick) {
       std::filesystem::temp_directory_path() / ("brightfold-game-shot-" + std::to_string(::getpid()) + ".sqlite3");
   std::filesystem::remove(png);
   const std::string cmd = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold --screenshot '" + png +
-                          "' --seconds 1 --prefs '" + prefs.string() + "'";
+                          "' --seconds 1 --prefs '" + prefs.string() + "' --analytics '" + prefs.string() + ".jsonl'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* suffix : {"", "-wal", "-shm", ".lock"}) std::filesystem::remove(prefs.string() + suffix);
+  for (const char* suffix : {"", "-wal", "-shm", ".lock", ".jsonl"}) std::filesystem::remove(prefs.string() + suffix);
 
   Png shot;
   ASSERT_TRUE(desktop_test::LoadPng(png, shot));

@@ -1,0 +1,109 @@
+// One frame of the game on its economy level: the solar producer's pile full, batteries fed to the
+// charger's conveyor so vehicles keep charging, paying coins and driving in and out, the Ferris
+// wheel and the character idle. Time and heap allocations per frame, once warm.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/bootstrap/auto_loader.h"
+#include "core/bootstrap/core_content.h"
+#include "core/pool/pools_manager.h"
+#include "engine/content/content.h"
+#include "engine/engine.h"
+#include "engine/prefs/prefs.h"
+#include "game/game_content.h"
+#include "game/items/battery_consumable.h"
+#include "game/level/generation_manager.h"
+#include "game/production/production_place.h"
+#include "game/scene/game_scene.h"
+#include "game/settings/level.h"
+#include "game/spending/conveyor_consume_spent_helper.h"
+#include "game/spending/spend_place.h"
+#include "game/spending/vehicle_charger.h"
+#include "support/alloc_counter.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+struct GameOnEconomyLevel {
+  std::filesystem::path dir;
+  std::unique_ptr<Engine> engine;
+  Brightfold::SpendPlace* spend = nullptr;
+  Brightfold::ConveyorConsumeSpentHelper* belt = nullptr;
+  Brightfold::ProductionPlace* coins = nullptr;
+  Brightfold::VehicleCharger* charger = nullptr;
+  const void* vehicle = nullptr;
+  int swaps = 0;  // vehicles charged and replaced
+
+  GameOnEconomyLevel() {
+    Log::SetEcho(false);
+    dir = std::filesystem::temp_directory_path() / ("brightfold-bench-game-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Prefs::Open((dir / "prefs.sqlite3").string());
+    Prefs::DeleteAll();
+    Prefs::SetInt("level", 3);  // the economy level
+    static bool registered = false;
+    if (!registered) {
+      Corvo::RegisterCoreContent();
+      Brightfold::RegisterGameContent();
+      registered = true;
+    }
+    if (!Content::IsLoaded() && !Content::Load(BRIGHTFOLD_CONTENT_DIR)) throw std::runtime_error("content did not load");
+    engine = std::make_unique<Engine>();
+    Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
+    if (!Brightfold::LoadGameScene()) throw std::runtime_error("the game scene did not build");
+    Transform* level = Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->transform();
+    Transform* station = level->Find("ChargerStation");
+    spend = station->sceneObject()->Get<Brightfold::SpendPlace>();
+    belt = station->sceneObject()->Get<Brightfold::ConveyorConsumeSpentHelper>();
+    coins = station->Find("CoinPile")->sceneObject()->Get<Brightfold::ProductionPlace>();
+    charger = station->sceneObject()->Get<Brightfold::VehicleCharger>();
+  }
+  ~GameOnEconomyLevel() {
+    engine.reset();
+    Prefs::Close();
+    std::filesystem::remove_all(dir);
+  }
+  // Keeps the conveyor fed (as a player unloading would) and empties the coin pile when it fills,
+  // so vehicles keep cycling.
+  void Feed() {
+    if (spend->IsAvailable() && !spend->IsFull() && belt->GetNeededConsumeCount() > 0)
+      spend->AddConsumable(Corvo::Pool::PoolsManager::RetrieveElement<Brightfold::BatteryConsumable>());
+    if (coins->IsFull())
+      while (coins->HasConsumables()) Corvo::Pool::PoolsManager::ReturnElement(coins->PopLastConsumable());
+  }
+  void Frame() {
+    Feed();
+    engine->Step(kFrame);
+    if (charger->GetVehicle() != vehicle) {
+      vehicle = charger->GetVehicle();
+      ++swaps;
+    }
+  }
+};
+
+void BM_GameFrame_EconomyLevel(benchmark::State& state) {
+  GameOnEconomyLevel game;
+  // Warm-up: the producer fills its pile, several vehicles charge, pay and swap, pools grow.
+  for (int i = 0; i < 60 * 40; ++i) game.Frame();
+  std::uint64_t allocs = 0;
+  const int swapsBefore = game.swaps;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::AllocationCount();
+    game.Frame();
+    allocs += bench::AllocationCount() - before;
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  // Vehicles charged per minute of play, to show the cycle keeps running while measured.
+  state.counters["vehicles_per_min"] = benchmark::Counter(
+      static_cast<double>(game.swaps - swapsBefore) * 3600.0 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_GameFrame_EconomyLevel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+BENCHMARK_MAIN();
