@@ -13,33 +13,22 @@
 
 namespace Brightfold {
 
-namespace {
-// The entry of a level, clamped into the table (an empty table has none).
-template <class T>
-const T* Entry(const std::vector<T>& settings, int index) {
-  if (settings.empty()) return nullptr;
-  if (index < 0) index = 0;
-  if (index >= static_cast<int>(settings.size())) index = static_cast<int>(settings.size()) - 1;
-  return &settings[static_cast<std::size_t>(index)];
-}
-}  // namespace
-
 void ProductionPlaceCapacityUpgrade::OnCreate() { place = Get<ProductionPlace>(); }
 
 std::string ProductionPlaceCapacityUpgrade::GetUpgradeLevelInfo() {
-  const CapacitySettings* entry = Entry(settings, upgradeIndex);
+  const CapacitySettings* entry = EntryAt(settings, upgradeIndex);
   return entry ? std::to_string(entry->capacity) : "";
 }
 
 int ProductionPlaceCapacityUpgrade::GetNextUpgradePrice() {
-  const CapacitySettings* entry = Entry(settings, upgradeIndex + 1);
+  const CapacitySettings* entry = EntryAt(settings, upgradeIndex + 1);
   return entry ? entry->price : 0;
 }
 
 int ProductionPlaceCapacityUpgrade::GetUpgradesCount() { return static_cast<int>(settings.size()); }
 
 void ProductionPlaceCapacityUpgrade::UpdateAccordingUpgradeIndex() {
-  const CapacitySettings* entry = Entry(settings, upgradeIndex);
+  const CapacitySettings* entry = EntryAt(settings, upgradeIndex);
   ProductionPlace* p = place.Get();
   if (!entry || !p) return;
   p->SetCapacity(entry->capacity);

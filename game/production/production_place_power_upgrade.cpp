@@ -14,29 +14,19 @@
 
 namespace Brightfold {
 
-namespace {
-template <class T>
-const T* Entry(const std::vector<T>& settings, int index) {
-  if (settings.empty()) return nullptr;
-  if (index < 0) index = 0;
-  if (index >= static_cast<int>(settings.size())) index = static_cast<int>(settings.size()) - 1;
-  return &settings[static_cast<std::size_t>(index)];
-}
-}  // namespace
-
 void ProductionPlacePowerUpgrade::OnCreate() { delayConsumableProductionPlace = Get<DelayProductionPlace>(); }
 
 std::string ProductionPlacePowerUpgrade::GetUpgradeLevelInfo() { return "LEVEL " + std::to_string(upgradeIndex + 1); }
 
 int ProductionPlacePowerUpgrade::GetNextUpgradePrice() {
-  const PowerUpgradeSettings* entry = Entry(settings, upgradeIndex + 1);
+  const PowerUpgradeSettings* entry = EntryAt(settings, upgradeIndex + 1);
   return entry ? entry->price : 0;
 }
 
 int ProductionPlacePowerUpgrade::GetUpgradesCount() { return static_cast<int>(settings.size()); }
 
 void ProductionPlacePowerUpgrade::UpdateAccordingUpgradeIndex() {
-  const PowerUpgradeSettings* entry = Entry(settings, upgradeIndex);
+  const PowerUpgradeSettings* entry = EntryAt(settings, upgradeIndex);
   if (!entry) return;
   if (DelayProductionPlace* producer = delayConsumableProductionPlace.Get())
     producer->SetProduceDelay(entry->productionDelay);

@@ -13,6 +13,7 @@
 //
 // upgradeActivated is process-wide: true when the process starts, switched by UpgradesManager.
 #include <string>
+#include <vector>
 
 #include "core/base/base.h"
 #include "core/events/callback_list.h"
@@ -61,6 +62,15 @@ class IUpgradable : public Corvo::Core::Base {
   static void Fields(engine::FieldVisitor& v, IUpgradable& self);
 
  protected:
+  // The table entry of a level, the index clamped into the table; nullptr for an empty table.
+  template <class T>
+  [[nodiscard]] static const T* EntryAt(const std::vector<T>& table, int index) {
+    if (table.empty()) return nullptr;
+    if (index < 0) index = 0;
+    if (index >= static_cast<int>(table.size())) index = static_cast<int>(table.size()) - 1;
+    return &table[static_cast<std::size_t>(index)];
+  }
+
   int upgradeIndex = 0;
   bool requestedShow = false;
   static bool upgradeActivated;

@@ -139,7 +139,7 @@ class ItemsWorld : public ::testing::Test {
         {"consumableType": "battery", "priceValue": 0, "moveToPickUpPointTime": 0.5, "moveToCharacterBagTime": 0.25, "moveToSpendPointTime": 0.3}]},
       "saveSettings": {"saveDelay": 1},
       "levelSettings": {"loopLevelsFromLevel": 1, "levels": ["level1"]}}})");
-    WriteFile(dir / "levels/level1.prefab.json", R"({"components": [{"type": "Level"}]})");
+    WriteFile(dir / "levels/level1.prefab.json", R"({"components": [{"type": "Level", "fields": {"price": 1}}]})");
     // The project's own pooled templates and their materials.
     std::filesystem::create_directories(dir / "items");
     const std::filesystem::path items = std::filesystem::path(BRIGHTFOLD_CONTENT_DIR) / "items";
