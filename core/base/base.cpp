@@ -326,19 +326,22 @@ void Base::OnDisable() { KillSequences(false); }
 
 // ---- 10. keyed sequences ------------------------------------------------------------------------
 
-engine::Sequence Base::Sequence(std::initializer_list<Tween> tweens) {
-  return Sequence(std::vector<Tween>(tweens));
-}
+engine::Sequence Base::Sequence(std::initializer_list<Tween> tweens) { return MakeSequence(tweens.begin(), tweens.end()); }
 
 engine::Sequence Base::Sequence(const std::vector<Tween>& tweens) {
+  return MakeSequence(tweens.data(), tweens.data() + tweens.size());
+}
+
+engine::Sequence Base::MakeSequence(const Tween* first, const Tween* last) {
   engine::Sequence sequence = Tweens::Sequence();
   if (sceneObject()->layer() == engine::Layers::NameToLayer("UI")) sequence.SetUpdate(true);
-  for (const Tween& t : tweens) sequence.Append(t);
-  // The sequence dies with this component; its on-kill keeps `sequences` exact.
+  for (const Tween* t = first; t != last; ++t) sequence.Append(*t);
+  // The sequence dies with this component; its on-kill keeps `sequences` exact. The closure holds
+  // only the component's id and the handle, small enough to be stored without an allocation.
   sequence.SetTarget(this);
   const engine::ObjectId self = id();
-  sequence.OnKill([this, self, sequence] {
-    if (engine::Object::IsAlive(self)) Unregister(sequence);
+  sequence.OnKill([self, sequence] {
+    if (auto* owner = static_cast<Base*>(engine::Object::Resolve(self))) owner->Unregister(sequence);
   });
   sequences.push_back(sequence);
   return sequence;

@@ -273,6 +273,7 @@ class Base : public engine::Behaviour {
   [[nodiscard]] engine::Image* RequireImage(const char* operation) const;
   [[noreturn]] void ThrowNotImplemented(const char* operation, const char* needs) const;
   void Unregister(const engine::Sequence& sequence);
+  engine::Sequence MakeSequence(const engine::Tween* first, const engine::Tween* last);
 };
 
 // Gives FadeAll the alpha this graphic had at its creation, whatever end value FadeAll is given.
