@@ -42,9 +42,10 @@ void IConsumable::ForceMoveToCharacterPickUpPoint(ProductionPlace* place, int in
 }
 
 void IConsumable::MoveToCharacterPickUpPoint(ProductionPlace* place, int index) {
-  engine::Ref<ProductionPlace> target(place);
+  // The holder by id: a closure of two words is stored without an allocation.
+  const engine::ObjectId target = place->id();
   MoveUtil(place->GetIndexablePosition(), index, GetInfo().moveToPickUpPointTime, [this, target] {
-    if (ProductionPlace* p = target.Get()) p->OnConsumableReachedPickUpPoint(this);
+    if (auto* p = static_cast<ProductionPlace*>(engine::Object::Resolve(target))) p->OnConsumableReachedPickUpPoint(this);
   });
 }
 
@@ -54,9 +55,9 @@ void IConsumable::ForceMoveToCharacterBag(CharacterCarryableBagAbility* bag, int
 }
 
 void IConsumable::MoveToCharacterBag(CharacterCarryableBagAbility* bag, int index) {
-  engine::Ref<CharacterCarryableBagAbility> target(bag);
+  const engine::ObjectId target = bag->id();
   MoveUtilInOut(bag->GetIndexablePosition(), index, GetInfo().moveToCharacterBagTime, [this, target] {
-    if (CharacterCarryableBagAbility* b = target.Get()) b->OnConsumableReachedBag(this);
+    if (auto* b = static_cast<CharacterCarryableBagAbility*>(engine::Object::Resolve(target))) b->OnConsumableReachedBag(this);
   });
 }
 
@@ -73,9 +74,9 @@ void IConsumable::ForceMoveToSpendPlacePoint(SpendPlace* place, int index) {
 }
 
 void IConsumable::MoveToSpendPlacePoint(SpendPlace* place, int index) {
-  engine::Ref<SpendPlace> target(place);
+  const engine::ObjectId target = place->id();
   MoveUtil(place->GetIndexablePosition(), index, GetInfo().moveToSpendPointTime, [this, target] {
-    if (SpendPlace* p = target.Get()) p->OnConsumableReachedSpendPoint(this);
+    if (auto* p = static_cast<SpendPlace*>(engine::Object::Resolve(target))) p->OnConsumableReachedSpendPoint(this);
   });
 }
 
