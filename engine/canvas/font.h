@@ -1,5 +1,5 @@
 #pragma once
-// Font: a TrueType font read with stb_truetype, measured headless.
+// Font: a TrueType font (its tables read by FontFace, with stb_truetype), measured headless.
 //
 // Sizes are em sizes in pixels (canvas units): at size s one em is s units. Advances, kerning,
 // ascent and descent come from the font's own tables, scaled linearly, so measurements are exact
@@ -11,32 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/canvas/font_face.h"
 #include "engine/render/asset.h"
 
 namespace engine {
-
-class Texture;
-
-struct FontGlyph {
-  char32_t codepoint = 0;
-  // Texture coordinates of the glyph's box in the atlas (v measured from the top row).
-  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-  // The box relative to the pen on the baseline, in pixels, y up: (x0, y0) bottom-left.
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  float advance = 0;
-};
-
-struct FontAtlas {
-  float pixelSize = 0;
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> alpha;  // width * height coverage bytes, row 0 at the top
-  float ascent = 0, descent = 0, lineHeight = 0;
-  std::vector<FontGlyph> glyphs;  // sorted by codepoint
-  [[nodiscard]] const FontGlyph* Find(char32_t codepoint) const;
-  // White RGBA texture with the coverage as alpha.
-  [[nodiscard]] std::unique_ptr<Texture> ToTexture(std::string name) const;
-};
 
 class Font : public Asset {
  public:
@@ -75,8 +53,7 @@ class Font : public Asset {
 
  private:
   explicit Font(std::string name);
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<FontFace> face_;
   int unitsPerEm_ = 2048;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };

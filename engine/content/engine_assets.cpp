@@ -3,9 +3,9 @@
 #include "engine/content/engine_types.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <span>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -17,32 +17,15 @@
 #include "engine/render/animation_clip.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/png_reader.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#endif
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include "stb_image.h"
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace engine {
 namespace {
 
 using nlohmann::json;
-
-constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -67,24 +50,14 @@ bool ParseJson(const AssetFile& file, AssetLoadContext& ctx, json& out) {
 bool IsComment(const std::string& key) { return !key.empty() && key[0] == '$'; }
 
 void LoadPng(const AssetFile& file, AssetLoadContext& ctx) {
-  if (file.bytes.size() < sizeof(kPngSignature) || std::memcmp(file.bytes.data(), kPngSignature, sizeof(kPngSignature)) != 0) {
-    ctx.Error("", "not a PNG file (the PNG signature is missing)");
+  PngImage image;
+  try {
+    image = ReadPng(Bytes(file.bytes));
+  } catch (const std::runtime_error& e) {
+    ctx.Error("", e.what());
     return;
   }
-  if (file.bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-    ctx.Error("", "picture file is too large");
-    return;
-  }
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes.data()),
-                                          static_cast<int>(file.bytes.size()), &w, &h, &channels, 4);
-  if (!pixels) {
-    ctx.Error("", std::string("cannot decode the PNG: ") + stbi_failure_reason());
-    return;
-  }
-  std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(pixels);
-  Texture* texture = ctx.Add(Texture::FromRGBA(w, h, std::move(rgba), file.name));
+  Texture* texture = ctx.Add(Texture::FromRGBA(image.width, image.height, std::move(image.rgba), file.name));
   ctx.Add(Sprite::Create(texture, file.name));
 }
 
