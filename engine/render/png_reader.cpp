@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -26,7 +27,38 @@
 
 namespace engine {
 namespace {
+
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+}
+
+// stb_image gathers the IDAT chunks into a buffer it allocates at the first non-empty one; an
+// empty IDAT before that makes it copy zero bytes to a null pointer (undefined behaviour). Empty
+// chunks carry no data, so such files are decoded from a copy without them. Returns false (and
+// leaves `out` alone) when the file has none, which is nearly always.
+bool DropLeadingEmptyData(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
+  std::size_t pos = sizeof(kPngSignature);
+  std::vector<std::pair<std::size_t, std::size_t>> drop;  // [begin, end) of dropped chunks
+  while (bytes.size() - pos >= 12) {
+    const std::uint32_t length = BigEndian32(bytes.data() + pos);
+    const bool data = std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0;
+    if (length > bytes.size() - pos - 12) break;  // cut short: stb_image reports it
+    if (data && length > 0) break;
+    if (data) drop.emplace_back(pos, pos + 12);
+    pos += 12 + length;
+  }
+  if (drop.empty()) return false;
+  out.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(drop.front().first));
+  for (std::size_t i = 0; i < drop.size(); ++i) {
+    const std::size_t next = i + 1 < drop.size() ? drop[i + 1].first : bytes.size();
+    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(drop[i].second), bytes.begin() + static_cast<std::ptrdiff_t>(next));
+  }
+  return true;
+}
+
 }  // namespace
 
 PngImage ReadPng(std::span<const std::uint8_t> bytes) {
@@ -34,6 +66,8 @@ PngImage ReadPng(std::span<const std::uint8_t> bytes) {
     throw std::runtime_error("not a PNG file (the PNG signature is missing)");
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     throw std::runtime_error("picture file is too large");
+  std::vector<std::uint8_t> cleaned;
+  if (DropLeadingEmptyData(bytes, cleaned)) bytes = cleaned;
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) throw std::runtime_error(std::string("cannot decode the PNG: ") + stbi_failure_reason());

@@ -1,0 +1,61 @@
+// Decoding PNG files: pixels as stored, and errors that say what is wrong.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/render/png_reader.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A 2 x 1 RGBA picture (opaque red, then a translucent blue) whose data chunk is preceded by an
+// empty IDAT chunk, as some encoders write.
+const Bytes kWithEmptyData = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4, 0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00,
+    0x00, 0x49, 0x44, 0x41, 0x54, 0x35, 0xaf, 0x06, 0x1e, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78,
+    0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x9f, 0xa1, 0xe1, 0xbf, 0x03, 0x00, 0x10, 0xba, 0x03, 0xbe, 0x47, 0x96,
+    0x20, 0xa0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+constexpr std::size_t kEmptyChunkAt = 33, kChunkHeaderAndCrc = 12;
+const Bytes kPixels = {255, 0, 0, 255, 0, 128, 255, 64};
+
+Bytes WithoutEmptyData() {
+  Bytes b = kWithEmptyData;
+  b.erase(b.begin() + kEmptyChunkAt, b.begin() + kEmptyChunkAt + kChunkHeaderAndCrc);
+  return b;
+}
+
+TEST(PngReader, EmptyDataChunkBeforeThePixelsIsSkipped) {
+  for (const Bytes& file : {kWithEmptyData, WithoutEmptyData()}) {
+    const engine::PngImage image = engine::ReadPng(file);
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 1);
+    EXPECT_EQ(image.rgba, kPixels);
+  }
+}
+
+TEST(PngReader, ErrorsSayWhatIsWrong) {
+  const Bytes cut(kWithEmptyData.begin(), kWithEmptyData.begin() + 50);
+  const struct {
+    Bytes file;
+    std::string message;
+  } cases[] = {
+      {{'G', 'I', 'F', '8', '9', 'a'}, "not a PNG file (the PNG signature is missing)"},
+      {{}, "not a PNG file (the PNG signature is missing)"},
+      {cut, "cannot decode the PNG: "},
+  };
+  for (const auto& c : cases) {
+    try {
+      (void)engine::ReadPng(c.file);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+}  // namespace
