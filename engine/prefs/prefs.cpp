@@ -218,14 +218,17 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
 // Looks at the file without changing it: an empty database, one of our stores, or anything else.
 // Errors that say nothing about the content (I/O, permissions) throw.
 Inspection Inspect(sqlite3* db, const std::string& path) {
-  auto query = [&](const char* sql, std::string& out) -> std::optional<Inspection> {
+  // `loadsSchema`: the first statement reads the file's schema. A plain SQLITE_ERROR there
+  // ("unsupported file format", a schema that does not parse) comes from the content, since the
+  // statement itself is always valid; later statements keep treating it as a failure to read.
+  auto query = [&](const char* sql, std::string& out, bool loadsSchema = false) -> std::optional<Inspection> {
     const int rc = QueryText(db, sql, out);
     if (rc == SQLITE_ROW) return std::nullopt;
-    if (IsContentError(rc)) return Inspection{Inspection::Unreadable, sqlite3_errmsg(db)};
+    if (IsContentError(rc) || (loadsSchema && rc == SQLITE_ERROR)) return Inspection{Inspection::Unreadable, sqlite3_errmsg(db)};
     throw PrefsError("cannot read preference store " + Quote(path) + ": " + sqlite3_errmsg(db));
   };
   std::string check, appId, version, objects, columns;
-  if (auto bad = query("PRAGMA quick_check", check)) return *bad;
+  if (auto bad = query("PRAGMA quick_check", check, true)) return *bad;
   if (check != "ok") return {Inspection::Unreadable, "quick_check failed: " + OneLine(check)};
   if (auto bad = query("PRAGMA application_id", appId)) return *bad;
   if (auto bad = query("PRAGMA user_version", version)) return *bad;

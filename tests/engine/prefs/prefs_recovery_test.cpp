@@ -82,6 +82,13 @@ const Damage kDamages[] = {
        MakeStore(p);
        ExecRaw(p, "PRAGMA user_version = 7;");
      }},
+    {"schema format number from the future",
+     [](const std::string& p) {
+       MakeStore(p);
+       std::string bytes = prefs_test::ReadFile(p);
+       bytes.replace(44, 4, std::string("\x00\x00\x00\x09", 4));  // the header's schema format (1..4 exist)
+       prefs_test::WriteFile(p, bytes);
+     }},
     {"our marker but other columns",
      [](const std::string& p) {
        MakeStore(p);
