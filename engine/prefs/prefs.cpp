@@ -112,7 +112,15 @@ std::uint64_t NextSession() {
 }
 
 // A path in a message, in full.
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "\"" + std::string(s).
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
+}
 
 // A key in a message, cut so that a huge key cannot flood the log.
 std::string QuoteKey(std::string_view key) {
@@ -230,6 +238,14 @@ Inspection Inspect(sqlite3* db, const std::string& path) {
   std::string check, appId, version, objects, columns;
   if (auto bad = query("PRAGMA quick_check", check, true)) return *bad;
   if (check != "ok") return {Inspection::Unreadable, "quick_check failed: " + OneLine(check)};
+  // Opened for writing, SQLite still reads only a file whose header asks for a newer writer. When
+  // the file itself may be written, that comes from its content; otherwise it is a permission.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    if (::access(path.c_str(), W_OK) != 0) {
+      throw PrefsError("preference store " + Quote(path) + " cannot be written: " + std::strerror(errno));
+    }
+    return {Inspection::Unreadable, "its header allows reading only (a file format version this SQLite cannot write)"};
+  }
   if (auto bad = query("PRAGMA application_id", appId)) return *bad;
   if (auto bad = query("PRAGMA user_version", version)) return *bad;
   if (auto bad = query("SELECT count(*) FROM sqlite_schema", objects)) return *bad;

@@ -89,6 +89,13 @@ const Damage kDamages[] = {
        bytes.replace(44, 4, std::string("\x00\x00\x00\x09", 4));  // the header's schema format (1..4 exist)
        prefs_test::WriteFile(p, bytes);
      }},
+    {"header that allows reading only",
+     [](const std::string& p) {
+       MakeStore(p);
+       std::string bytes = prefs_test::ReadFile(p);
+       bytes[18] = 5;  // the file format write version: above 2, SQLite opens the file read-only
+       prefs_test::WriteFile(p, bytes);
+     }},
     {"our marker but other columns",
      [](const std::string& p) {
        MakeStore(p);
