@@ -29,6 +29,7 @@ namespace engine {
 namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::uint64_t kMaxPngSide = 16384;  // Texture's limit
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -59,6 +60,38 @@ bool DropLeadingEmptyData(std::span<const std::uint8_t> bytes, std::vector<std::
   return true;
 }
 
+// The picture's declared size, checked before anything is decoded: a side above the texture
+// limit is refused, and so is a size whose pixels could not come out of the file's compressed data
+// (deflate expands at most 1032 times), which stb_image would otherwise allocate before finding
+// the data short. Files without a readable header are left to stb_image to report.
+void CheckDeclaredSize(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kHeaderEnd = 8 + 8 + 13;  // signature, chunk length and type, IHDR body
+  if (bytes.size() < kHeaderEnd || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return;
+  const std::uint64_t width = BigEndian32(bytes.data() + 16), height = BigEndian32(bytes.data() + 20);
+  if (width > kMaxPngSide || height > kMaxPngSide)
+    throw std::runtime_error("picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels (at most " +
+                             std::to_string(kMaxPngSide) + " per side)");
+  const std::uint64_t depth = bytes[24];
+  int channels = 1;
+  switch (bytes[25]) {
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: break;  // grey or palette: one sample per pixel
+  }
+  std::uint64_t compressed = 0;
+  for (std::size_t pos = sizeof(kPngSignature); bytes.size() - pos >= 12;) {
+    const std::uint32_t length = BigEndian32(bytes.data() + pos);
+    if (length > bytes.size() - pos - 12) break;
+    if (std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0) compressed += length;
+    pos += 12 + length;
+  }
+  const std::uint64_t rowBytes = (width * static_cast<std::uint64_t>(channels) * depth + 7) / 8;
+  if (height * rowBytes > compressed * 1032 + 1024)
+    throw std::runtime_error("cannot decode the PNG: " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels need more data than its " + std::to_string(compressed) + " compressed bytes can hold");
+}
+
 }  // namespace
 
 PngImage ReadPng(std::span<const std::uint8_t> bytes) {
@@ -66,6 +99,7 @@ PngImage ReadPng(std::span<const std::uint8_t> bytes) {
     throw std::runtime_error("not a PNG file (the PNG signature is missing)");
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     throw std::runtime_error("picture file is too large");
+  CheckDeclaredSize(bytes);
   std::vector<std::uint8_t> cleaned;
   if (DropLeadingEmptyData(bytes, cleaned)) bytes = cleaned;
   int w = 0, h = 0, channels = 0;

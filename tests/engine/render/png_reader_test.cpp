@@ -38,6 +38,16 @@ TEST(PngReader, EmptyDataChunkBeforeThePixelsIsSkipped) {
   }
 }
 
+// The picture with another declared size (stb_image does not check the header's checksum).
+Bytes Sized(std::uint32_t width, std::uint32_t height) {
+  Bytes b = WithoutEmptyData();
+  for (int i = 0; i < 4; ++i) {
+    b[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    b[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  return b;
+}
+
 TEST(PngReader, ErrorsSayWhatIsWrong) {
   const Bytes cut(kWithEmptyData.begin(), kWithEmptyData.begin() + 50);
   const struct {
@@ -47,6 +57,10 @@ TEST(PngReader, ErrorsSayWhatIsWrong) {
       {{'G', 'I', 'F', '8', '9', 'a'}, "not a PNG file (the PNG signature is missing)"},
       {{}, "not a PNG file (the PNG signature is missing)"},
       {cut, "cannot decode the PNG: "},
+      {Sized(20000, 1), "picture is 20000 x 1 pixels (at most 16384 per side)"},
+      // Refused before decoding: stb_image would first allocate the whole 1 GiB picture.
+      {Sized(16384, 16384), "cannot decode the PNG: 16384 x 16384 pixels need more data than its 17 compressed bytes can hold"},
+      {Sized(3, 2), "cannot decode the PNG: "},  // fits the data, but the data holds fewer rows
   };
   for (const auto& c : cases) {
     try {
