@@ -1,6 +1,7 @@
 // stb_image is compiled here (PNG only, no stdio), with static linkage.
 #include "engine/render/png_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -43,13 +44,18 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
 bool DropLeadingEmptyData(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out) {
   std::size_t pos = sizeof(kPngSignature);
   std::vector<std::pair<std::size_t, std::size_t>> drop;  // [begin, end) of dropped chunks
-  while (bytes.size() - pos >= 12) {
+  while (bytes.size() - pos >= 8) {
     const std::uint32_t length = BigEndian32(bytes.data() + pos);
     const bool data = std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0;
-    if (length > bytes.size() - pos - 12) break;  // cut short: stb_image reports it
     if (data && length > 0) break;
-    if (data) drop.emplace_back(pos, pos + 12);
-    pos += 12 + length;
+    const std::size_t end = pos + 12 + std::size_t{length};
+    if (data) {
+      drop.emplace_back(pos, std::min(end, bytes.size()));  // its checksum may be cut off
+    } else if (end > bytes.size()) {
+      break;  // cut short: stb_image reports it
+    }
+    pos = end;
+    if (pos > bytes.size()) break;
   }
   if (drop.empty()) return false;
   out.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(drop.front().first));
@@ -79,11 +85,21 @@ void CheckDeclaredSize(std::span<const std::uint8_t> bytes) {
     case 6: channels = 4; break;
     default: break;  // grey or palette: one sample per pixel
   }
+  // The chunks up to IEND: stb_image allocates room for an IDAT chunk's declared length before
+  // reading it, so one that runs past the end of the file is refused here.
   std::uint64_t compressed = 0;
-  for (std::size_t pos = sizeof(kPngSignature); bytes.size() - pos >= 12;) {
-    const std::uint32_t length = BigEndian32(bytes.data() + pos);
-    if (length > bytes.size() - pos - 12) break;
-    if (std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0) compressed += length;
+  for (std::size_t pos = sizeof(kPngSignature); bytes.size() - pos >= 8;) {
+    const std::uint64_t length = BigEndian32(bytes.data() + pos);
+    const std::uint8_t* type = bytes.data() + pos + 4;
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    const std::uint64_t remaining = bytes.size() - pos - 8;
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (length > remaining)
+        throw std::runtime_error("cannot decode the PNG: chunk 'IDAT' declares " + std::to_string(length) +
+                                 " bytes but only " + std::to_string(remaining) + " remain");
+      compressed += length;
+    }
+    if (length + 4 > remaining) break;  // cut short inside a chunk stb_image skips: it reports that
     pos += 12 + length;
   }
   const std::uint64_t rowBytes = (width * static_cast<std::uint64_t>(channels) * depth + 7) / 8;

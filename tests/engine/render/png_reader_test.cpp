@@ -48,8 +48,17 @@ Bytes Sized(std::uint32_t width, std::uint32_t height) {
   return b;
 }
 
+// The picture whose data chunk declares another length (stb_image would allocate it first).
+Bytes Declaring(std::uint32_t length) {
+  Bytes b = WithoutEmptyData();
+  for (int i = 0; i < 4; ++i) b[33 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+  return b;
+}
+
 TEST(PngReader, ErrorsSayWhatIsWrong) {
   const Bytes cut(kWithEmptyData.begin(), kWithEmptyData.begin() + 50);
+  // Ends inside the checksum of the empty data chunk: no pixels, and no undefined behaviour.
+  const Bytes endsInEmptyData(kWithEmptyData.begin(), kWithEmptyData.begin() + kEmptyChunkAt + 9);
   const struct {
     Bytes file;
     std::string message;
@@ -57,10 +66,12 @@ TEST(PngReader, ErrorsSayWhatIsWrong) {
       {{'G', 'I', 'F', '8', '9', 'a'}, "not a PNG file (the PNG signature is missing)"},
       {{}, "not a PNG file (the PNG signature is missing)"},
       {cut, "cannot decode the PNG: "},
+      {endsInEmptyData, "cannot decode the PNG: "},
       {Sized(20000, 1), "picture is 20000 x 1 pixels (at most 16384 per side)"},
       // Refused before decoding: stb_image would first allocate the whole 1 GiB picture.
       {Sized(16384, 16384), "cannot decode the PNG: 16384 x 16384 pixels need more data than its 17 compressed bytes can hold"},
       {Sized(3, 2), "cannot decode the PNG: "},  // fits the data, but the data holds fewer rows
+      {Declaring(0x7fffffff), "cannot decode the PNG: chunk 'IDAT' declares 2147483647 bytes but only 33 remain"},
   };
   for (const auto& c : cases) {
     try {
