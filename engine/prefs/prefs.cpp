@@ -229,10 +229,14 @@ Inspection Inspect(sqlite3* db, const std::string& path) {
   // `loadsSchema`: the first statement reads the file's schema. A plain SQLITE_ERROR there
   // ("unsupported file format", a schema that does not parse) comes from the content, since the
   // statement itself is always valid; later statements keep treating it as a failure to read.
+  // These small queries run out of memory, or hit SQLite's size limits, only when damaged sizes
+  // in the file ask for huge buffers, so those count as content too.
   auto query = [&](const char* sql, std::string& out, bool loadsSchema = false) -> std::optional<Inspection> {
     const int rc = QueryText(db, sql, out);
     if (rc == SQLITE_ROW) return std::nullopt;
-    if (IsContentError(rc) || (loadsSchema && rc == SQLITE_ERROR)) return Inspection{Inspection::Unreadable, sqlite3_errmsg(db)};
+    const int primary = rc & 0xff;
+    if (IsContentError(rc) || primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG || (loadsSchema && rc == SQLITE_ERROR))
+      return Inspection{Inspection::Unreadable, sqlite3_errmsg(db)};
     throw PrefsError("cannot read preference store " + Quote(path) + ": " + sqlite3_errmsg(db));
   };
   std::string check, appId, version, objects, columns;
