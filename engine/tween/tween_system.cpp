@@ -16,6 +16,7 @@ namespace engine {
 
 using detail::Accessor;
 using detail::kNoNode;
+using detail::LaneEntry;
 using detail::SequenceEntry;
 using detail::TweenNode;
 using detail::ValueKind;
@@ -26,6 +27,7 @@ namespace {
 // the duration (up to float rounding) complete it on the frame they add up.
 constexpr double kCompleteEpsilon = 1e-5;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr float kDefaultParam = std::numeric_limits<float>::quiet_NaN();  // an ease's own parameter
 const std::string kEmpty;
 
 std::uint32_t g_generation = 0;
@@ -85,6 +87,42 @@ std::string ContextName(ObjectId target) {
   if (!o) return {};
   if (auto* c = dynamic_cast<Component*>(o)) return c->sceneObject() ? c->sceneObject()->name() : std::string();
   return o->name();
+}
+
+// Cycle and position in it for a position on the run after the delay; the very end of a finite
+// run belongs to the last cycle.
+void CycleAt(double q, double length, int loops, std::int64_t& cycle, double& inCycle) {
+  if (q < length || loops == 1) {  // the common case: within the first (or only) cycle
+    cycle = 0;
+    inCycle = std::min(q, length);
+    return;
+  }
+  cycle = static_cast<std::int64_t>(std::floor(q / length));
+  inCycle = q - static_cast<double>(cycle) * length;
+  if (loops > 0 && cycle >= loops) {
+    cycle = loops - 1;
+    inCycle = length;
+  }
+  if (inCycle < 0) inCycle = 0;
+}
+int EffectiveLoops(const TweenNode& n) { return n.loops < 0 ? (n.parent != kNoNode ? 1 : 0) : n.loops; }
+
+// The eased fraction of a value tween's change at `inCycle` seconds into cycle `cycle` (before an
+// incremental loop adds its whole cycles). Shared by the full path and the lane loop, so both
+// compute the same bits.
+float EasedFraction(float duration, LoopKind loopKind, Ease ease, float param, float period, double inCycle,
+                    std::int64_t cycle) {
+  float t = duration > 0 ? static_cast<float>(inCycle / duration) : 1.f;
+  if (loopKind == LoopKind::Yoyo && (cycle & 1)) t = 1.f - t;
+  return ease == Ease::Linear ? t : Eases::Evaluate(ease, t, param, period);
+}
+float Amount(LoopKind loopKind, float fraction, std::int64_t cycle) {
+  return loopKind == LoopKind::Incremental ? static_cast<float>(cycle) + fraction : fraction;
+}
+float FloatValue(float start, float change, float amount, bool snapping) {
+  float x = start + change * amount;
+  if (snapping) x = std::round(x);
+  return x;
 }
 
 void ResetHook() { Tweens::ResetSettings(); }
@@ -147,6 +185,7 @@ void TweenSystem::Reserve(int tweens, int sequences) {
   free_.reserve(total);
   pending_.reserve(total);
   for (auto& list : active_) list.reserve(total);
+  for (auto& lane : lanes_) lane.reserve(total);
   moved_.reserve(total);
   graveyard_.reserve(total);
 }
@@ -154,8 +193,8 @@ void TweenSystem::Reserve(int tweens, int sequences) {
 std::size_t TweenSystem::activeCount() const {
   std::size_t n = 0;
   for (const auto& list : active_)
-    for (std::uint32_t i : list) {
-      const TweenNode& t = Node(i);
+    for (std::uint32_t entry : list) {
+      const TweenNode& t = Node(entry & ~kLaneBit);
       n += t.alive && t.parent == kNoNode ? 1 : 0;
     }
   for (std::uint32_t i : pending_) {
@@ -193,6 +232,7 @@ std::uint32_t TweenSystem::Allocate(bool sequence) {
   n.easeParam = std::numeric_limits<float>::quiet_NaN();
   n.easePeriod = 0.f;
   n.parent = kNoNode;
+  n.lane = kNoNode;
   n.target = {};
   n.elapsed = 0;
   n.pos = -1;
@@ -236,20 +276,38 @@ void TweenSystem::Tidy() {
   if (activeDirty_ || rebucket_) {
     moved_.clear();
     for (int k = 0; k < kKinds; ++k) {
-      std::erase_if(active_[k], [this, k](std::uint32_t i) {
+      // Compacts the list and its lane entries together; tweens in a lane are alive, top-level and
+      // of this kind (any change takes them out first), so they only move down.
+      std::vector<std::uint32_t>& list = active_[k];
+      std::vector<LaneEntry>& lanes = lanes_[k];
+      std::size_t kept = 0;
+      for (std::size_t at = 0; at < list.size(); ++at) {
+        const std::uint32_t entry = list[at];
+        const std::uint32_t i = entry & ~kLaneBit;
         TweenNode& n = Node(i);
         if (!n.alive || n.parent != kNoNode) {
           n.listed = n.inActive = false;
-          return true;
+          continue;
         }
         if (static_cast<int>(n.updateKind) != k) {
           moved_.push_back(i);
-          return true;
+          continue;
         }
-        return false;
-      });
+        if (kept != at) {
+          list[kept] = entry;
+          lanes[kept] = lanes[at];
+        }
+        if (entry & kLaneBit) n.lane = static_cast<std::uint32_t>(kept);
+        ++kept;
+      }
+      list.resize(kept);
+      lanes.resize(kept);
     }
-    for (std::uint32_t i : moved_) active_[static_cast<int>(Node(i).updateKind)].push_back(i);
+    for (std::uint32_t i : moved_) {
+      const int k = static_cast<int>(Node(i).updateKind);
+      active_[k].push_back(i);
+      lanes_[k].emplace_back();
+    }
     activeDirty_ = rebucket_ = false;
   }
   for (std::uint32_t i : graveyard_) Release(i);
@@ -264,6 +322,7 @@ void TweenSystem::MergePending() {
       continue;
     }
     active_[static_cast<int>(n.updateKind)].push_back(i);
+    lanes_[static_cast<int>(n.updateKind)].emplace_back();
     n.inActive = true;
   }
   pending_.clear();
@@ -276,6 +335,16 @@ TweenNode* TweenSystem::Resolve(const Tween& handle) {
 }
 
 TweenNode* TweenSystem::ResolveCurrent(const Tween& handle) { return instance_ ? instance_->Resolve(handle) : nullptr; }
+
+TweenNode* TweenSystem::ResolveSettledCurrent(const Tween& handle) {
+  return instance_ ? instance_->ResolveSettled(handle) : nullptr;
+}
+
+TweenNode* TweenSystem::ResolveSettled(const Tween& handle) {
+  TweenNode* n = Resolve(handle);
+  if (n) Settle(handle.index_);
+  return n;
+}
 
 std::uint32_t TweenSystem::Root(std::uint32_t index) const {
   while (Node(index).parent != kNoNode) index = Node(index).parent;
@@ -408,16 +477,98 @@ void TweenSystem::Pass(UpdateKind kind, float delta, float unscaledDelta) {
   // pending_ for the next one.
   MergePending();
   ++depth_;
-  std::vector<std::uint32_t>& list = active_[static_cast<int>(kind)];
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t index = list[i];
+  const int k = static_cast<int>(kind);
+  // Indexed afresh after every user call: a nested pass of this kind may append to the lists.
+  const std::size_t count = active_[k].size();
+  for (std::size_t at = 0; at < count; ++at) {
+    std::uint32_t index = active_[k][at];
+    if (index & kLaneBit) {
+      index &= ~kLaneBit;
+      if (StepLane(k, at, index, delta, unscaledDelta)) continue;
+    }
     TweenNode& n = Node(index);
     if (!n.alive || n.parent != kNoNode || n.updateKind != kind) continue;
     Advance(index, n.independent ? unscaledDelta : delta);
+    Admit(k, static_cast<std::uint32_t>(at), index);
   }
   --depth_;
   if (outermost) Tidy();
+}
+
+bool TweenSystem::StepLane(int k, std::size_t at, std::uint32_t index, float delta, float unscaledDelta) {
+  LaneEntry& e = lanes_[k][at];
+  const double elapsed = e.elapsed + static_cast<double>(e.independent ? unscaledDelta : delta);
+  // What Advance computes for such a tween: no delay, so the run ends at duration * loops.
+  const double full = e.loops >= 0 ? static_cast<double>(e.duration) * e.loops : kInfinity;
+  if (!(elapsed < full - kCompleteEpsilon)) {
+    Settle(index);  // it completes now: the full path writes the end value and ends it
+    return false;
+  }
+  std::int64_t cycle = 0;
+  double inCycle = 0;
+  CycleAt(std::max(0.0, elapsed), e.duration, e.loops < 0 ? 0 : e.loops, cycle, inCycle);
+  const float fraction = EasedFraction(e.duration, e.loopKind, e.ease, kDefaultParam, 0.f, inCycle, cycle);
+  const float x = FloatValue(e.start, e.change, Amount(e.loopKind, fraction, cycle), e.snapping);
+  const double previous = e.elapsed;
+  e.elapsed = elapsed;
+  const std::function<void(float)>& set = *e.set;
+  laneCall_ = index;
+  laneCallPos_ = previous;
+  const char* failure = nullptr;
+  std::string message;
+  try {
+    set(x);
+  } catch (const std::exception& ex) {
+    failure = "setter";
+    message = ex.what();
+  } catch (...) {
+    failure = "setter";
+    message = "unknown exception";
+  }
+  if (failure) {
+    Settle(index);
+    laneCall_ = kNoNode;
+    Failed(index, failure, message.c_str());
+  }
+  laneCall_ = kNoNode;
+  // Still in the lane: done. Taken out by its setter or its failure: finish the update as the
+  // full path does. (A slot is not reused during an update, so alive means the same tween.)
+  if (active_[k][at] & kLaneBit) return true;
+  if (Node(index).alive) FinishValue(index, elapsed, previous, true);
+  return true;
+}
+
+void TweenSystem::Admit(int k, std::uint32_t at, std::uint32_t index) {
+  TweenNode& n = Node(index);
+  if (!n.alive || n.lane != kNoNode || n.isSequence || n.valueKind != ValueKind::Float || n.parent != kNoNode ||
+      static_cast<int>(n.updateKind) != k || n.paused || n.hasOnUpdate || n.target.IsSet() || n.delay != 0.f ||
+      !(n.duration > 0.f) || !n.startRead || n.rereadStart || !(n.pos >= 0) || n.pos != n.elapsed ||
+      !std::isnan(n.easeParam) || n.easePeriod != 0.f || active_[k][at] != index)
+    return;
+  LaneEntry& e = lanes_[k][at];
+  e.set = &std::get<Accessor<float>>(n.access).set;
+  e.elapsed = n.elapsed;
+  e.duration = n.duration;
+  e.start = n.start[0];
+  e.change = n.change[0];
+  e.loops = n.loops;
+  e.ease = n.ease;
+  e.loopKind = n.loopKind;
+  e.snapping = n.snapping;
+  e.independent = n.independent;
+  active_[k][at] = index | kLaneBit;
+  n.lane = at;
+}
+
+void TweenSystem::Settle(std::uint32_t index) {
+  TweenNode& n = Node(index);
+  if (n.lane == kNoNode) return;
+  const int k = static_cast<int>(n.updateKind);
+  active_[k][n.lane] &= ~kLaneBit;
+  const LaneEntry& e = lanes_[k][n.lane];
+  n.elapsed = e.elapsed;
+  n.pos = index == laneCall_ ? laneCallPos_ : e.elapsed;
+  n.lane = kNoNode;
 }
 
 void TweenSystem::Advance(std::uint32_t index, double dt) {
@@ -483,25 +634,6 @@ bool TweenSystem::Goto(std::uint32_t index, double position, bool callbacks) {
   return Node(index).isSequence ? GotoSequence(index, position, callbacks) : GotoValue(index, position, callbacks);
 }
 
-namespace {
-// Cycle and position in it for a position on the run after the delay; the very end of a finite
-// run belongs to the last cycle.
-void CycleAt(double q, double length, int loops, std::int64_t& cycle, double& inCycle) {
-  if (q < length || loops == 1) {  // the common case: within the first (or only) cycle
-    cycle = 0;
-    inCycle = std::min(q, length);
-    return;
-  }
-  cycle = static_cast<std::int64_t>(std::floor(q / length));
-  inCycle = q - static_cast<double>(cycle) * length;
-  if (loops > 0 && cycle >= loops) {
-    cycle = loops - 1;
-    inCycle = length;
-  }
-  if (inCycle < 0) inCycle = 0;
-}
-int EffectiveLoops(const TweenNode& n) { return n.loops < 0 ? (n.parent != kNoNode ? 1 : 0) : n.loops; }
-}  // namespace
 
 bool TweenSystem::GotoValue(std::uint32_t index, double position, bool callbacks) {
   TweenNode& n = Node(index);
@@ -524,6 +656,12 @@ bool TweenSystem::GotoValue(std::uint32_t index, double position, bool callbacks
     Failed(index, "setter", "unknown exception");
   }
   if (!Alive(index, generation)) return false;
+  return FinishValue(index, position, previous, callbacks);
+}
+
+bool TweenSystem::FinishValue(std::uint32_t index, double position, double previous, bool callbacks) {
+  TweenNode& n = Node(index);
+  const std::uint32_t generation = n.generation;
   n.pos = position;
   n.advanced = true;
   if (!callbacks) return true;
@@ -579,17 +717,13 @@ void TweenSystem::ReadStart(TweenNode& n) {
 }
 
 void TweenSystem::ApplyValue(TweenNode& n, double inCycle, std::int64_t cycle) {
-  float t = n.duration > 0 ? static_cast<float>(inCycle / n.duration) : 1.f;
-  if (n.loopKind == LoopKind::Yoyo && (cycle & 1)) t = 1.f - t;
-  const float e = n.ease == Ease::Linear ? t : Eases::Evaluate(n.ease, t, n.easeParam, n.easePeriod);
-  const float k = n.loopKind == LoopKind::Incremental ? static_cast<float>(cycle) + e : e;
+  const float e = EasedFraction(n.duration, n.loopKind, n.ease, n.easeParam, n.easePeriod, inCycle, cycle);
+  const float k = Amount(n.loopKind, e, cycle);
   float v[4];
   const int comps = Components(n.valueKind);
   switch (n.valueKind) {
     case ValueKind::Float: {
-      float x = n.start[0] + n.change[0] * k;
-      if (n.snapping) x = std::round(x);
-      std::get_if<Accessor<float>>(&n.access)->set(x);
+      std::get_if<Accessor<float>>(&n.access)->set(FloatValue(n.start[0], n.change[0], k, n.snapping));
       return;
     }
     case ValueKind::Quaternion: {
@@ -793,6 +927,7 @@ void TweenSystem::MarkDead(std::uint32_t index) {
 void TweenSystem::End(std::uint32_t index, EndReason /*reason*/) {
   TweenNode& n = Node(index);
   if (!n.alive) return;
+  Settle(index);
   MarkDead(index);
   graveyard_.push_back(index);
   if (n.listed) activeDirty_ = true;
@@ -801,6 +936,7 @@ void TweenSystem::End(std::uint32_t index, EndReason /*reason*/) {
 }
 
 void TweenSystem::KillHandle(std::uint32_t index, bool complete) {
+  Settle(index);
   TweenNode& n = Node(index);
   if (n.parent != kNoNode) {
     LibraryLog(LogLevel::Error, "a tween nested in a sequence cannot be killed or completed on its own; kill the sequence");
@@ -853,7 +989,7 @@ int TweenSystem::KillWhere(Match match, bool complete) {
   int killed = 0;
   auto visit = [&](const std::vector<std::uint32_t>& list, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t index = list[i];
+      const std::uint32_t index = list[i] & ~kLaneBit;
       TweenNode& n = Node(index);
       if (!n.alive || n.parent != kNoNode || !match(n)) continue;
       KillHandle(index, complete);
@@ -934,8 +1070,10 @@ float Tween::Duration(bool includeLoops) const {
   return static_cast<float>(includeLoops ? sys->FullLength(*n) : sys->CycleLength(*n));
 }
 float Tween::Elapsed() const {
-  TweenNode* n = TweenSystem::ResolveCurrent(*this);
+  TweenSystem* sys = TweenSystem::Instance();
+  TweenNode* n = sys ? sys->Resolve(*this) : nullptr;
   if (!n) return 0.f;
+  if (n->lane != kNoNode) return static_cast<float>(sys->lanes_[static_cast<int>(n->updateKind)][n->lane].elapsed);
   return static_cast<float>(n->parent == kNoNode ? n->elapsed : std::max(0.0, n->pos));
 }
 Sequence Tween::AsSequence() const {
@@ -948,12 +1086,12 @@ Tween& Tween::SetId(std::string_view id) {
   return *this;
 }
 Tween& Tween::SetTarget(ObjectId target) {
-  if (TweenNode* n = TweenSystem::ResolveCurrent(*this)) n->target = target;
+  if (TweenNode* n = TweenSystem::ResolveSettledCurrent(*this)) n->target = target;
   return *this;
 }
 Tween& Tween::SetTarget(const Object* target) { return SetTarget(target ? target->id() : ObjectId{}); }
 Tween& Tween::SetEase(Ease ease) {
-  if (TweenNode* n = TweenSystem::ResolveCurrent(*this)) {
+  if (TweenNode* n = TweenSystem::ResolveSettledCurrent(*this)) {
     n->ease = ease;
     n->easeParam = std::numeric_limits<float>::quiet_NaN();
     n->easePeriod = 0.f;
@@ -961,7 +1099,7 @@ Tween& Tween::SetEase(Ease ease) {
   return *this;
 }
 Tween& Tween::SetEase(Ease ease, float param, float period) {
-  if (TweenNode* n = TweenSystem::ResolveCurrent(*this)) {
+  if (TweenNode* n = TweenSystem::ResolveSettledCurrent(*this)) {
     n->ease = ease;
     n->easeParam = param;
     n->easePeriod = std::isfinite(period) && period > 0.f ? period : 0.f;
@@ -970,7 +1108,7 @@ Tween& Tween::SetEase(Ease ease, float param, float period) {
 }
 Tween& Tween::SetDelay(float seconds) {
   TweenSystem* sys = TweenSystem::Instance();
-  TweenNode* n = sys ? sys->Resolve(*this) : nullptr;
+  TweenNode* n = sys ? sys->ResolveSettled(*this) : nullptr;
   if (!n) return *this;
   n->delay = SanitizedSeconds(seconds, "Tween delay");
   sys->Invalidate(index_);
@@ -978,7 +1116,7 @@ Tween& Tween::SetDelay(float seconds) {
 }
 Tween& Tween::SetLoops(int loops, LoopKind kind) {
   TweenSystem* sys = TweenSystem::Instance();
-  TweenNode* n = sys ? sys->Resolve(*this) : nullptr;
+  TweenNode* n = sys ? sys->ResolveSettled(*this) : nullptr;
   if (!n) return *this;
   if (loops == 0 || loops < -1) {
     LibraryLog(LogLevel::Error, "loop count must be -1 (endless) or at least 1, got " + std::to_string(loops) + "; using 1");
@@ -992,7 +1130,7 @@ Tween& Tween::SetLoops(int loops, LoopKind kind) {
 }
 Tween& Tween::SetUpdate(UpdateKind kind, bool independentUpdate) {
   TweenSystem* sys = TweenSystem::Instance();
-  if (TweenNode* n = sys ? sys->Resolve(*this) : nullptr) {
+  if (TweenNode* n = sys ? sys->ResolveSettled(*this) : nullptr) {
     if (n->updateKind != kind && n->inActive) sys->rebucket_ = true;
     n->updateKind = kind;
     n->independent = independentUpdate;
@@ -1000,15 +1138,15 @@ Tween& Tween::SetUpdate(UpdateKind kind, bool independentUpdate) {
   return *this;
 }
 Tween& Tween::SetUpdate(bool independentUpdate) {
-  if (TweenNode* n = TweenSystem::ResolveCurrent(*this)) n->independent = independentUpdate;
+  if (TweenNode* n = TweenSystem::ResolveSettledCurrent(*this)) n->independent = independentUpdate;
   return *this;
 }
 Tween& Tween::SetSnapping(bool snapping) {
-  if (TweenNode* n = TweenSystem::ResolveCurrent(*this)) n->snapping = snapping;
+  if (TweenNode* n = TweenSystem::ResolveSettledCurrent(*this)) n->snapping = snapping;
   return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-  if (TweenNode* n = TweenSystem::ResolveCurrent(*this)) {
+  if (TweenNode* n = TweenSystem::ResolveSettledCurrent(*this)) {
     n->hasOnUpdate = static_cast<bool>(fn);
     n->onUpdate = std::move(fn);
   }
@@ -1036,7 +1174,7 @@ bool TopLevelOnly(const TweenNode* n, const char* what) {
 }  // namespace
 
 void Tween::Pause() {
-  TweenNode* n = TweenSystem::ResolveCurrent(*this);
+  TweenNode* n = TweenSystem::ResolveSettledCurrent(*this);
   if (TopLevelOnly(n, "paused")) n->paused = true;
 }
 void Tween::Play() {
@@ -1044,7 +1182,7 @@ void Tween::Play() {
   if (TopLevelOnly(n, "played")) n->paused = false;
 }
 void Tween::TogglePause() {
-  TweenNode* n = TweenSystem::ResolveCurrent(*this);
+  TweenNode* n = TweenSystem::ResolveSettledCurrent(*this);
   if (TopLevelOnly(n, "paused")) n->paused = !n->paused;
 }
 void Tween::Kill(bool complete) {

@@ -50,6 +50,26 @@ struct SequenceEntry {
   std::function<void()> callback;
 };
 
+// A running float tween stepped by the lane loop of its update kind: the fields an update reads
+// and writes, packed so that 10,000 of them fit in L2 and are read in list order. Only tweens that
+// need nothing per update but their value written are in a lane: started, top-level, no delay,
+// no target, no on-update callback, not paused, a positive duration and the ease's default
+// parameters. While a tween is in a lane this entry holds its time (the node's elapsed and pos
+// are stale); every change to the tween, and every use of it outside the lane loop, first takes
+// it out of the lane (TweenSystem::Settle). The other fields are copies of the node's.
+struct LaneEntry {
+  const std::function<void(float)>* set = nullptr;  // the node's setter (node storage never moves)
+  double elapsed = 0;                               // time advanced so far, which is also its position
+  float duration = 0.f;
+  float start = 0.f;
+  float change = 0.f;
+  std::int32_t loops = 1;
+  Ease ease = Ease::Linear;
+  LoopKind loopKind = LoopKind::Restart;
+  bool snapping = false;
+  bool independent = false;
+};
+
 // One tween or sequence. Fields read by every update come first, so that advancing a value tween
 // touches as few cache lines as possible.
 struct TweenNode {
@@ -74,6 +94,7 @@ struct TweenNode {
   float easeParam = 0.f;  // NaN: the ease's default
   float easePeriod = 0.f;
   std::uint32_t parent = kNoNode;
+  std::uint32_t lane = kNoNode;  // position of its lane entry in its kind's lists; kNoNode: not in a lane
   ObjectId target{};
   double elapsed = 0;  // top-level: time advanced so far
   double pos = -1;     // position last applied on the whole run (delay included); -1: not entered
@@ -178,10 +199,24 @@ class TweenSystem final : public EngineSystem {
   void MergePending();
   void Pass(UpdateKind kind, float delta, float unscaledDelta);
   void Advance(std::uint32_t index, double dt);
+  // Lanes: Admit puts the tween at position `at` of its kind's list into the lane when it
+  // qualifies (see detail::LaneEntry); Settle takes a tween out of its lane, writing its time back
+  // to the node, and is called before anything else reads or changes a tween.
+  void Admit(int kind, std::uint32_t at, std::uint32_t index);
+  void Settle(std::uint32_t index);
+  // Advances the lane tween at position `at`; false when it left the lane for the full path
+  // (it reaches its end in this update).
+  bool StepLane(int kind, std::size_t at, std::uint32_t index, float delta, float unscaledDelta);
+  // Resolve for calls that read the time of, or change, a tween.
+  [[nodiscard]] detail::TweenNode* ResolveSettled(const Tween& handle);
+  [[nodiscard]] static detail::TweenNode* ResolveSettledCurrent(const Tween& handle);
 
   // Playback. Goto* and Drive return false when the tree they belong to died meanwhile.
   bool Goto(std::uint32_t index, double position, bool callbacks);
   bool GotoValue(std::uint32_t index, double position, bool callbacks);
+  // The end of a value tween's update once its value is written: its position, then on-update
+  // and on-complete.
+  bool FinishValue(std::uint32_t index, double position, double previous, bool callbacks);
   bool GotoSequence(std::uint32_t index, double position, bool callbacks);
   // Moves a sequence's playhead within its cycle, driving the entries it passes.
   bool Drive(std::uint32_t index, double to, bool callbacks);
@@ -217,8 +252,16 @@ class TweenSystem final : public EngineSystem {
   std::vector<std::uint32_t> pending_;    // created, not yet seen by an update
   static constexpr int kKinds = 4;
   // Top-level tweens by update kind, each in the order they joined. A tween whose kind changes
-  // moves to the end of its new kind's list at the next tidy.
+  // moves to the end of its new kind's list at the next tidy. An entry with kLaneBit set is in the
+  // lane: lanes_[kind] at the same position holds its hot fields (lanes_[k] is as long as
+  // active_[k]; entries of tweens not in the lane are unused).
+  static constexpr std::uint32_t kLaneBit = 0x80000000u;
   std::vector<std::uint32_t> active_[kKinds];
+  std::vector<detail::LaneEntry> lanes_[kKinds];
+  // The lane tween whose setter is running, and its position before this update: taken out of its
+  // lane by its own setter, it keeps that position until the setter returns, as in the full path.
+  std::uint32_t laneCall_ = detail::kNoNode;
+  double laneCallPos_ = 0;
   std::vector<std::uint32_t> moved_;  // scratch of that move
   bool rebucket_ = false;
   std::vector<std::uint32_t> graveyard_;  // dead, released between updates
