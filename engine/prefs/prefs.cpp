@@ -261,12 +261,14 @@ Inspection Inspect(sqlite3* db, const std::string& path) {
   if (version != std::to_string(kSchemaVersion)) {
     return {Inspection::Unreadable, "unsupported schema version " + version};
   }
-  if (auto bad = query("SELECT group_concat(name, ',') FROM "
-                       "(SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
+  // Names and declared types: a typed `value` column would convert what is bound to it (an int
+  // stored into a REAL column reads back as a float, and GetInt would give its default).
+  if (auto bad = query("SELECT group_concat(name || CASE WHEN type = '' THEN '' ELSE ' ' || type END, ',') FROM "
+                       "(SELECT name, type FROM pragma_table_info('prefs') ORDER BY cid)",
                        columns)) {
     return *bad;
   }
-  if (columns != "key,kind,value") {
+  if (columns != "key TEXT,kind TEXT,value") {
     return {Inspection::Unreadable, "wrong schema: table prefs has columns (" + columns + ")"};
   }
   return {Inspection::Valid, {}};

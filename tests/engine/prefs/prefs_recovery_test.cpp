@@ -106,6 +106,13 @@ const Damage kDamages[] = {
            "\x6c\x73\x5f\x74\x79\x70\x65\x5f\x69\x00\x00\x02\x73\x74\x72\x01\x0d\x01\xf8\x00\x02\x00\xff\x59\x20\x4b",
            110));
      }},
+    {"our marker but a typed value column",
+     [](const std::string& p) {
+       MakeStore(p);
+       ExecRaw(p,
+               "PRAGMA writable_schema = ON;"
+               "UPDATE sqlite_schema SET sql = replace(sql, 'value NOT NULL', 'value REAL NOT NULL') WHERE name = 'prefs';");
+     }},
     {"our marker but other columns",
      [](const std::string& p) {
        MakeStore(p);
