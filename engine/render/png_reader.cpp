@@ -69,24 +69,10 @@ bool DropLeadingEmptyData(std::span<const std::uint8_t> bytes, std::vector<std::
 // The picture's declared size, checked before anything is decoded: a side above the texture
 // limit is refused, and so is a size whose pixels could not come out of the file's compressed data
 // (deflate expands at most 1032 times), which stb_image would otherwise allocate before finding
-// the data short. Files without a readable header are left to stb_image to report.
+// the data short. So is an IDAT chunk that runs past the end of the file: stb_image allocates room
+// for its declared length before reading it. Other damage is left to stb_image to report.
 void CheckDeclaredSize(std::span<const std::uint8_t> bytes) {
-  constexpr std::size_t kHeaderEnd = 8 + 8 + 13;  // signature, chunk length and type, IHDR body
-  if (bytes.size() < kHeaderEnd || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return;
-  const std::uint64_t width = BigEndian32(bytes.data() + 16), height = BigEndian32(bytes.data() + 20);
-  if (width > kMaxPngSide || height > kMaxPngSide)
-    throw std::runtime_error("picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels (at most " +
-                             std::to_string(kMaxPngSide) + " per side)");
-  const std::uint64_t depth = bytes[24];
-  int channels = 1;
-  switch (bytes[25]) {
-    case 2: channels = 3; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: break;  // grey or palette: one sample per pixel
-  }
-  // The chunks up to IEND: stb_image allocates room for an IDAT chunk's declared length before
-  // reading it, so one that runs past the end of the file is refused here.
+  const std::uint8_t* header = nullptr;  // the IHDR body (Apple's CgBI chunk may come first)
   std::uint64_t compressed = 0;
   for (std::size_t pos = sizeof(kPngSignature); bytes.size() - pos >= 8;) {
     const std::uint64_t length = BigEndian32(bytes.data() + pos);
@@ -98,9 +84,24 @@ void CheckDeclaredSize(std::span<const std::uint8_t> bytes) {
         throw std::runtime_error("cannot decode the PNG: chunk 'IDAT' declares " + std::to_string(length) +
                                  " bytes but only " + std::to_string(remaining) + " remain");
       compressed += length;
+    } else if (std::memcmp(type, "IHDR", 4) == 0 && !header && length >= 13 && remaining >= 13) {
+      header = type + 4;
     }
     if (length + 4 > remaining) break;  // cut short inside a chunk stb_image skips: it reports that
     pos += 12 + length;
+  }
+  if (!header) return;
+  const std::uint64_t width = BigEndian32(header), height = BigEndian32(header + 4);
+  if (width > kMaxPngSide || height > kMaxPngSide)
+    throw std::runtime_error("picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels (at most " +
+                             std::to_string(kMaxPngSide) + " per side)");
+  const std::uint64_t depth = header[8];
+  int channels = 1;
+  switch (header[9]) {
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: break;  // grey or palette: one sample per pixel
   }
   const std::uint64_t rowBytes = (width * static_cast<std::uint64_t>(channels) * depth + 7) / 8;
   if (height * rowBytes > compressed * 1032 + 1024)

@@ -55,6 +55,13 @@ Bytes Declaring(std::uint32_t length) {
   return b;
 }
 
+// The same file with Apple's CgBI chunk before its header, as stb_image accepts.
+Bytes AppleChunkFirst(Bytes b) {
+  const Bytes chunk = {0, 0, 0, 4, 'C', 'g', 'B', 'I', 0x50, 0, 0x20, 0x06, 0, 0, 0, 0};
+  b.insert(b.begin() + 8, chunk.begin(), chunk.end());
+  return b;
+}
+
 TEST(PngReader, ErrorsSayWhatIsWrong) {
   const Bytes cut(kWithEmptyData.begin(), kWithEmptyData.begin() + 50);
   // Ends inside the checksum of the empty data chunk: no pixels, and no undefined behaviour.
@@ -72,6 +79,7 @@ TEST(PngReader, ErrorsSayWhatIsWrong) {
       {Sized(16384, 16384), "cannot decode the PNG: 16384 x 16384 pixels need more data than its 17 compressed bytes can hold"},
       {Sized(3, 2), "cannot decode the PNG: "},  // fits the data, but the data holds fewer rows
       {Declaring(0x7fffffff), "cannot decode the PNG: chunk 'IDAT' declares 2147483647 bytes but only 33 remain"},
+      {AppleChunkFirst(Declaring(0x7fffffff)), "cannot decode the PNG: chunk 'IDAT' declares 2147483647 bytes but only 33 remain"},
   };
   for (const auto& c : cases) {
     try {
