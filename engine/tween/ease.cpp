@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kHalfPi = kPi * 0.5f;
 constexpr float kTwoPi = kPi * 2.f;
+constexpr float kDefault = std::numeric_limits<float>::quiet_NaN();  // a curve's own parameter
 
 constexpr std::array<Ease, 31> kAll = {
     Ease::Linear,    Ease::InSine,     Ease::OutSine,      Ease::InOutSine,  Ease::InQuad,    Ease::OutQuad,
@@ -64,9 +67,10 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace
 
-float Evaluate(Ease ease, float t, float param, float period) {
+// The curves, inlined into Evaluate and, with the ease fixed, into the loops of EvaluateAll, so
+// that both give the same bits.
+[[gnu::always_inline]] inline float Curve(Ease ease, float t, float param, float period) {
   switch (ease) {
     case Ease::Linear: return t;
     case Ease::InSine: return 1.f - std::cos(t * kHalfPi);
@@ -133,6 +137,28 @@ float Evaluate(Ease ease, float t, float param, float period) {
     case Ease::InOutBounce: return t < 0.5f ? (1.f - OutBounce(1.f - 2.f * t)) * 0.5f : (1.f + OutBounce(2.f * t - 1.f)) * 0.5f;
   }
   return t;
+}
+
+}  // namespace
+
+float Evaluate(Ease ease, float t, float param, float period) { return Curve(ease, t, param, period); }
+
+namespace {
+template <Ease E>
+void CurveAll(std::span<float> ts) {
+  for (float& t : ts) t = Curve(E, t, kDefault, 0.f);
+}
+using CurveAllFn = void (*)(std::span<float>);
+template <std::size_t... I>
+constexpr std::array<CurveAllFn, sizeof...(I)> CurveAllTable(std::index_sequence<I...>) {
+  return {&CurveAll<static_cast<Ease>(I)>...};
+}
+constexpr auto kCurveAll = CurveAllTable(std::make_index_sequence<kAll.size()>());
+}  // namespace
+
+void EvaluateAll(Ease ease, std::span<float> ts) {
+  const auto i = static_cast<std::size_t>(ease);
+  if (i < kCurveAll.size()) kCurveAll[i](ts);
 }
 
 std::string_view Name(Ease ease) {

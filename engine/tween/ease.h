@@ -37,6 +37,10 @@ inline constexpr float kBackOvershoot = 1.70158f;
 [[nodiscard]] float Evaluate(Ease ease, float t, float param = std::numeric_limits<float>::quiet_NaN(),
                              float period = 0.f);
 
+// Evaluate with the default parameters for every t in `ts`, in place: the same results as
+// calling it one value at a time, without dispatching on the ease per value.
+void EvaluateAll(Ease ease, std::span<float> ts);
+
 // "Linear", "InSine", "OutBack", ... (the enumerator's own name).
 [[nodiscard]] std::string_view Name(Ease ease);
 // The ease with that name, matched without regard to case; nullopt for an unknown name.

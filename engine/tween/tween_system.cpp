@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <span>
 #include <limits>
 #include <string>
 
@@ -476,66 +477,110 @@ void TweenSystem::Pass(UpdateKind kind, float delta, float unscaledDelta) {
   // Tweens created before this point join now; those created by callbacks of this pass wait in
   // pending_ for the next one.
   MergePending();
+  ++laneEpoch_;  // a nested pass of this kind moves the lane tweens an outer block has read
   ++depth_;
   const int k = static_cast<int>(kind);
   // Indexed afresh after every user call: a nested pass of this kind may append to the lists.
   const std::size_t count = active_[k].size();
-  for (std::size_t at = 0; at < count; ++at) {
+  for (std::size_t at = 0; at < count;) {
     std::uint32_t index = active_[k][at];
     if (index & kLaneBit) {
+      const std::size_t next = StepLanes(k, at, count, delta, unscaledDelta);
+      if (next != at) {
+        at = next;
+        continue;
+      }
+      // The lane tween at `at` reaches its end in this update: the full path completes it.
       index &= ~kLaneBit;
-      if (StepLane(k, at, index, delta, unscaledDelta)) continue;
+      Settle(index);
     }
     TweenNode& n = Node(index);
-    if (!n.alive || n.parent != kNoNode || n.updateKind != kind) continue;
-    Advance(index, n.independent ? unscaledDelta : delta);
-    Admit(k, static_cast<std::uint32_t>(at), index);
+    if (n.alive && n.parent == kNoNode && n.updateKind == kind) {
+      Advance(index, n.independent ? unscaledDelta : delta);
+      Admit(k, static_cast<std::uint32_t>(at), index);
+    }
+    ++at;
   }
   --depth_;
   if (outermost) Tidy();
 }
 
-bool TweenSystem::StepLane(int k, std::size_t at, std::uint32_t index, float delta, float unscaledDelta) {
-  LaneEntry& e = lanes_[k][at];
-  const double elapsed = e.elapsed + static_cast<double>(e.independent ? unscaledDelta : delta);
-  // What Advance computes for such a tween: no delay, so the run ends at duration * loops.
-  const double full = e.loops >= 0 ? static_cast<double>(e.duration) * e.loops : kInfinity;
-  if (!(elapsed < full - kCompleteEpsilon)) {
-    Settle(index);  // it completes now: the full path writes the end value and ends it
-    return false;
+std::size_t TweenSystem::StepLanes(int k, std::size_t at, std::size_t count, float delta, float unscaledDelta) {
+  // Blocks of consecutive lane tweens: first every time and ease input, then the eases, one
+  // dispatch per block when they share an ease, then the values and setters in list order. A
+  // setter may take later tweens of the block out of their lane or run another pass; the block
+  // then stops and the rest is read again.
+  constexpr std::size_t kBlock = 32;
+  double elapsed[kBlock];
+  float fraction[kBlock];
+  std::int64_t cycles[kBlock];
+  while (at < count) {
+    const std::uint32_t* list = active_[k].data();
+    LaneEntry* lanes = lanes_[k].data();
+    const Ease ease = lanes[at].ease;
+    bool oneEase = true;
+    std::size_t n = 0;
+    for (; n < kBlock && at + n < count && (list[at + n] & kLaneBit); ++n) {
+      const LaneEntry& e = lanes[at + n];
+      const double time = e.elapsed + static_cast<double>(e.independent ? unscaledDelta : delta);
+      // What Advance computes for such a tween: no delay, so the run ends at duration * loops.
+      const double full = e.loops >= 0 ? static_cast<double>(e.duration) * e.loops : kInfinity;
+      if (!(time < full - kCompleteEpsilon)) break;
+      __builtin_prefetch(e.set);
+      std::int64_t cycle = 0;
+      double inCycle = 0;
+      CycleAt(std::max(0.0, time), e.duration, e.loops < 0 ? 0 : e.loops, cycle, inCycle);
+      // EasedFraction before its ease: the ease runs below for the whole block.
+      fraction[n] = EasedFraction(e.duration, e.loopKind, Ease::Linear, kDefaultParam, 0.f, inCycle, cycle);
+      elapsed[n] = time;
+      cycles[n] = cycle;
+      oneEase = oneEase && e.ease == ease;
+    }
+    if (n == 0) return at;
+    if (oneEase) {
+      if (ease != Ease::Linear) Eases::EvaluateAll(ease, std::span<float>(fraction, n));
+    } else {
+      for (std::size_t j = 0; j < n; ++j) {
+        const Ease e = lanes[at + j].ease;
+        if (e != Ease::Linear) fraction[j] = Eases::Evaluate(e, fraction[j], kDefaultParam, 0.f);
+      }
+    }
+    const std::uint64_t epoch = laneEpoch_;
+    std::size_t j = 0;
+    for (; j < n && laneEpoch_ == epoch; ++j) {
+      LaneEntry& e = lanes[at + j];
+      const float x = FloatValue(e.start, e.change, Amount(e.loopKind, fraction[j], cycles[j]), e.snapping);
+      const double previous = e.elapsed;
+      e.elapsed = elapsed[j];
+      const std::uint32_t index = list[at + j] & ~kLaneBit;
+      laneCall_ = index;
+      laneCallPos_ = previous;
+      try {
+        (*e.set)(x);
+      } catch (...) {
+        LaneSetterFailed(index, std::current_exception());
+      }
+      laneCall_ = kNoNode;
+      // Taken out of its lane by its own setter (or its failure): finish the update as the full
+      // path does. (Slots are not reused during an update, so alive means the same tween.)
+      if (laneEpoch_ != epoch && !(active_[k][at + j] & kLaneBit) && Node(index).alive)
+        FinishValue(index, elapsed[j], previous, true);
+    }
+    at += j;
   }
-  std::int64_t cycle = 0;
-  double inCycle = 0;
-  CycleAt(std::max(0.0, elapsed), e.duration, e.loops < 0 ? 0 : e.loops, cycle, inCycle);
-  const float fraction = EasedFraction(e.duration, e.loopKind, e.ease, kDefaultParam, 0.f, inCycle, cycle);
-  const float x = FloatValue(e.start, e.change, Amount(e.loopKind, fraction, cycle), e.snapping);
-  const double previous = e.elapsed;
-  e.elapsed = elapsed;
-  const std::function<void(float)>& set = *e.set;
-  laneCall_ = index;
-  laneCallPos_ = previous;
-  const char* failure = nullptr;
-  std::string message;
-  try {
-    set(x);
-  } catch (const std::exception& ex) {
-    failure = "setter";
-    message = ex.what();
-  } catch (...) {
-    failure = "setter";
-    message = "unknown exception";
-  }
-  if (failure) {
-    Settle(index);
-    laneCall_ = kNoNode;
-    Failed(index, failure, message.c_str());
-  }
+  return at;
+}
+
+void TweenSystem::LaneSetterFailed(std::uint32_t index, std::exception_ptr error) {
+  Settle(index);
   laneCall_ = kNoNode;
-  // Still in the lane: done. Taken out by its setter or its failure: finish the update as the
-  // full path does. (A slot is not reused during an update, so alive means the same tween.)
-  if (active_[k][at] & kLaneBit) return true;
-  if (Node(index).alive) FinishValue(index, elapsed, previous, true);
-  return true;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    Failed(index, "setter", e.what());
+  } catch (...) {
+    Failed(index, "setter", "unknown exception");
+  }
 }
 
 void TweenSystem::Admit(int k, std::uint32_t at, std::uint32_t index) {
@@ -558,6 +603,7 @@ void TweenSystem::Admit(int k, std::uint32_t at, std::uint32_t index) {
   e.independent = n.independent;
   active_[k][at] = index | kLaneBit;
   n.lane = at;
+  ++laneEpoch_;
 }
 
 void TweenSystem::Settle(std::uint32_t index) {
@@ -569,6 +615,7 @@ void TweenSystem::Settle(std::uint32_t index) {
   n.elapsed = e.elapsed;
   n.pos = index == laneCall_ ? laneCallPos_ : e.elapsed;
   n.lane = kNoNode;
+  ++laneEpoch_;
 }
 
 void TweenSystem::Advance(std::uint32_t index, double dt) {

@@ -11,6 +11,7 @@
 // allocates nothing; creation allocates only for callbacks too large for std::function's inline
 // buffer, ids longer than the short-string buffer, and the first use of a slot.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -204,9 +205,11 @@ class TweenSystem final : public EngineSystem {
   // to the node, and is called before anything else reads or changes a tween.
   void Admit(int kind, std::uint32_t at, std::uint32_t index);
   void Settle(std::uint32_t index);
-  // Advances the lane tween at position `at`; false when it left the lane for the full path
-  // (it reaches its end in this update).
-  bool StepLane(int kind, std::size_t at, std::uint32_t index, float delta, float unscaledDelta);
+  // Advances the run of lane tweens that starts at position `at` (up to `count`); returns the
+  // position of the first entry it did not advance: one not in a lane, or one that reaches its
+  // end in this update (left for the full path).
+  std::size_t StepLanes(int kind, std::size_t at, std::size_t count, float delta, float unscaledDelta);
+  void LaneSetterFailed(std::uint32_t index, std::exception_ptr error);
   // Resolve for calls that read the time of, or change, a tween.
   [[nodiscard]] detail::TweenNode* ResolveSettled(const Tween& handle);
   [[nodiscard]] static detail::TweenNode* ResolveSettledCurrent(const Tween& handle);
@@ -262,6 +265,9 @@ class TweenSystem final : public EngineSystem {
   // lane by its own setter, it keeps that position until the setter returns, as in the full path.
   std::uint32_t laneCall_ = detail::kNoNode;
   double laneCallPos_ = 0;
+  // Counts lane changes (a tween in or out of a lane, a pass starting): a block of lane tweens
+  // read before a setter ran is stale once it moved.
+  std::uint64_t laneEpoch_ = 0;
   std::vector<std::uint32_t> moved_;  // scratch of that move
   bool rebucket_ = false;
   std::vector<std::uint32_t> graveyard_;  // dead, released between updates
