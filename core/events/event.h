@@ -57,6 +57,9 @@ class Handler {
     std::memcpy(function_, &function, sizeof(function));
   }
 
+  // The invokers copy the function out of the handler before calling it, and nothing reads the
+  // handler afterwards, so the call may move or overwrite the handler (a list that holds it may
+  // grow or drop entries meanwhile).
   void operator()(const Args&... args) const { invoke_(receiver_, function_, args...); }
 
   [[nodiscard]] bool IsBound() const { return invoke_ != nullptr; }
@@ -147,7 +150,9 @@ class Event : public IEvent {
     for (std::size_t i = subscribers.size(); i-- > 0;) {
       // A handler may have removed others above this position; nothing is left to call there.
       if (i >= subscribers.size()) continue;
-      const HandlerType handler = subscribers[i];  // copy: the list may grow during the call
+      // Called in place: the list may grow or shrink during the call, which a handler survives
+      // (see Handler::operator()).
+      const HandlerType& handler = subscribers[i];
       if (!handler.IsReceiverAlive()) {
         hasDeadReceivers_ = true;
         continue;

@@ -6,15 +6,16 @@
 
 namespace engine {
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 struct Table {
   std::vector<Slot> slots{Slot{}};  // slot 0 is never handed out
   std::vector<std::uint32_t> freeList;
   std::size_t live = 0;
   int nextInstanceId = 1;
+  Table() { Publish(); }
+  ~Table() { detail::g_objectSlots = {}; }
+  // After the slot storage moved or grew: the view the inline IsAlive reads.
+  void Publish() { detail::g_objectSlots = {slots.data(), static_cast<std::uint32_t>(slots.size())}; }
 };
 Table& table() {
   static Table t;
@@ -29,6 +30,7 @@ ObjectId Allocate(Object* o) {
   } else {
     index = static_cast<std::uint32_t>(t.slots.size());
     t.slots.push_back({});
+    t.Publish();
   }
   t.slots[index].object = o;
   ++t.live;

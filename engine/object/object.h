@@ -12,6 +12,22 @@
 
 namespace engine {
 
+class Object;
+
+namespace detail {
+// A slot of the object table, and the table's slots as the inline liveness check reads them (kept
+// current by object.cpp; constant-initialised, so it reads as empty before the table exists).
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+struct ObjectSlotView {
+  const ObjectSlot* slots = nullptr;
+  std::uint32_t size = 0;
+};
+inline constinit ObjectSlotView g_objectSlots{};
+}  // namespace detail
+
 struct ObjectId {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;  // 0 is never a live generation
@@ -38,7 +54,13 @@ class Object {
 
   // The live object behind an id, or nullptr when it has been freed.
   [[nodiscard]] static Object* Resolve(ObjectId id);
-  [[nodiscard]] static bool IsAlive(ObjectId id) { return Resolve(id) != nullptr; }
+  // Inline: event raises and tweens ask it for every receiver and target.
+  [[nodiscard]] static bool IsAlive(ObjectId id) {
+    const detail::ObjectSlotView& t = detail::g_objectSlots;
+    if (id.index == 0 || id.index >= t.size) return false;
+    const detail::ObjectSlot& s = t.slots[id.index];
+    return s.generation == id.generation && s.object != nullptr;
+  }
   [[nodiscard]] static bool IsAlive(const Object* o) { return o != nullptr && IsAlive(o->id_); }
 
   // Deferred destruction of a SceneObject (with its children) or of a single component.
