@@ -19,6 +19,7 @@
 //
 // Main thread only; no locks, no queues.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -147,24 +148,37 @@ class Event : public IEvent {
       }
     } depth(*this);
 
+    // Receivers known alive: every subscriber was seen alive when the process had freed
+    // checkedAt_ objects. Until another object is freed (a handler may free one during this
+    // raise), no receiver needs a look of its own.
+    const std::uint64_t freed = engine::Object::FreedCount();
+    const bool known = checkedAt_ == freed;
+    const std::uint64_t edits = edits_;
+    bool allAlive = true;
     for (std::size_t i = subscribers.size(); i-- > 0;) {
       // A handler may have removed others above this position; nothing is left to call there.
       if (i >= subscribers.size()) continue;
       // Called in place: the list may grow or shrink during the call, which a handler survives
       // (see Handler::operator()).
       const HandlerType& handler = subscribers[i];
-      if (!handler.IsReceiverAlive()) {
+      if (!(known && engine::Object::FreedCount() == freed) && !handler.IsReceiverAlive()) {
         hasDeadReceivers_ = true;
+        allAlive = false;
         continue;
       }
       handler(parameters...);
     }
+    // Every subscriber looked at and alive, the list unchanged and nothing freed meanwhile: the
+    // next raises may skip the looks until an object is freed.
+    if (!known && allAlive && edits_ == edits && engine::Object::FreedCount() == freed) checkedAt_ = freed;
   }
 
   // Reports a duplicate, then appends in every case (a duplicate is called twice per raise).
   Event& operator+=(const HandlerType& handler) {
     DoubleSubscriptionCheck(handler);
     subscribers.push_back(handler);
+    ++edits_;
+    if (!handler.IsReceiverAlive()) checkedAt_ = kNotChecked;
     return *this;
   }
 
@@ -173,6 +187,7 @@ class Event : public IEvent {
     for (auto it = subscribers.begin(); it != subscribers.end(); ++it) {
       if (*it == handler) {
         subscribers.erase(it);
+        ++edits_;
         break;
       }
     }
@@ -190,7 +205,10 @@ class Event : public IEvent {
 
   [[nodiscard]] std::size_t SubscriberCount() const { return subscribers.size(); }
   // Empties the list (the registry's reset between engine runs).
-  void ClearSubscribers() { subscribers.clear(); }
+  void ClearSubscribers() {
+    subscribers.clear();
+    ++edits_;
+  }
 
  protected:
   std::vector<HandlerType> subscribers;
@@ -198,11 +216,19 @@ class Event : public IEvent {
  private:
   void DropDeadReceivers() {
     std::erase_if(subscribers, [](const HandlerType& h) { return !h.IsReceiverAlive(); });
+    ++edits_;
     hasDeadReceivers_ = false;
+    checkedAt_ = engine::Object::FreedCount();  // the ones left are alive
   }
+
+  static constexpr std::uint64_t kNotChecked = ~std::uint64_t{0};
 
   int raising_ = 0;  // raises of this event in progress (a handler may raise it again)
   bool hasDeadReceivers_ = false;
+  // Object::FreedCount() when every subscriber was last seen alive; kNotChecked when unknown.
+  // Adding a live receiver's handler keeps it (that receiver is alive at the same count).
+  std::uint64_t checkedAt_ = kNotChecked;
+  std::uint64_t edits_ = 0;  // additions and removals, so a raise knows whether the list changed
 };
 
 }  // namespace Corvo

@@ -43,6 +43,7 @@ void Free(ObjectId id) {
   if (++s.generation == 0) s.generation = 1;
   t.freeList.push_back(id.index);
   --t.live;
+  ++detail::g_objectsFreed;
 }
 }  // namespace
 

@@ -26,6 +26,7 @@ struct ObjectSlotView {
   std::uint32_t size = 0;
 };
 inline constinit ObjectSlotView g_objectSlots{};
+inline constinit std::uint64_t g_objectsFreed = 0;
 }  // namespace detail
 
 struct ObjectId {
@@ -62,6 +63,9 @@ class Object {
     return s.generation == id.generation && s.object != nullptr;
   }
   [[nodiscard]] static bool IsAlive(const Object* o) { return o != nullptr && IsAlive(o->id_); }
+  // Objects freed so far in the process. While it stays the same, every object that was alive is
+  // still alive, so callers may keep what they learnt from IsAlive.
+  [[nodiscard]] static std::uint64_t FreedCount() { return detail::g_objectsFreed; }
 
   // Deferred destruction of a SceneObject (with its children) or of a single component.
   // Freed at the end of the current frame (or after `delay` seconds of scaled time).

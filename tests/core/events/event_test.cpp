@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/events/event.h"
@@ -201,6 +202,35 @@ TEST_F(EventBus, HandlerOfADestroyedComponentIsDroppedNotCalled) {
   g_trace.clear();
   event.Call();
   EXPECT_EQ(g_trace, (std::vector<std::string>{"keep"}));
+}
+
+// Once a raise has seen every receiver alive, later raises skip the looks until an object is
+// freed; one freed by a handler in the middle of such a raise must still not be called.
+class Freer : public engine::Behaviour {
+ public:
+  engine::SceneObject* victim = nullptr;
+  void OnRaised() {
+    g_trace.push_back(name());
+    if (victim) engine::Object::DestroyImmediate(std::exchange(victim, nullptr));
+  }
+};
+
+TEST_F(EventBus, ReceiverFreedByAHandlerDuringARaiseIsNotCalled) {
+  auto* victim = engine::SceneObject::Create("victim")->Add<Receiver>();
+  auto* freer = engine::SceneObject::Create("freer")->Add<Freer>();
+  event += Handler(victim, &Receiver::OnRaised);
+  event += Handler(freer, &Freer::OnRaised);
+  event.Call();
+  event.Call();  // every receiver known alive from here on
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"freer", "victim", "freer", "victim"}));
+  g_trace.clear();
+
+  freer->victim = victim->sceneObject();
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"freer"}));
+  EXPECT_EQ(event.SubscriberCount(), 1u);
+  event.Call();
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"freer", "freer"}));
 }
 
 // Dropping a dead handler inside a nested raise of the same event must not shift the positions
