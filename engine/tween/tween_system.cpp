@@ -205,6 +205,13 @@ std::size_t TweenSystem::activeCount() const {
   return n;
 }
 
+std::size_t TweenSystem::laneCount() const {
+  std::size_t n = 0;
+  for (const auto& list : active_)
+    for (std::uint32_t entry : list) n += (entry & kLaneBit) ? 1 : 0;
+  return n;
+}
+
 // ---- slots -----------------------------------------------------------------------------------
 
 std::uint32_t TweenSystem::Allocate(bool sequence) {
@@ -506,10 +513,10 @@ void TweenSystem::Pass(UpdateKind kind, float delta, float unscaledDelta) {
 }
 
 std::size_t TweenSystem::StepLanes(int k, std::size_t at, std::size_t count, float delta, float unscaledDelta) {
-  // Blocks of consecutive lane tweens: first every time and ease input, then the eases, one
-  // dispatch per block when they share an ease, then the values and setters in list order. A
-  // setter may take later tweens of the block out of their lane or run another pass; the block
-  // then stops and the rest is read again.
+  // Blocks of consecutive lane tweens: first every target, time and ease input, then the eases,
+  // one dispatch per block when they share an ease, then the values and setters in list order. A
+  // setter may take later tweens of the block out of their lane, run another pass or free a
+  // target; the block then stops and the rest is read again.
   constexpr std::size_t kBlock = 32;
   double elapsed[kBlock];
   float fraction[kBlock];
@@ -526,6 +533,7 @@ std::size_t TweenSystem::StepLanes(int k, std::size_t at, std::size_t count, flo
       // What Advance computes for such a tween: no delay, so the run ends at duration * loops.
       const double full = e.loops >= 0 ? static_cast<double>(e.duration) * e.loops : kInfinity;
       if (!(time < full - kCompleteEpsilon)) break;
+      if (e.target.IsSet() && !Object::IsAlive(e.target)) break;  // the full path kills it
       __builtin_prefetch(e.set);
       std::int64_t cycle = 0;
       double inCycle = 0;
@@ -545,22 +553,20 @@ std::size_t TweenSystem::StepLanes(int k, std::size_t at, std::size_t count, flo
         if (e != Ease::Linear) fraction[j] = Eases::Evaluate(e, fraction[j], kDefaultParam, 0.f);
       }
     }
-    const std::uint64_t epoch = laneEpoch_;
+    // A setter that frees an object may have freed a later tween's target: read the rest again.
+    const std::uint64_t epoch = laneEpoch_, freed = Object::FreedCount();
     std::size_t j = 0;
-    for (; j < n && laneEpoch_ == epoch; ++j) {
+    for (; j < n && laneEpoch_ == epoch && Object::FreedCount() == freed; ++j) {
       LaneEntry& e = lanes[at + j];
       const float x = FloatValue(e.start, e.change, Amount(e.loopKind, fraction[j], cycles[j]), e.snapping);
       const double previous = e.elapsed;
       e.elapsed = elapsed[j];
       const std::uint32_t index = list[at + j] & ~kLaneBit;
-      laneCall_ = index;
-      laneCallPos_ = previous;
       try {
         (*e.set)(x);
       } catch (...) {
         LaneSetterFailed(index, std::current_exception());
       }
-      laneCall_ = kNoNode;
       // Taken out of its lane by its own setter (or its failure): finish the update as the full
       // path does. (Slots are not reused during an update, so alive means the same tween.)
       if (laneEpoch_ != epoch && !(active_[k][at + j] & kLaneBit) && Node(index).alive)
@@ -573,7 +579,6 @@ std::size_t TweenSystem::StepLanes(int k, std::size_t at, std::size_t count, flo
 
 void TweenSystem::LaneSetterFailed(std::uint32_t index, std::exception_ptr error) {
   Settle(index);
-  laneCall_ = kNoNode;
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
@@ -586,7 +591,7 @@ void TweenSystem::LaneSetterFailed(std::uint32_t index, std::exception_ptr error
 void TweenSystem::Admit(int k, std::uint32_t at, std::uint32_t index) {
   TweenNode& n = Node(index);
   if (!n.alive || n.lane != kNoNode || n.isSequence || n.valueKind != ValueKind::Float || n.parent != kNoNode ||
-      static_cast<int>(n.updateKind) != k || n.paused || n.hasOnUpdate || n.target.IsSet() || n.delay != 0.f ||
+      static_cast<int>(n.updateKind) != k || n.paused || n.hasOnUpdate || n.delay != 0.f ||
       !(n.duration > 0.f) || !n.startRead || n.rereadStart || !(n.pos >= 0) || n.pos != n.elapsed ||
       !std::isnan(n.easeParam) || n.easePeriod != 0.f || active_[k][at] != index)
     return;
@@ -601,6 +606,7 @@ void TweenSystem::Admit(int k, std::uint32_t at, std::uint32_t index) {
   e.loopKind = n.loopKind;
   e.snapping = n.snapping;
   e.independent = n.independent;
+  e.target = n.target;
   active_[k][at] = index | kLaneBit;
   n.lane = at;
   ++laneEpoch_;
@@ -613,7 +619,9 @@ void TweenSystem::Settle(std::uint32_t index) {
   active_[k][n.lane] &= ~kLaneBit;
   const LaneEntry& e = lanes_[k][n.lane];
   n.elapsed = e.elapsed;
-  n.pos = index == laneCall_ ? laneCallPos_ : e.elapsed;
+  // Taken out by its own setter, a tween already holds this update's time; its position, which
+  // nothing reads before the update ends, then follows as in the full path.
+  n.pos = e.elapsed;
   n.lane = kNoNode;
   ++laneEpoch_;
 }

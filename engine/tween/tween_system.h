@@ -53,9 +53,9 @@ struct SequenceEntry {
 
 // A running float tween stepped by the lane loop of its update kind: the fields an update reads
 // and writes, packed so that 10,000 of them fit in L2 and are read in list order. Only tweens that
-// need nothing per update but their value written are in a lane: started, top-level, no delay,
-// no target, no on-update callback, not paused, a positive duration and the ease's default
-// parameters. While a tween is in a lane this entry holds its time (the node's elapsed and pos
+// need nothing per update but a look at their target and their value written are in a lane:
+// started, top-level, no delay, no on-update callback, not paused, a positive duration and the
+// ease's default parameters. While a tween is in a lane this entry holds its time (the node's elapsed and pos
 // are stale); every change to the tween, and every use of it outside the lane loop, first takes
 // it out of the lane (TweenSystem::Settle). The other fields are copies of the node's.
 struct LaneEntry {
@@ -69,11 +69,14 @@ struct LaneEntry {
   LoopKind loopKind = LoopKind::Restart;
   bool snapping = false;
   bool independent = false;
+  ObjectId target{};
 };
 
 // One tween or sequence. Fields read by every update come first, so that advancing a value tween
-// touches as few cache lines as possible.
-struct TweenNode {
+// touches as few cache lines as possible; the accessor leads, on a cache line of its own start,
+// since the lane loop reads nothing else of the node.
+struct alignas(64) TweenNode {
+  AnyAccessor access;
   std::uint32_t generation = 0;  // 0: free slot
   bool alive = false;
   bool isSequence = false;
@@ -102,7 +105,6 @@ struct TweenNode {
   // Value tweens: start and change per component (x, y, z, w; r, g, b, a; quaternion x, y, z, w;
   // a quaternion's change is the rotation from start to end).
   float start[4]{}, change[4]{};
-  AnyAccessor access;
 
   // Read less often.
   std::function<void()> onUpdate, onComplete, onKill;
@@ -143,6 +145,8 @@ class TweenSystem final : public EngineSystem {
   [[nodiscard]] std::size_t activeCount() const;
   // Slots in use, nested tweens included.
   [[nodiscard]] std::size_t liveSlotCount() const { return liveSlots_; }
+  // Tweens stepped by the lane loop just now (see detail::LaneEntry); for tests and diagnostics.
+  [[nodiscard]] std::size_t laneCount() const;
 
   // The system of the running engine, or nullptr; never creates one.
   [[nodiscard]] static TweenSystem* Instance() { return instance_; }
@@ -261,10 +265,6 @@ class TweenSystem final : public EngineSystem {
   static constexpr std::uint32_t kLaneBit = 0x80000000u;
   std::vector<std::uint32_t> active_[kKinds];
   std::vector<detail::LaneEntry> lanes_[kKinds];
-  // The lane tween whose setter is running, and its position before this update: taken out of its
-  // lane by its own setter, it keeps that position until the setter returns, as in the full path.
-  std::uint32_t laneCall_ = detail::kNoNode;
-  double laneCallPos_ = 0;
   // Counts lane changes (a tween in or out of a lane, a pass starting): a block of lane tweens
   // read before a setter ran is stale once it moved.
   std::uint64_t laneEpoch_ = 0;
