@@ -52,7 +52,8 @@ class FontFace {
 
   // The glyph for a code point; 0 (the missing-glyph box) when the font has none.
   [[nodiscard]] int GlyphIndex(char32_t codepoint) const;
-  // Advance width of a glyph / of the glyph of a code point, in font units.
+  // Advance width of a glyph / of the glyph of a code point, in font units; 0 for an index that
+  // is no glyph (below 0 or above 65535), as is the kerning of such a pair.
   [[nodiscard]] int AdvanceUnits(int glyph) const;
   [[nodiscard]] int CodepointAdvanceUnits(char32_t codepoint) const;
   [[nodiscard]] int KerningUnits(int leftGlyph, int rightGlyph) const;
