@@ -7,6 +7,7 @@
 #include <span>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "engine/loop/random.h"
 #include "engine/object/component.h"
@@ -182,7 +183,7 @@ TweenSystem& TweenSystem::Get() {
 
 void TweenSystem::Reserve(int tweens, int sequences) {
   const std::size_t total = static_cast<std::size_t>(std::max(0, tweens)) + static_cast<std::size_t>(std::max(0, sequences));
-  while (pages_.size() * kPageSize < total) pages_.push_back(std::make_unique<TweenNode[]>(kPageSize));
+  while (pages_.size() * kPageSize < total) AddPage();
   free_.reserve(total);
   pending_.reserve(total);
   for (auto& list : active_) list.reserve(total);
@@ -214,13 +215,18 @@ std::size_t TweenSystem::laneCount() const {
 
 // ---- slots -----------------------------------------------------------------------------------
 
+void TweenSystem::AddPage() {
+  pages_.push_back(std::make_unique<TweenNode[]>(kPageSize));
+  floatSetters_.push_back(std::make_unique<std::function<void(float)>[]>(kPageSize));
+}
+
 std::uint32_t TweenSystem::Allocate(bool sequence) {
   std::uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
   } else {
-    if (slotCount_ == pages_.size() * kPageSize) pages_.push_back(std::make_unique<TweenNode[]>(kPageSize));
+    if (slotCount_ == pages_.size() * kPageSize) AddPage();
     index = slotCount_++;
   }
   TweenNode& n = Node(index);
@@ -266,6 +272,7 @@ void TweenSystem::Release(std::uint32_t index) {
   n.onUpdate = nullptr;
   n.onComplete = nullptr;
   n.onKill = nullptr;
+  if (n.valueKind == ValueKind::Float) FloatSetter(index) = nullptr;
   n.access = std::monostate{};
   n.generation = 0;
   n.alive = false;
@@ -376,6 +383,8 @@ Tween TweenSystem::CreateValue(ValueKind kind, Accessor<T> access, const float* 
   n.duration = SanitizedSeconds(duration, "Tween duration");
   std::copy(end, end + 4, n.end);
   n.fixedStart = !access.get;
+  // A float setter lives in floatSetters_, where the lane loop reads it; the node keeps the getter.
+  if constexpr (std::is_same_v<T, float>) FloatSetter(index) = std::move(access.set);
   n.access = std::move(access);
   return Tween(index, n.generation);
 }
@@ -504,7 +513,7 @@ void TweenSystem::Pass(UpdateKind kind, float delta, float unscaledDelta) {
     TweenNode& n = Node(index);
     if (n.alive && n.parent == kNoNode && n.updateKind == kind) {
       Advance(index, n.independent ? unscaledDelta : delta);
-      Admit(k, static_cast<std::uint32_t>(at), index);
+      if (n.valueKind == ValueKind::Float && !n.isSequence) Admit(k, static_cast<std::uint32_t>(at), index);
     }
     ++at;
   }
@@ -530,16 +539,22 @@ std::size_t TweenSystem::StepLanes(int k, std::size_t at, std::size_t count, flo
     for (; n < kBlock && at + n < count && (list[at + n] & kLaneBit); ++n) {
       const LaneEntry& e = lanes[at + n];
       const double time = e.elapsed + static_cast<double>(e.independent ? unscaledDelta : delta);
-      // What Advance computes for such a tween: no delay, so the run ends at duration * loops.
-      const double full = e.loops >= 0 ? static_cast<double>(e.duration) * e.loops : kInfinity;
-      if (!(time < full - kCompleteEpsilon)) break;
+      if (!(time < e.end)) break;
       if (e.target.IsSet() && !Object::IsAlive(e.target)) break;  // the full path kills it
       __builtin_prefetch(e.set);
+      // CycleAt and EasedFraction (before its ease, which runs below for the whole block) for a
+      // run that has not ended: no clamp to the last cycle, and the duration is positive.
+      const double q = std::max(0.0, time), length = e.duration;
       std::int64_t cycle = 0;
-      double inCycle = 0;
-      CycleAt(std::max(0.0, time), e.duration, e.loops < 0 ? 0 : e.loops, cycle, inCycle);
-      // EasedFraction before its ease: the ease runs below for the whole block.
-      fraction[n] = EasedFraction(e.duration, e.loopKind, Ease::Linear, kDefaultParam, 0.f, inCycle, cycle);
+      double inCycle = q;
+      if (!(q < length)) {
+        cycle = static_cast<std::int64_t>(std::floor(q / length));
+        inCycle = q - static_cast<double>(cycle) * length;
+        if (inCycle < 0) inCycle = 0;
+      }
+      float t = static_cast<float>(inCycle / length);
+      if (e.loopKind == LoopKind::Yoyo && (cycle & 1)) t = 1.f - t;
+      fraction[n] = t;
       elapsed[n] = time;
       cycles[n] = cycle;
       oneEase = oneEase && e.ease == ease;
@@ -596,12 +611,13 @@ void TweenSystem::Admit(int k, std::uint32_t at, std::uint32_t index) {
       !std::isnan(n.easeParam) || n.easePeriod != 0.f || active_[k][at] != index)
     return;
   LaneEntry& e = lanes_[k][at];
-  e.set = &std::get<Accessor<float>>(n.access).set;
+  e.set = &FloatSetter(index);
   e.elapsed = n.elapsed;
+  // What Advance compares for such a tween: no delay, so its run ends at duration * loops.
+  e.end = (n.loops >= 0 ? static_cast<double>(n.duration) * n.loops : kInfinity) - kCompleteEpsilon;
   e.duration = n.duration;
   e.start = n.start[0];
   e.change = n.change[0];
-  e.loops = n.loops;
   e.ease = n.ease;
   e.loopKind = n.loopKind;
   e.snapping = n.snapping;
@@ -634,20 +650,25 @@ void TweenSystem::Advance(std::uint32_t index, double dt) {
   }
   if (n.paused) return;
   n.elapsed += dt;
-  const double full = !n.isSequence && n.loops >= 0 ? n.delay + static_cast<double>(n.duration) * n.loops : FullLength(n);
+  // FullLength of a top-level value tween, spelt out (an endless one with no length plays once).
+  const double full = n.isSequence      ? FullLength(n)
+                      : n.loops >= 0    ? n.delay + static_cast<double>(n.duration) * n.loops
+                      : n.duration > 0 ? kInfinity
+                                        : n.delay + static_cast<double>(n.duration);
   const bool reached = n.elapsed >= full - kCompleteEpsilon;
   const double position = reached ? full : n.elapsed;
   if (!(n.isSequence ? GotoSequence(index, position, true) : GotoValue(index, position, true))) return;
   if (reached) End(index, EndReason::Completed);
 }
 
-double TweenSystem::CycleLength(TweenNode& n) {
+// Inlined: every update asks for these.
+[[gnu::always_inline]] inline double TweenSystem::CycleLength(TweenNode& n) {
   if (!n.isSequence) return n.duration;
   if (!n.laidOut) LayOut(n);
   return n.length;
 }
 
-double TweenSystem::FullLength(TweenNode& n) {
+[[gnu::always_inline]] inline double TweenSystem::FullLength(TweenNode& n) {
   if (!n.isSequence && n.loops >= 0) return n.delay + static_cast<double>(n.duration) * n.loops;
   const double cycle = CycleLength(n);
   int loops = n.loops;
@@ -690,6 +711,26 @@ bool TweenSystem::Goto(std::uint32_t index, double position, bool callbacks) {
 }
 
 
+bool TweenSystem::FinishValue(std::uint32_t index, double position, double previous, bool callbacks) {
+  TweenNode& n = Node(index);
+  const std::uint32_t generation = n.generation;
+  n.pos = position;
+  n.advanced = true;
+  if (!callbacks) return true;
+  if (n.hasOnUpdate) {
+    Call(n.onUpdate, index, "on-update");
+    if (!Alive(index, generation)) return false;
+  }
+  if (n.hasOnComplete) {
+    const double full = FullLength(n);
+    if (previous < full && position >= full) {
+      Call(n.onComplete, index, "on-complete");
+      if (!Alive(index, generation)) return false;
+    }
+  }
+  return true;
+}
+
 bool TweenSystem::GotoValue(std::uint32_t index, double position, bool callbacks) {
   TweenNode& n = Node(index);
   if (n.pos < 0 && position + kCompleteEpsilon < n.delay) return true;  // its delay has not passed yet
@@ -704,19 +745,14 @@ bool TweenSystem::GotoValue(std::uint32_t index, double position, bool callbacks
     std::int64_t cycle = 0;
     double inCycle = 0;
     if (n.duration > 0) CycleAt(std::max(0.0, position - n.delay), n.duration, EffectiveLoops(n), cycle, inCycle);
-    ApplyValue(n, inCycle, cycle);
+    ApplyValue(index, n, inCycle, cycle);
   } catch (const std::exception& e) {
     Failed(index, "setter", e.what());
   } catch (...) {
     Failed(index, "setter", "unknown exception");
   }
   if (!Alive(index, generation)) return false;
-  return FinishValue(index, position, previous, callbacks);
-}
-
-bool TweenSystem::FinishValue(std::uint32_t index, double position, double previous, bool callbacks) {
-  TweenNode& n = Node(index);
-  const std::uint32_t generation = n.generation;
+  // FinishValue, written out: this is the hot end of every full-path update.
   n.pos = position;
   n.advanced = true;
   if (!callbacks) return true;
@@ -771,14 +807,14 @@ void TweenSystem::ReadStart(TweenNode& n) {
   }
 }
 
-void TweenSystem::ApplyValue(TweenNode& n, double inCycle, std::int64_t cycle) {
+void TweenSystem::ApplyValue(std::uint32_t index, TweenNode& n, double inCycle, std::int64_t cycle) {
   const float e = EasedFraction(n.duration, n.loopKind, n.ease, n.easeParam, n.easePeriod, inCycle, cycle);
   const float k = Amount(n.loopKind, e, cycle);
   float v[4];
   const int comps = Components(n.valueKind);
   switch (n.valueKind) {
     case ValueKind::Float: {
-      std::get_if<Accessor<float>>(&n.access)->set(FloatValue(n.start[0], n.change[0], k, n.snapping));
+      FloatSetter(index)(FloatValue(n.start[0], n.change[0], k, n.snapping));
       return;
     }
     case ValueKind::Quaternion: {
@@ -941,7 +977,7 @@ void TweenSystem::Rewind(std::uint32_t index) {
     n.cycle = 0;
   } else if (n.startRead && !TargetDead(n)) {
     try {
-      ApplyValue(n, 0, 0);
+      ApplyValue(index, n, 0, 0);
     } catch (const std::exception& e) {
       Failed(index, "setter", e.what());
     } catch (...) {

@@ -59,12 +59,12 @@ struct SequenceEntry {
 // are stale); every change to the tween, and every use of it outside the lane loop, first takes
 // it out of the lane (TweenSystem::Settle). The other fields are copies of the node's.
 struct LaneEntry {
-  const std::function<void(float)>* set = nullptr;  // the node's setter (node storage never moves)
+  const std::function<void(float)>* set = nullptr;  // its setter (that storage never moves)
   double elapsed = 0;                               // time advanced so far, which is also its position
+  double end = 0;  // its run's length (duration * loops, or infinity) less the completion margin
   float duration = 0.f;
   float start = 0.f;
   float change = 0.f;
-  std::int32_t loops = 1;
   Ease ease = Ease::Linear;
   LoopKind loopKind = LoopKind::Restart;
   bool snapping = false;
@@ -72,11 +72,10 @@ struct LaneEntry {
   ObjectId target{};
 };
 
-// One tween or sequence. Fields read by every update come first, so that advancing a value tween
-// touches as few cache lines as possible; the accessor leads, on a cache line of its own start,
-// since the lane loop reads nothing else of the node.
+// One tween or sequence. Fields read by every update come first, in three cache lines: state and
+// settings, then the accessor (a float tween's setter is kept apart, see floatSetters_), then the
+// accessor's kind, the time and the values.
 struct alignas(64) TweenNode {
-  AnyAccessor access;
   std::uint32_t generation = 0;  // 0: free slot
   bool alive = false;
   bool isSequence = false;
@@ -100,6 +99,7 @@ struct alignas(64) TweenNode {
   std::uint32_t parent = kNoNode;
   std::uint32_t lane = kNoNode;  // position of its lane entry in its kind's lists; kNoNode: not in a lane
   ObjectId target{};
+  alignas(64) AnyAccessor access;
   double elapsed = 0;  // top-level: time advanced so far
   double pos = -1;     // position last applied on the whole run (delay included); -1: not entered
   // Value tweens: start and change per component (x, y, z, w; r, g, b, a; quaternion x, y, z, w;
@@ -228,7 +228,7 @@ class TweenSystem final : public EngineSystem {
   // Moves a sequence's playhead within its cycle, driving the entries it passes.
   bool Drive(std::uint32_t index, double to, bool callbacks);
   void ReadStart(detail::TweenNode& n);
-  void ApplyValue(detail::TweenNode& n, double inCycle, std::int64_t cycle);
+  void ApplyValue(std::uint32_t index, detail::TweenNode& n, double inCycle, std::int64_t cycle);
   void Rewind(std::uint32_t index);              // back before its start, writing start values
   void ForgetForIncrement(std::uint32_t index);  // read start values again on the next entry
   void LayOut(detail::TweenNode& s);
@@ -252,7 +252,15 @@ class TweenSystem final : public EngineSystem {
   static constexpr std::uint32_t kPageSize = 1u << kPageShift;
   static constexpr std::uint32_t kPageMask = kPageSize - 1;
 
+  void AddPage();
+  [[nodiscard]] std::function<void(float)>& FloatSetter(std::uint32_t index) {
+    return floatSetters_[index >> kPageShift][index & kPageMask];
+  }
+
   std::vector<std::unique_ptr<detail::TweenNode[]>> pages_;
+  // The setters of float tweens, by slot like the nodes, in pages that never move: dense, so the
+  // lane loop reads half a cache line per tween instead of one of the node's.
+  std::vector<std::unique_ptr<std::function<void(float)>[]>> floatSetters_;
   std::uint32_t slotCount_ = 0;  // slots handed out at least once
   std::size_t liveSlots_ = 0;
   std::vector<std::uint32_t> free_;
