@@ -2,13 +2,13 @@
 """Writes the seed corpora of the wav, png, ttf and prefs fuzz targets into tests/fuzz/corpus/.
 
 Each seed is small (well below the fuzzer's 8 KiB input limit) and reaches a different branch
-of its reader: every sample format, chunk and colour type, a simple and a composite glyph with
-format 4 and 12 character maps and a kerning pair, and stores in each state the opener tells
-apart. Run it again after changing it; the files are named by their content."""
+of its reader: every sample format, chunk and colour type, the fonts of the font reader's tests
+(tests/data/fonts), and stores in each state the opener tells apart. Run it again after changing it; the files are named by their content."""
 import hashlib
 import os
 import sqlite3
 import struct
+import sys
 import tempfile
 import zlib
 
@@ -67,52 +67,22 @@ save("png", png(5, 5, 8, 0, [bytes([i * 40 + j for j in range(5)]) for i in rang
 
 # ---- TTF ----------------------------------------------------------------------------------------
 
-def ttf(base=0):
-    # Glyphs: 0 .notdef (empty), 1 'A' (a triangle), 2 'B' (composite: 'A' moved right).
-    triangle = struct.pack(">hhhhh", 1, 0, 0, 500, 700) + struct.pack(">H", 2) + struct.pack(">H", 0)
-    triangle += bytes([0x01, 0x01, 0x01])  # on-curve points, 16-bit coordinates follow
-    triangle += struct.pack(">hhh", 0, 250, 250) + struct.pack(">hhh", 0, 700, -700)
-    composite = struct.pack(">hhhhh", -1, 0, 0, 600, 700) + struct.pack(">HHbb", 0x0002 | 0x0000, 1, 100, 0)
-    glyphs = [b"", triangle + (b"\0" if len(triangle) & 1 else b""), composite]
-    glyf, loca = b"", [0]
-    for g in glyphs:
-        glyf += g
-        loca.append(len(glyf))
-    tables = {}
-    tables[b"head"] = struct.pack(">IIIIHHqqhhhhHHhhh", 0x00010000, 0x00010000, 0, 0x5F0F3CF5, 0, 1000, 0, 0,
-                                  0, 0, 600, 700, 0, 8, 2, 1, 0)
-    tables[b"hhea"] = struct.pack(">IhhhHhhhhhhhhhhhH", 0x00010000, 800, -200, 90, 600, 0, 0, 600, 1, 0, 0, 0, 0, 0, 0, 0, 3)
-    tables[b"maxp"] = struct.pack(">IHHHHHHHHHHHHHH", 0x00010000, 3, 3, 1, 3, 1, 2, 0, 0, 0, 0, 0, 0, 1, 1)
-    tables[b"hmtx"] = struct.pack(">hhhhhh", 500, 0, 520, 0, 620, 0)
-    tables[b"loca"] = struct.pack(">" + "I" * len(loca), *loca)
-    tables[b"glyf"] = glyf
-    # cmap: format 4 ('A' -> 1, 'B' -> 2) and format 12 (U+1F600 -> 1).
-    seg = [(0x41, 0x42, -0x40), (0xFFFF, 0xFFFF, 1)]
-    f4 = struct.pack(">HHHHHH", 4, 0, 0, len(seg) * 2, 4, 1)
-    f4 += b"".join(struct.pack(">H", e) for _, e, _ in seg) + b"\0\0"
-    f4 += b"".join(struct.pack(">H", s) for s, _, _ in seg)
-    f4 += b"".join(struct.pack(">h", d) for _, _, d in seg)
-    f4 += b"\0\0" * len(seg)
-    f4 = f4[:2] + struct.pack(">H", len(f4)) + f4[4:]
-    f12 = struct.pack(">HHIII", 12, 0, 28, 0, 1) + struct.pack(">III", 0x1F600, 0x1F600, 1)
-    cmap = struct.pack(">HH", 0, 2) + struct.pack(">HHI", 3, 1, 20) + struct.pack(">HHI", 3, 10, 20 + len(f4))
-    tables[b"cmap"] = cmap + f4 + f12
-    tables[b"kern"] = struct.pack(">HH", 0, 1) + struct.pack(">HHH", 0, 6 + 8 + 6, 1) + struct.pack(">HHHH", 1, 6, 0, 0) + \
-        struct.pack(">HHh", 1, 2, -80)
-    tags = sorted(tables)
-    out = struct.pack(">IHHHH", 0x00010000, len(tags), 64, 2, len(tags) * 16 - 64)
-    offset = base + 12 + 16 * len(tags)  # table offsets count from the start of the file
-    directory, body = b"", b""
-    for tag in tags:
-        data = tables[tag]
-        directory += tag + struct.pack(">III", 0, offset + len(body), len(data))
-        body += data + b"\0" * (-len(data) % 4)
-    return out + directory + body
+# The fonts of the font reader's tests: a sound one (format 4 and 12 maps, a simple and a composite
+# glyph, a kerning pair) and its damaged variants, plus the sound one inside a collection.
+sys.dont_write_bytecode = True  # no __pycache__ beside the test data
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "fonts"))
+import make_fonts  # noqa: E402
 
-
-font = ttf()
-save("ttf", font)
-save("ttf", b"ttcf" + struct.pack(">III", 0x00010000, 1, 16) + ttf(base=16))  # a one-font collection
+for data in make_fonts.CASES.values():
+    save("ttf", data)
+sound = make_fonts.CASES["sound"]
+# A one-font collection: the font's table offsets count from the start of the file.
+count = struct.unpack(">H", sound[4:6])[0]
+moved = bytearray(sound)
+for t in range(count):
+    at = 12 + 16 * t + 8
+    moved[at:at + 4] = struct.pack(">I", struct.unpack(">I", sound[at:at + 4])[0] + 16)
+save("ttf", b"ttcf" + struct.pack(">III", 0x00010000, 1, 16) + bytes(moved))
 
 # ---- preference stores --------------------------------------------------------------------------
 
