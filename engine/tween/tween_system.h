@@ -7,9 +7,11 @@
 // one update, tweens advance in creation order. See tween.h for the contract.
 //
 // Storage: tweens live in fixed-size pages of slots that are never moved, reused through a free
-// list; the active list and the release list keep their capacity. After warm-up an update
-// allocates nothing; creation allocates only for callbacks too large for std::function's inline
-// buffer, ids longer than the short-string buffer, and the first use of a slot.
+// list; the active lists, their lane entries and the release list keep their capacity. After
+// warm-up an update allocates nothing; creation allocates only for callbacks too large for
+// std::function's inline buffer, ids longer than the short-string buffer, and the first use of a
+// slot. Running float tweens are stepped by a lane loop (see detail::LaneEntry) that gives the same
+// results, in the same order, as the full path.
 #include <cstdint>
 #include <exception>
 #include <functional>
