@@ -26,6 +26,26 @@
 // begins at the glyph's last point; a little zeroed slack keeps that read inside the allocation.
 #define STBTT_malloc(x, u) ((void)(u), std::calloc(1, (x) + 32))
 #define STBTT_free(x, u) ((void)(u), std::free(x))
+// stb_truetype keeps outline points as shorts and casts the points of a composite glyph's parts,
+// after their transform, back to short; a damaged font's transform can land outside that range,
+// and such a float-to-short cast is undefined. Its point type here saturates instead.
+namespace {
+struct SaturatedShort {
+  short value;
+  SaturatedShort() = default;
+  SaturatedShort(int v) : value(static_cast<short>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v))) {}
+  SaturatedShort(double v)
+      : value(static_cast<short>(!(v == v) ? 0 : (v < -32768.0 ? -32768 : (v > 32767.0 ? 32767 : static_cast<int>(v))))) {}
+  SaturatedShort(float v) : SaturatedShort(static_cast<double>(v)) {}
+  operator int() const { return value; }
+};
+}  // namespace
+#define stbtt_vertex_type SaturatedShort
+typedef struct {
+  stbtt_vertex_type x, y, cx, cy, cx1, cy1;
+  unsigned char type, padding;
+} stbtt_vertex;
+#define stbtt_vertex stbtt_vertex
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
