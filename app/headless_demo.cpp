@@ -11,6 +11,7 @@
 #include "engine/demo/demo_scene.h"
 #include "engine/engine.h"
 #include "engine/render/particle_system.h"
+#include "game/scene/game_scene.h"
 
 namespace app {
 namespace {
@@ -26,9 +27,7 @@ bool ScreenCentreOf(const char* path, Vector2& out) {
   Transform* t = DemoPart(path);
   RectTransform* r = t ? t->AsRect() : nullptr;
   if (!r) return false;
-  Vector3 c[4];
-  r->GetWorldCorners(c);
-  out = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+  out = Brightfold::ScreenCentre(*r);
   return true;
 }
 

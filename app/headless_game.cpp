@@ -14,6 +14,7 @@
 #include "game/player/character.h"
 #include "game/player/player_manager.h"
 #include "game/scene/finish_unlock_plate.h"
+#include "game/scene/game_scene.h"
 #include "game/settings/game_settings.h"
 
 namespace app {
@@ -58,22 +59,6 @@ void OnArrived() {
   Line("arrived at the finish");
 }
 
-RectTransform* Joystick() {
-  SceneObject* game = Engine::Current().activeScene().FindRoot("Game");
-  Transform* t = game ? game->transform()->Find("Canvas/Joystick") : nullptr;
-  return t ? t->AsRect() : nullptr;
-}
-
-// The centre of the joystick's rectangle in screen pixels; false without a joystick.
-bool JoystickCentre(Vector2& out) {
-  RectTransform* r = Joystick();
-  if (!r) return false;
-  Vector3 c[4];
-  r->GetWorldCorners(c);
-  out = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
-  return true;
-}
-
 void Release() {
   if (!g_bot.pressed) return;
   Input::QueuePointerUp(g_bot.pointer);
@@ -104,11 +89,12 @@ void ScriptHeadlessGame() {
   Brightfold::FinishUnlockPlate* plate = nullptr;
   for (auto* p : Engine::Current().FindAll<Brightfold::FinishUnlockPlate>())
     if (!p->IsUsed()) plate = p;
-  Vector2 centre;
-  if (!character || !plate || !JoystickCentre(centre)) {
+  RectTransform* joystick = Brightfold::JoystickArea();
+  if (!character || !plate || !joystick) {
     Release();
     return;
   }
+  const Vector2 centre = Brightfold::ScreenCentre(*joystick);
   // The stick direction that walks the character towards the plate: the character turns the
   // stick vector by additionalForwardRotation about the vertical, so the bot turns back by it.
   Vector3 to = plate->transform()->position() - character->transform()->position();
@@ -120,8 +106,7 @@ void ScriptHeadlessGame() {
   // again in a later frame.
   if (g_bot.pressed) {
     PointerDispatch* dispatch = PointerDispatch::current();
-    RectTransform* joystick = Joystick();
-    if (dispatch && joystick && dispatch->pressedObject() != joystick->sceneObject()) {
+    if (dispatch && dispatch->pressedObject() != joystick->sceneObject()) {
       Release();
       return;
     }

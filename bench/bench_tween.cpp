@@ -222,6 +222,19 @@ void CheckEqual(benchmark::State& state, const std::vector<float>& ours, const s
 }
 
 // 10,000 float tweens (in-out sine) writing into an array through std::function setters.
+// Both libraries step by the same time: warmed up together, then timed by RunPair.
+void WarmUpAndRunPair(benchmark::State& state, TweenSystem& sys, std::vector<tweeny::tween<float>>& tweens) {
+  auto stepOurs = [&] { sys.ManualUpdate(kPairStep, kPairStep); };
+  auto stepTweeny = [&] {
+    for (auto& t : tweens) t.step(kPairStepMs);
+  };
+  for (int i = 0; i < kPairWarmUp; ++i) {
+    stepOurs();
+    stepTweeny();
+  }
+  RunPair(state, stepOurs, stepTweeny);
+}
+
 void BM_Pair_10kFloatTweens(benchmark::State& state) {
   Log::SetEcho(false);
   Engine engine;
@@ -244,16 +257,7 @@ void BM_Pair_10kFloatTweens(benchmark::State& state) {
     });
     tweens.push_back(std::move(t));
   }
-  TweenSystem& sys = engine.System<TweenSystem>();
-  auto stepOurs = [&] { sys.ManualUpdate(kPairStep, kPairStep); };
-  auto stepTweeny = [&] {
-    for (auto& t : tweens) t.step(kPairStepMs);
-  };
-  for (int i = 0; i < kPairWarmUp; ++i) {
-    stepOurs();
-    stepTweeny();
-  }
-  RunPair(state, stepOurs, stepTweeny);
+  WarmUpAndRunPair(state, engine.System<TweenSystem>(), tweens);
   CheckEqual(state, oursValues, tweenyValues);
 }
 BENCHMARK(BM_Pair_10kFloatTweens)->Iterations(kPairSteps)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -287,16 +291,7 @@ void BM_Pair_10kTransformShortcut(benchmark::State& state) {
     });
     tweens.push_back(std::move(tw));
   }
-  TweenSystem& sys = engine.System<TweenSystem>();
-  auto stepOurs = [&] { sys.ManualUpdate(kPairStep, kPairStep); };
-  auto stepTweeny = [&] {
-    for (auto& t : tweens) t.step(kPairStepMs);
-  };
-  for (int i = 0; i < kPairWarmUp; ++i) {
-    stepOurs();
-    stepTweeny();
-  }
-  RunPair(state, stepOurs, stepTweeny);
+  WarmUpAndRunPair(state, engine.System<TweenSystem>(), tweens);
   std::vector<float> oursValues, tweenyValues;
   for (int i = 0; i < kTweens; ++i) {
     oursValues.push_back(oursObjects[static_cast<std::size_t>(i)]->localPosition().x);

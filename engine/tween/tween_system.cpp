@@ -710,7 +710,6 @@ bool TweenSystem::Goto(std::uint32_t index, double position, bool callbacks) {
   return Node(index).isSequence ? GotoSequence(index, position, callbacks) : GotoValue(index, position, callbacks);
 }
 
-
 bool TweenSystem::FinishValue(std::uint32_t index, double position, double previous, bool callbacks) {
   TweenNode& n = Node(index);
   const std::uint32_t generation = n.generation;
@@ -752,22 +751,7 @@ bool TweenSystem::GotoValue(std::uint32_t index, double position, bool callbacks
     Failed(index, "setter", "unknown exception");
   }
   if (!Alive(index, generation)) return false;
-  // FinishValue, written out: this is the hot end of every full-path update.
-  n.pos = position;
-  n.advanced = true;
-  if (!callbacks) return true;
-  if (n.hasOnUpdate) {
-    Call(n.onUpdate, index, "on-update");
-    if (!Alive(index, generation)) return false;
-  }
-  if (n.hasOnComplete) {
-    const double full = FullLength(n);
-    if (previous < full && position >= full) {
-      Call(n.onComplete, index, "on-complete");
-      if (!Alive(index, generation)) return false;
-    }
-  }
-  return true;
+  return FinishValue(index, position, previous, callbacks);
 }
 
 void TweenSystem::ReadStart(TweenNode& n) {

@@ -23,7 +23,7 @@ struct XComponent {
 
 struct XObject {
   std::string name;
-  bool activeSelf = true;
+  bool active = true;
   std::vector<XComponent> components;
   std::vector<XObject> children;
 };
@@ -94,7 +94,7 @@ XObject Build(const engine::TemplateNode& node, bool isRoot, int depth) {
       XObject* target = Locate(x, ov.path);
       if (!target) continue;  // the loader reports overrides that miss
       if (ov.name) target->name = *ov.name;
-      if (ov.active) target->activeSelf = *ov.active;
+      if (ov.active) target->active = *ov.active;
       if (ov.type.empty()) continue;
       for (XComponent& c : target->components) {
         if (!c.type || !c.type->IsA(ov.type)) continue;
@@ -110,7 +110,7 @@ XObject Build(const engine::TemplateNode& node, bool isRoot, int depth) {
     x.name = isRoot ? std::string() : "SceneObject";
   }
   if (node.name) x.name = *node.name;
-  if (node.active) x.activeSelf = *node.active;
+  if (node.active) x.active = *node.active;
   AddComponents(node, x);
   for (const auto& child : node.children) x.children.push_back(Build(child, false, depth + 1));
   return x;
@@ -118,7 +118,7 @@ XObject Build(const engine::TemplateNode& node, bool isRoot, int depth) {
 
 void Flatten(const XObject& x, const std::string& path, bool parentActive, const engine::ContentType* base,
              std::vector<TemplateSaveable>& out) {
-  const bool active = parentActive && x.activeSelf;
+  const bool active = parentActive && x.active;
   for (const XComponent& c : x.components) {
     if (!c.type || !c.type->IsA(*base)) continue;
     TemplateSaveable s;

@@ -208,15 +208,12 @@ inline engine::SceneObject* GameFixture::Find(std::string_view path) const {
 }
 
 inline engine::Vector2 GameFixture::JoystickCentre() const {
-  engine::SceneObject* joystick = Find("Game/Canvas/Joystick");
-  engine::RectTransform* r = joystick ? joystick->transform()->AsRect() : nullptr;
+  engine::RectTransform* r = Brightfold::JoystickArea();
   if (!r) {
     ADD_FAILURE() << "the game scene has no Game/Canvas/Joystick rectangle";
     return {0, 0};
   }
-  engine::Vector3 c[4];
-  r->GetWorldCorners(c);
-  return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+  return Brightfold::ScreenCentre(*r);
 }
 
 inline engine::Transform* GameFixture::CharacterTransform() const {

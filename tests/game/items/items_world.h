@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/test_files.h"
 #include "core/bootstrap/auto_loader.h"
 #include "core/bootstrap/core_content.h"
 #include "core/events/events.h"
@@ -38,10 +39,7 @@
 
 namespace items_test {
 
-inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
+using test_files::WriteFile;
 
 // Flight times of the test settings (seconds).
 struct Times {

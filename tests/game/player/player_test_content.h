@@ -11,6 +11,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "support/test_files.h"
 #include "camera/camera_content.h"
 #include "core/bootstrap/core_content.h"
 #include "core/bootstrap/scriptable_manager.h"
@@ -32,10 +33,7 @@ struct Written {
   static constexpr float flyDelay = 1.f;
 };
 
-inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
+using test_files::WriteFile;
 
 class TestContent {
  public:

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "support/test_files.h"
 #include "core/bootstrap/auto_loader.h"
 #include "core/bootstrap/core_content.h"
 #include "engine/content/content.h"
@@ -44,10 +45,7 @@ struct Timing {
   static constexpr int coinValue = 3;
 };
 
-inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
+using test_files::WriteFile;
 
 inline void RegisterTypes() {
   static bool done = false;
