@@ -93,11 +93,13 @@ void BM_GameFrame_EconomyLevel(benchmark::State& state) {
   for (int i = 0; i < 60 * 40; ++i) game.Frame();
   std::uint64_t allocs = 0;
   const int swapsBefore = game.swaps;
+  bench::TraceAllocations(bench::AllocationTraceRequested());
   for (auto _ : state) {
     const std::uint64_t before = bench::AllocationCount();
     game.Frame();
     allocs += bench::AllocationCount() - before;
   }
+  bench::TraceAllocations(false);
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
   // Vehicles charged per minute of play, to show the cycle keeps running while measured.
   state.counters["vehicles_per_min"] = benchmark::Counter(

@@ -13,9 +13,12 @@
 // unscaled time has passed. A routine stops, without running further, when its host's object is
 // deactivated or destroyed, or on StopRoutine. An exception escaping it is logged and ends it.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/memory/block_recycler.h"
 
 namespace engine {
 
@@ -33,6 +36,9 @@ class Routine {
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
     std::exception_ptr error;
+    // Frames are recycled: games start short routines all the time (a move, a wait, a drive).
+    static void* operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { BlockRecycler::Release(frame, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

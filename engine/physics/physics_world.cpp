@@ -24,9 +24,11 @@ constexpr float kFriction = 0.6f;
 constexpr float kSleepLinear = 0.05f;   // Bullet's defaults (0.8, 1.0) put slow bodies to sleep
 constexpr float kSleepAngular = 0.05f;
 
-// Bullet allocates through operator new, so allocation counters see it.
-void* BulletAlloc(size_t size) { return ::operator new(size); }
-void BulletFree(void* p) { ::operator delete(p); }
+// Bullet allocates through the block recycler, so the shapes, bodies, broadphase proxies and tree
+// nodes made when pooled objects are switched on reuse memory once warm; fresh blocks come from
+// operator new, so allocation counters see growth.
+void* BulletAlloc(size_t size) { return BlockRecycler::AllocateTagged(size); }
+void BulletFree(void* p) { BlockRecycler::ReleaseTagged(p); }
 void RouteBulletAllocations() {
   static const bool routed = [] {
     btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/math/math.h"
+#include "engine/memory/block_recycler.h"
 #include "engine/object/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -55,6 +56,7 @@ struct WorldImpl;
 struct BodyData;
 
 struct ColliderData {
+  ENGINE_RECYCLED_ALLOCATION(ColliderData)
   WorldImpl* world = nullptr;
   Collider* collider = nullptr;
   ObjectId id;
@@ -75,6 +77,7 @@ struct ColliderData {
 };
 
 struct BodyData {
+  ENGINE_RECYCLED_ALLOCATION(BodyData)
   WorldImpl* world = nullptr;
   Rigidbody* rigidbody = nullptr;
   const SceneObject* owner = nullptr;
@@ -86,7 +89,7 @@ struct BodyData {
   // body with one solid collider (its centre of mass is the shape's centre), else identity.
   btTransform offset = btTransform::getIdentity();
   btTransform offsetInverse = btTransform::getIdentity();
-  std::vector<ColliderData*> colliders;  // every attached collider, triggers included
+  std::vector<ColliderData*, RecyclingAllocator<ColliderData*>> colliders;  // every attached collider, triggers included
   Pose current;                          // transform pose read at this sync
   Pose pose;                             // pose last taken from or written to the transform
   btTransform lastPulled;                // simulation pose when last written to the transform

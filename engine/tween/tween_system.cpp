@@ -1310,8 +1310,12 @@ void TweenSystem::AddEntry(const Sequence& sequence, SequenceEntry entry, const 
     if (!s->target.IsSet() && c->target.IsSet()) s->target = c->target;
     entry.node = child->index_;
   }
+  // A slot is reused by sequences of any length; room for a few entries from its first use keeps
+  // short sequences from growing it again whenever a longer one lands on a slot.
+  constexpr std::size_t kEntriesPerSlot = 8;
+  if (s->entries.capacity() < kEntriesPerSlot) s->entries.reserve(kEntriesPerSlot);
   s->entries.push_back(std::move(entry));
-  s->order.reserve(s->entries.size());
+  s->order.reserve(std::max(s->entries.size(), kEntriesPerSlot));
   s->laidOut = false;
 }
 

@@ -36,9 +36,8 @@ void BatteryConveyorIndexablePosition::MoveBelt(std::function<void()> onFinish) 
   }
   if (carrier) {
     const float start = carrier->GetLocalPositionX();
-    carrier->Sequence({carrier->MoveLocalX(start - batteryOffset, moveTime), carrier->OnFinish([onFinish] {
-                         if (onFinish) onFinish();
-                       })});
+    // The callback is handed on as it is: wrapping it would put a closure on the heap per step.
+    carrier->Sequence({carrier->MoveLocalX(start - batteryOffset, moveTime), carrier->OnFinish(std::move(onFinish))});
   } else if (onFinish) {
     // Without a carrying belt the step still ends on the next update, never inside this call.
     Sequence({Delay(moveTime), OnFinish(std::move(onFinish))});
