@@ -91,11 +91,13 @@ void RunSteps(benchmark::State& state, Engine& engine, Scene& s) {
   for (int i = 0; i < 500; ++i) engine.Step(kStep);  // warm-up: builds, pools, pair caches, vectors
   if (s.caster) s.caster->hits = 0;
   std::uint64_t allocs = 0;
+  bench::TraceAllocations(bench::AllocationTraceRequested());
   for (auto _ : state) {
     const std::uint64_t before = bench::AllocationCount();
     engine.Step(kStep);  // exactly one fixed step
     allocs += bench::AllocationCount() - before;
   }
+  bench::TraceAllocations(false);
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 
