@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -12,27 +13,17 @@ std::atomic<std::uint64_t> g_allocations{0};
 std::atomic<bool> g_trace{false};
 thread_local bool t_tracing = false;
 
-// Writes the caller's stack to stderr; backtrace_symbols_fd does not allocate, and the re-entry flag
-// keeps an allocation made while unwinding from tracing itself.
+// Writes the caller's stack to stderr. Neither snprintf into a local buffer nor
+// backtrace_symbols_fd calls operator new; the re-entry flag keeps the unwinder's own first
+// allocation from being traced.
 void TraceAllocation(std::size_t size) {
   if (!g_trace.load(std::memory_order_relaxed) || t_tracing) return;
   t_tracing = true;
   void* frames[32];
   const int n = backtrace(frames, 32);
   char header[64];
-  int len = 0;
-  const char prefix[] = "--- allocation of ";
-  for (char c : prefix)
-    if (c) header[len++] = c;
-  char digits[24];
-  int d = 0;
-  do {
-    digits[d++] = static_cast<char>('0' + size % 10);
-    size /= 10;
-  } while (size && d < 24);
-  while (d) header[len++] = digits[--d];
-  header[len++] = '\n';
-  (void)!write(STDERR_FILENO, header, static_cast<std::size_t>(len));
+  const int len = std::snprintf(header, sizeof header, "--- allocation of %zu\n", size);
+  if (len > 0) (void)!write(STDERR_FILENO, header, static_cast<std::size_t>(len));
   backtrace_symbols_fd(frames, n, STDERR_FILENO);
   t_tracing = false;
 }

@@ -37,8 +37,7 @@ class Routine {
     void unhandled_exception() { error = std::current_exception(); }
     std::exception_ptr error;
     // Frames are recycled: games start short routines all the time (a move, a wait, a drive).
-    static void* operator new(std::size_t size) { return BlockRecycler::Allocate(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { BlockRecycler::Release(frame, size); }
+    ENGINE_RECYCLED_ALLOCATION()
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -68,7 +68,9 @@ Lists& TheLists() {
 void* Fresh(std::size_t bytes) { return ::operator new(bytes, std::align_val_t{kGranule}); }
 void Free(void* block) noexcept { ::operator delete(block, std::align_val_t{kGranule}); }
 
-void* Take(std::size_t c) {
+// A block of class `c`, or of exactly `size` bytes when it is above every class.
+void* Take(std::size_t c, std::size_t size) {
+  if (c == kNoClass) return Fresh(size);
   Lists& lists = TheLists();
   const std::size_t bytes = ClassSize(c);
   {
@@ -77,7 +79,6 @@ void* Take(std::size_t c) {
       RECYCLER_UNPOISON(b, bytes);
       lists.head[c] = b->next;
       lists.retained[c] -= bytes;
-      lists.stats.retainedBytes -= bytes;
       ++lists.stats.reused;
       return b;
     }
@@ -87,16 +88,15 @@ void* Take(std::size_t c) {
 }
 
 void Give(void* block, std::size_t c) noexcept {
-  Lists& lists = TheLists();
-  const std::size_t bytes = ClassSize(c);
-  {
+  if (c != kNoClass) {
+    Lists& lists = TheLists();
+    const std::size_t bytes = ClassSize(c);
     std::lock_guard lock(lists.mutex);
     if (lists.retained[c] + bytes <= BlockRecycler::kRetainedBytesPerClass) {
       auto* b = static_cast<FreeBlock*>(block);
       b->next = lists.head[c];
       lists.head[c] = b;
       lists.retained[c] += bytes;
-      lists.stats.retainedBytes += bytes;
       RECYCLER_POISON(b, bytes);
       return;
     }
@@ -106,27 +106,17 @@ void Give(void* block, std::size_t c) noexcept {
 
 }  // namespace
 
-void* BlockRecycler::Allocate(std::size_t size) {
-  const std::size_t c = ClassOf(size);
-  if (c == kNoClass) return Fresh(size);
-  return Take(c);
-}
+void* BlockRecycler::Allocate(std::size_t size) { return Take(ClassOf(size), size); }
 
 void BlockRecycler::Release(void* block, std::size_t size) noexcept {
-  if (!block) return;
-  const std::size_t c = ClassOf(size);
-  if (c == kNoClass) {
-    Free(block);
-    return;
-  }
-  Give(block, c);
+  if (block) Give(block, ClassOf(size));
 }
 
 void* BlockRecycler::AllocateTagged(std::size_t size) {
   if (size > static_cast<std::size_t>(-1) - kHeader) throw std::bad_alloc();
   const std::size_t total = size + kHeader;
   const std::size_t c = ClassOf(total);
-  auto* raw = static_cast<unsigned char*>(c == kNoClass ? Fresh(total) : Take(c));
+  auto* raw = static_cast<unsigned char*>(Take(c, total));
   *reinterpret_cast<std::size_t*>(raw) = c;
   return raw + kHeader;
 }
@@ -134,18 +124,15 @@ void* BlockRecycler::AllocateTagged(std::size_t size) {
 void BlockRecycler::ReleaseTagged(void* block) noexcept {
   if (!block) return;
   auto* raw = static_cast<unsigned char*>(block) - kHeader;
-  const std::size_t c = *reinterpret_cast<std::size_t*>(raw);
-  if (c >= kNoClass) {
-    Free(raw);
-    return;
-  }
-  Give(raw, c);
+  Give(raw, *reinterpret_cast<std::size_t*>(raw));
 }
 
 BlockRecycler::Stats BlockRecycler::GetStats() {
   Lists& lists = TheLists();
   std::lock_guard lock(lists.mutex);
-  return lists.stats;
+  Stats stats = lists.stats;
+  for (std::size_t bytes : lists.retained) stats.retainedBytes += bytes;
+  return stats;
 }
 
 }  // namespace engine

@@ -41,7 +41,7 @@ class BlockRecycler {
 };
 
 // Class-level operator new/delete for types whose instances are made and freed often.
-#define ENGINE_RECYCLED_ALLOCATION(Type)                                                           \
+#define ENGINE_RECYCLED_ALLOCATION()                                                                 \
   static void* operator new(std::size_t size) { return ::engine::BlockRecycler::Allocate(size); } \
   static void operator delete(void* block, std::size_t size) noexcept {                           \
     ::engine::BlockRecycler::Release(block, size);                                                \

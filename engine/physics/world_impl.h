@@ -56,7 +56,7 @@ struct WorldImpl;
 struct BodyData;
 
 struct ColliderData {
-  ENGINE_RECYCLED_ALLOCATION(ColliderData)
+  ENGINE_RECYCLED_ALLOCATION()
   WorldImpl* world = nullptr;
   Collider* collider = nullptr;
   ObjectId id;
@@ -77,7 +77,7 @@ struct ColliderData {
 };
 
 struct BodyData {
-  ENGINE_RECYCLED_ALLOCATION(BodyData)
+  ENGINE_RECYCLED_ALLOCATION()
   WorldImpl* world = nullptr;
   Rigidbody* rigidbody = nullptr;
   const SceneObject* owner = nullptr;
