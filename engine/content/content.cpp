@@ -6,6 +6,7 @@
 
 #include "engine/content/engine_types.h"
 #include "engine/content/json_field_reader.h"
+#include "engine/content/template.h"
 #include "engine/content/template_reader.h"
 #include "engine/log/log.h"
 #include "engine/object/component.h"
@@ -698,7 +699,7 @@ void ContentDatabase::BuildShape(const Template& t, TemplateNode& node, Shape& o
     }
   }
   if (!node.nested) {
-    out.name = isRoot ? t.name() : "SceneObject";
+    out.name = isRoot ? t.name() : Template::kUnnamedChildName;
     out.rect = node.rect;
     out.components = {ContentRegistry::FindType(node.rect ? "RectTransform" : "Transform")};
   }

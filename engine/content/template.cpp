@@ -133,7 +133,7 @@ struct Builder {
         pending.push_back(std::move(p));
       }
     } else {
-      std::string name = node.name ? *node.name : (&node == &file.root() ? file.name() : std::string("SceneObject"));
+      std::string name = node.name ? *node.name : (&node == &file.root() ? file.name() : std::string(Template::kUnnamedChildName));
       go = SceneObject::CreateInactive(std::move(name), parent, node.rect);
       objects.push_back(go);
       active.push_back(node.active.value_or(true));

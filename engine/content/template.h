@@ -25,6 +25,10 @@ class Transform;
 
 class Template final : public Asset {
  public:
+  // The name an object made from an unnamed node below the root gets (the root takes the
+  // template's name).
+  static constexpr const char* kUnnamedChildName = "SceneObject";
+
   Template(std::string name, std::string relativePath, std::string displayPath, TemplateNode root,
            const ContentDatabase* database);
 

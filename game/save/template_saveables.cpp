@@ -107,7 +107,7 @@ XObject Build(const engine::TemplateNode& node, bool isRoot, int depth) {
       }
     }
   } else {
-    x.name = isRoot ? std::string() : "SceneObject";
+    x.name = isRoot ? std::string() : engine::Template::kUnnamedChildName;
   }
   if (node.name) x.name = *node.name;
   if (node.active) x.active = *node.active;
