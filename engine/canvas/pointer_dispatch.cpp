@@ -20,18 +20,31 @@ SceneObject* FindHandler(SceneObject* start) {
   return nullptr;
 }
 
-// Calls fn on every enabled component of `target` implementing I; handlers may change the
-// scene, so the object is re-checked after each call.
-template <class I, class Fn>
-void Execute(SceneObject* target, const char* hook, Fn&& fn) {
+// Calls `method` with `data` on every enabled component of `target` implementing I; handlers may
+// change the scene, so the object is re-checked after each call.
+template <class I>
+void Execute(SceneObject* target, const char* hook, void (I::*method)(PointerEvent&), PointerEvent& data) {
   if (!target) return;
   Ref<SceneObject> keep(target);
   for (std::size_t i = 0; keep && i < target->components().size(); ++i) {
     Component* c = target->components()[i].get();
     auto* handler = dynamic_cast<I*>(c);
     if (!handler || !c->isActiveAndEnabled()) continue;
-    Engine::Guard(c, hook, [&] { fn(*handler); });
+    Engine::Guard(c, hook, [&] { (handler->*method)(data); });
   }
+}
+
+// The event of the pointer at `p` as `state` last saw it: its movement since then, where it was
+// pressed, whether it drags and whether it may still click. Its objects are left to ReadObjects.
+template <class State>
+PointerEvent EventAt(const Vector2& p, const State& state) {
+  PointerEvent data;
+  data.position = p;
+  data.delta = p - state.lastPosition;
+  data.pressPosition = state.pressPosition;
+  data.dragging = state.dragging;
+  data.eligibleForClick = state.eligibleForClick;
+  return data;
 }
 
 // Reads the event's objects from the pointer state again: a handler called earlier in the same
@@ -127,33 +140,16 @@ void PointerDispatch::Down(const Vector2& p) {
   SceneObject* down = FindHandler<PointerDownListener>(hit);
   SceneObject* press = down ? down : FindHandler<PointerClickListener>(hit);
   SceneObject* drag = FindHandler<DragListener>(hit);
-  pointer_ = PointerState{};
-  pointer_.pressed = true;
-  pointer_.rawPress = hit;
-  pointer_.press = press;
-  pointer_.drag = drag;
-  pointer_.camera = camera;
-  pointer_.eligibleForClick = true;
-  pointer_.pressPosition = p;
-  pointer_.lastPosition = p;
-
-  PointerEvent data;
-  data.position = p;
-  data.pressPosition = p;
-  data.eligibleForClick = true;
-  data.hovered = hit;
-  data.pressed = press;
-  data.dragged = drag;
-  data.camera = camera;
-  Execute<PointerDownListener>(down, "OnPointerDown", [&](PointerDownListener& h) { h.OnPointerDown(data); });
+  pointer_ = PointerState{.pressed = true, .press = press, .drag = drag, .rawPress = hit, .camera = camera,
+                          .eligibleForClick = true, .pressPosition = p, .lastPosition = p};
+  PointerEvent data = EventAt(p, pointer_);
+  ReadObjects(data, pointer_, hit);
+  Execute(down, "OnPointerDown", &PointerDownListener::OnPointerDown, data);
 }
 
 void PointerDispatch::Move(const Vector2& p) {
   if (!pointer_.pressed) return;
-  PointerEvent data;
-  data.position = p;
-  data.delta = p - pointer_.lastPosition;
-  data.pressPosition = pointer_.pressPosition;
+  PointerEvent data = EventAt(p, pointer_);
   pointer_.lastPosition = p;
   SceneObject* drag = pointer_.drag.Get();
   if (!drag) return;
@@ -167,21 +163,21 @@ void PointerDispatch::Move(const Vector2& p) {
     pointer_.dragging = true;
     data.dragging = true;
     data.eligibleForClick = pointer_.eligibleForClick;
-    Execute<DragBeginListener>(drag, "OnDragBegin", [&](DragBeginListener& h) { h.OnDragBegin(data); });
+    Execute(drag, "OnDragBegin", &DragBeginListener::OnDragBegin, data);
     // Dragging something other than what was pressed cancels the press.
     SceneObject* press = pointer_.press.Get();
     if (press && press != pointer_.drag.Get()) {
       pointer_.eligibleForClick = false;
       data.eligibleForClick = false;
       refresh();
-      Execute<PointerUpListener>(press, "OnPointerUp", [&](PointerUpListener& h) { h.OnPointerUp(data); });
+      Execute(press, "OnPointerUp", &PointerUpListener::OnPointerUp, data);
       pointer_.press.Reset();
     }
   }
   data.dragging = true;
   data.eligibleForClick = pointer_.eligibleForClick;
   refresh();
-  if (SceneObject* d = pointer_.drag.Get()) Execute<DragListener>(d, "OnDrag", [&](DragListener& h) { h.OnDrag(data); });
+  Execute(pointer_.drag.Get(), "OnDrag", &DragListener::OnDrag, data);
 }
 
 void PointerDispatch::Up(const Vector2& p) {
@@ -190,27 +186,20 @@ void PointerDispatch::Up(const Vector2& p) {
   ResetPointer();
   SceneObject* hit = RaycastTopmost(p);
   Ref<SceneObject> hitRef(hit);  // up handlers may destroy it
-  PointerEvent data;
-  data.position = p;
-  data.delta = p - state.lastPosition;
-  data.pressPosition = state.pressPosition;
-  data.dragging = state.dragging;
-  data.eligibleForClick = state.eligibleForClick;
+  PointerEvent data = EventAt(p, state);
   auto refresh = [&] { ReadObjects(data, state, hitRef); };
 
   refresh();
-  if (SceneObject* pressed = state.press.Get())
-    Execute<PointerUpListener>(pressed, "OnPointerUp", [&](PointerUpListener& h) { h.OnPointerUp(data); });
+  Execute(state.press.Get(), "OnPointerUp", &PointerUpListener::OnPointerUp, data);
   if (SceneObject* pressed = state.press.Get(); pressed && state.eligibleForClick && FindHandler<PointerClickListener>(hitRef.Get()) == pressed) {
     data.clickCount = 1;
     refresh();
-    Execute<PointerClickListener>(pressed, "OnPointerClick", [&](PointerClickListener& h) { h.OnPointerClick(data); });
+    Execute(pressed, "OnPointerClick", &PointerClickListener::OnPointerClick, data);
   }
-  if (state.dragging)
-    if (SceneObject* drag = state.drag.Get()) {
-      refresh();
-      Execute<DragEndListener>(drag, "OnDragEnd", [&](DragEndListener& h) { h.OnDragEnd(data); });
-    }
+  if (SceneObject* drag = state.drag.Get(); drag && state.dragging) {
+    refresh();
+    Execute(drag, "OnDragEnd", &DragEndListener::OnDragEnd, data);
+  }
 }
 
 }  // namespace engine

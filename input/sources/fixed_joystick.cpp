@@ -9,30 +9,10 @@
 
 namespace Corvo::UI {
 
-void FixedJoystick::OnCreate() { rectTransform = Component::rectTransform(); }
-
-void FixedJoystick::OnEnable() {
-  if (showVisualWhenTouch) SetVisible(false);
-}
-
-void FixedJoystick::OnPointerDown(engine::PointerEvent& data) {
-  isPointerDown = true;
-  startPositionPixels = currentPositionPixels = data.position;
-  UpdateVisualPosition();
-  if (showVisualWhenTouch) SetVisible(true);
-}
-
 void FixedJoystick::OnDrag(engine::PointerEvent& data) {
   isDraging = true;
   currentPositionPixels = data.position;
   UpdateVisualPosition();
-}
-
-void FixedJoystick::OnPointerUp(engine::PointerEvent& /*data*/) {
-  isPointerDown = false;
-  currentPositionPixels = startPositionPixels;
-  UpdateVisualPosition();
-  if (showVisualWhenTouch) SetVisible(false);
 }
 
 void FixedJoystick::UpdateVisualPosition() {
@@ -66,19 +46,9 @@ float FixedJoystick::GetVertical() {
   return StickOffset().y / maxValueInRect;
 }
 
-void FixedJoystick::SetVisible(bool visible) {
-  for (Core::Base* g : {joystickBase.Get(), joystickStick.Get()}) {
-    if (!g) continue;
-    if (visible) g->Activate();
-    else g->Deactivate();
-  }
-}
-
 void FixedJoystick::Fields(engine::FieldVisitor& v, FixedJoystick& self) {
   v("maxValueInRect", self.maxValueInRect);
-  v("showVisualWhenTouch", self.showVisualWhenTouch);
-  v("joystickBase", self.joystickBase);
-  v("joystickStick", self.joystickStick);
+  VisualFields(v, self);
 }
 
 void FixedJoystick::CheckContent(const FixedJoystick& self, engine::ContentCheck& check) {

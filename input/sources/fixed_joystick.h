@@ -3,52 +3,31 @@
 // finger, clamped to a circle of radius maxValueInRect (local units of the joystick's own
 // rectangle) around the base.
 //
-// Down: the start and current positions become the pointer's screen position; drag: the current
-// one follows; up: it returns onto the start, so the next poll reads 0 on both axes. The visual
-// update converts both to local points of the joystick's rectangle (screen-space overlay: no
-// camera), clamps the current one to the circle and places joystickBase and joystickStick there.
-// Horizontal / vertical are (stick - base) / maxValueInRect: length at most 1.
+// Down, up and showVisualWhenTouch are JoystickInput's; drag: the current position follows the
+// finger. The visual update converts both positions to local points of the joystick's rectangle
+// (screen-space overlay: no camera), clamps the current one to the circle and places joystickBase
+// and joystickStick there. Horizontal / vertical are (stick - base) / maxValueInRect: length at
+// most 1.
 //
-// With showVisualWhenTouch the two graphics are shown only while a finger is down (hidden when the
-// component is enabled). Either graphic may be absent: the values then come from the clamped local
-// points themselves, which is where the graphics would have been placed. A radius that is not
-// positive gives no travel: the stick stays on the base and both axes read 0 (content validation
-// rejects such a radius).
+// When a graphic is absent the values come from the clamped local points themselves, which is
+// where the graphics would have been placed. A radius that is not positive gives no travel: the
+// stick stays on the base and both axes read 0 (content validation rejects such a radius).
 #include "engine/math/math.h"
-#include "engine/object/object.h"
-#include "input/sources/smart_input.h"
+#include "input/sources/joystick_input.h"
 
 namespace engine {
 class FieldVisitor;
 class ContentCheck;
-class RectTransform;
 }  // namespace engine
 
 namespace Corvo::UI {
 
-class FixedJoystick : public SmartInput {
+class FixedJoystick : public JoystickInput {
  public:
   float maxValueInRect = 100.f;
-  bool showVisualWhenTouch = false;
-  engine::Ref<Core::Base> joystickBase;
-  engine::Ref<Core::Base> joystickStick;
-
-  bool isPointerDown = false;
-  bool isDraging = false;
-  engine::Vector2 startPositionPixels{0, 0};
-  engine::Vector2 currentPositionPixels{0, 0};
-  // The joystick's own screen rectangle, fetched at creation.
-  engine::Ref<engine::RectTransform> rectTransform;
-
-  void OnCreate() override;
-  void OnEnable() override;
 
   void OnDrag(engine::PointerEvent& data) override;
-  void OnPointerUp(engine::PointerEvent& data) override;
-  void OnPointerDown(engine::PointerEvent& data) override;
 
-  [[nodiscard]] bool IsPointerDown() override { return isPointerDown; }
-  [[nodiscard]] bool IsDraging() override { return TakeFlag(isDraging); }
   [[nodiscard]] float GetHorizontal() override;
   [[nodiscard]] float GetVertical() override;
 
@@ -56,8 +35,7 @@ class FixedJoystick : public SmartInput {
   static void CheckContent(const FixedJoystick& self, engine::ContentCheck& check);
 
  private:
-  void UpdateVisualPosition();
-  void SetVisible(bool visible);
+  void UpdateVisualPosition() override;
   // (stick - base) in local units, from the graphics when both are there.
   [[nodiscard]] engine::Vector2 StickOffset() const;
 

@@ -9,19 +9,6 @@
 
 namespace Corvo::UI {
 
-void FollowJoystick::OnCreate() { rectTransform = Component::rectTransform(); }
-
-void FollowJoystick::OnEnable() {
-  if (showVisualWhenTouch) SetVisible(false);
-}
-
-void FollowJoystick::OnPointerDown(engine::PointerEvent& data) {
-  isPointerDown = true;
-  startPositionPixels = currentPositionPixels = data.position;
-  UpdateVisualPosition();
-  if (showVisualWhenTouch) SetVisible(true);
-}
-
 void FollowJoystick::OnDrag(engine::PointerEvent& data) {
   isDraging = true;
   currentPositionPixels = data.position;
@@ -32,13 +19,6 @@ void FollowJoystick::OnDrag(engine::PointerEvent& data) {
         currentPositionPixels + engine::Vec2::Normalized(startPositionPixels - currentPositionPixels) * maxValueInPixels;
   }
   UpdateVisualPosition();
-}
-
-void FollowJoystick::OnPointerUp(engine::PointerEvent& /*data*/) {
-  isPointerDown = false;
-  currentPositionPixels = startPositionPixels;
-  UpdateVisualPosition();
-  if (showVisualWhenTouch) SetVisible(false);
 }
 
 void FollowJoystick::UpdateVisualPosition() {
@@ -61,19 +41,9 @@ float FollowJoystick::GetVertical() {
   return engine::Clamp((currentPositionPixels.y - startPositionPixels.y) / maxValueInPixels, -1.f, 1.f);
 }
 
-void FollowJoystick::SetVisible(bool visible) {
-  for (Core::Base* g : {joystickBase.Get(), joystickStick.Get()}) {
-    if (!g) continue;
-    if (visible) g->Activate();
-    else g->Deactivate();
-  }
-}
-
 void FollowJoystick::Fields(engine::FieldVisitor& v, FollowJoystick& self) {
   v("maxValueInPixels", self.maxValueInPixels);
-  v("showVisualWhenTouch", self.showVisualWhenTouch);
-  v("joystickBase", self.joystickBase);
-  v("joystickStick", self.joystickStick);
+  VisualFields(v, self);
 }
 
 void FollowJoystick::CheckContent(const FollowJoystick& self, engine::ContentCheck& check) {

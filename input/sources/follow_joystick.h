@@ -5,44 +5,24 @@
 // (current - start) / maxValueInPixels, each clamped to [-1, 1]. The graphics are placed at the
 // local points of both positions in the joystick's rectangle (overlay: no camera), unclamped.
 //
-// Down, up and showVisualWhenTouch behave as in FixedJoystick. A radius that is not positive
-// gives no travel: the start stays on the finger and both axes read 0 (content validation rejects
-// such a radius).
-#include "engine/math/math.h"
-#include "engine/object/object.h"
-#include "input/sources/smart_input.h"
+// Down, up and showVisualWhenTouch are JoystickInput's. A radius that is not positive gives no
+// travel: the start stays on the finger and both axes read 0 (content validation rejects such a
+// radius).
+#include "input/sources/joystick_input.h"
 
 namespace engine {
 class FieldVisitor;
 class ContentCheck;
-class RectTransform;
 }  // namespace engine
 
 namespace Corvo::UI {
 
-class FollowJoystick : public SmartInput {
+class FollowJoystick : public JoystickInput {
  public:
   float maxValueInPixels = 100.f;
-  bool showVisualWhenTouch = false;
-  engine::Ref<Core::Base> joystickBase;
-  engine::Ref<Core::Base> joystickStick;
-
-  bool isPointerDown = false;
-  bool isDraging = false;
-  engine::Vector2 startPositionPixels{0, 0};
-  engine::Vector2 currentPositionPixels{0, 0};
-  // The joystick's own screen rectangle, fetched at creation.
-  engine::Ref<engine::RectTransform> rectTransform;
-
-  void OnCreate() override;
-  void OnEnable() override;
 
   void OnDrag(engine::PointerEvent& data) override;
-  void OnPointerUp(engine::PointerEvent& data) override;
-  void OnPointerDown(engine::PointerEvent& data) override;
 
-  [[nodiscard]] bool IsPointerDown() override { return isPointerDown; }
-  [[nodiscard]] bool IsDraging() override { return TakeFlag(isDraging); }
   [[nodiscard]] float GetHorizontal() override;
   [[nodiscard]] float GetVertical() override;
 
@@ -50,8 +30,7 @@ class FollowJoystick : public SmartInput {
   static void CheckContent(const FollowJoystick& self, engine::ContentCheck& check);
 
  private:
-  void UpdateVisualPosition();
-  void SetVisible(bool visible);
+  void UpdateVisualPosition() override;
 };
 
 }  // namespace Corvo::UI

@@ -12,10 +12,4 @@ void SmartInput::OnFrame() {
   InputManager::SetVertical(GetVertical());
 }
 
-bool SmartInput::TakeFlag(bool& flag) {
-  if (!flag) return false;
-  flag = false;
-  return true;
-}
-
 }  // namespace Corvo::UI

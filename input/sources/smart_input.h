@@ -4,8 +4,11 @@
 // and, every frame, polls its four values in this order and stores each in the InputManager:
 // IsPointerDown, IsDraging, GetHorizontal, GetVertical.
 //
-// IsDraging of every source is a one-shot flag: true at most once per drag notification burst,
-// cleared by the poll that reads it.
+// Every source keeps its pointer state here: its down / up notifications set and clear
+// isPointerDown, its drag notifications set isDraging. IsDraging is a one-shot flag: true at most
+// once per drag notification burst, cleared by the poll that reads it.
+#include <utility>
+
 #include "core/base/base.h"
 #include "engine/canvas/pointer_dispatch.h"
 
@@ -16,8 +19,12 @@ class SmartInput : public Core::Base,
                    public engine::PointerUpListener,
                    public engine::PointerDownListener {
  public:
-  [[nodiscard]] virtual bool IsPointerDown() = 0;
-  [[nodiscard]] virtual bool IsDraging() = 0;
+  bool isPointerDown = false;
+  bool isDraging = false;
+
+  [[nodiscard]] virtual bool IsPointerDown() { return isPointerDown; }
+  // False when the flag is clear, else clears it and returns true.
+  [[nodiscard]] virtual bool IsDraging() { return std::exchange(isDraging, false); }
   [[nodiscard]] virtual float GetHorizontal() = 0;
   [[nodiscard]] virtual float GetVertical() = 0;
 
@@ -25,8 +32,6 @@ class SmartInput : public Core::Base,
 
  protected:
   SmartInput() = default;
-  // The one-shot read of a drag flag: false when clear, else clears it and returns true.
-  static bool TakeFlag(bool& flag);
 };
 
 }  // namespace Corvo::UI

@@ -18,8 +18,6 @@ class Touchpad : public SmartInput {
   float horizontalSensitivity = 1.f;
   float verticalSensitivity = 1.f;
 
-  bool isPointerDown = false;
-  bool isDraging = false;
   engine::Vector2 previousDelta{0, 0};
   engine::Vector2 currentDelta{0, 0};
 
@@ -27,8 +25,6 @@ class Touchpad : public SmartInput {
   void OnPointerUp(engine::PointerEvent& data) override;
   void OnPointerDown(engine::PointerEvent& data) override;
 
-  [[nodiscard]] bool IsPointerDown() override { return isPointerDown; }
-  [[nodiscard]] bool IsDraging() override { return TakeFlag(isDraging); }
   [[nodiscard]] float GetHorizontal() override;
   [[nodiscard]] float GetVertical() override;
 
