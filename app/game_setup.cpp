@@ -12,9 +12,11 @@ void RegisterContentTypes() {
   Brightfold::RegisterGameContent();
 }
 
+std::string ContentRoot(const std::string& dir) { return dir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : dir; }
+
 bool LoadContent(const std::string& dir, std::ostream& err) {
   RegisterContentTypes();
-  const std::string root = dir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : dir;
+  const std::string root = ContentRoot(dir);
   if (engine::Content::Load(root)) return true;
   const auto& errors = engine::Content::Database().errors();
   for (const auto& e : errors.list()) err << "brightfold: " << e.ToString() << "\n";

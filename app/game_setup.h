@@ -6,6 +6,8 @@
 
 namespace app {
 
+// `dir`, or the built-in content directory when it is empty.
+[[nodiscard]] std::string ContentRoot(const std::string& dir);
 // Registers every content type the program knows (framework and program components).
 void RegisterContentTypes();
 // Loads `dir` (empty: the built-in content directory). Writes each error to `err` and returns

@@ -1,8 +1,8 @@
 #include "app/headless_game.h"
 
-#include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <string>
 
 #include "core/events/events.h"
 #include "engine/canvas/pointer_dispatch.h"
@@ -30,7 +30,7 @@ struct Bot {
   Vector2 pointer{0, 0};
 } g_bot;
 
-void Line(const char* text) {
+void Line(const std::string& text) {
   if (!g_out) return;
   char t[32];
   std::snprintf(t, sizeof t, "t=%.2fs ", Time::time());
@@ -39,10 +39,8 @@ void Line(const char* text) {
 
 void OnReset() {
   ++g_report.resets;
-  char text[96];
-  std::snprintf(text, sizeof text, "reset: level %d, template %d", Brightfold::LevelsManager::GetLevel(),
-                Brightfold::LevelsManager::GetLevelIndex());
-  Line(text);
+  Line("reset: level " + std::to_string(Brightfold::LevelsManager::GetLevel()) + ", template " +
+       std::to_string(Brightfold::LevelsManager::GetLevelIndex()));
 }
 void OnStarted() {
   ++g_report.starts;
@@ -50,9 +48,7 @@ void OnStarted() {
 }
 void OnWon() {
   ++g_report.wins;
-  char text[64];
-  std::snprintf(text, sizeof text, "won level %d", Brightfold::LevelsManager::GetLevel());
-  Line(text);
+  Line("won level " + std::to_string(Brightfold::LevelsManager::GetLevel()));
 }
 void OnArrived() {
   ++g_report.arrivals;
@@ -94,23 +90,10 @@ void ScriptHeadlessGame() {
     Release();
     return;
   }
-  const Vector2 centre = Brightfold::ScreenCentre(*joystick);
-  // The stick direction that walks the character towards the plate: the character turns the
-  // stick vector by additionalForwardRotation about the vertical, so the bot turns back by it.
   Vector3 to = plate->transform()->position() - character->transform()->position();
   to.y = 0.f;
   if (Vec3::Magnitude(to) < 1e-3f) return;
-  const float turn = Brightfold::GameSettings::Get().characterSettings.additionalForwardRotation;
-  const Vector3 stick = Quat::AngleAxis(-turn, Vec3::up) * Vec3::Normalized(to);
-  // A press that something else took (the splash cover while it fades out) is let go and tried
-  // again in a later frame.
-  if (g_bot.pressed) {
-    PointerDispatch* dispatch = PointerDispatch::current();
-    if (dispatch && dispatch->pressedObject() != joystick->sceneObject()) {
-      Release();
-      return;
-    }
-  }
+  const Vector2 centre = Brightfold::ScreenCentre(*joystick);
   if (!g_bot.pressed) {
     g_bot.pointer = centre;
     Input::QueuePointerMove(centre);
@@ -118,7 +101,18 @@ void ScriptHeadlessGame() {
     g_bot.pressed = true;
     return;
   }
-  // Far past the joystick's travel, so the stick reads a full push in that direction.
+  // A press that something else took (the splash cover while it fades out) is let go and tried
+  // again in a later frame.
+  PointerDispatch* dispatch = PointerDispatch::current();
+  if (dispatch && dispatch->pressedObject() != joystick->sceneObject()) {
+    Release();
+    return;
+  }
+  // The stick direction that walks the character towards the plate: the character turns the
+  // stick vector by additionalForwardRotation about the vertical, so the bot turns back by it.
+  // The pointer goes far past the joystick's travel, so the stick reads a full push that way.
+  const float turn = Brightfold::GameSettings::Get().characterSettings.additionalForwardRotation;
+  const Vector3 stick = Quat::AngleAxis(-turn, Vec3::up) * Vec3::Normalized(to);
   constexpr float kReach = 400.f;
   g_bot.pointer = centre + Vector2(stick.x, stick.z) * kReach;
   Input::QueuePointerMove(g_bot.pointer);

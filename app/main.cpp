@@ -18,6 +18,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/save/save_hashes_setup.h"
 #include "game/scene/game_scene.h"
+#include "game/settings/prefs_keys.h"
 
 #if defined(BRIGHTFOLD_HAS_WINDOW)
 #include "engine/platform/desktop/desktop_app.h"
@@ -90,12 +91,42 @@ int RunHeadless(const app::Options& o) {
   if (!o.demo) {
     const app::HeadlessGameReport& r = app::GameReport();
     std::printf("brightfold headless: %d resets, %d starts, %d levels won, %d arrivals; stored level %d\n", r.resets,
-                r.starts, r.wins, r.arrivals, engine::Prefs::GetInt("level"));
+                r.starts, r.wins, r.arrivals, engine::Prefs::GetInt(Brightfold::PrefsKeys::Level));
   }
   std::printf("brightfold headless: done after %lld frames, %.2f s of play, %zu errors logged\n",
               static_cast<long long>(engine::Time::frameCount()), engine::Time::time(),
               engine::Log::Count(engine::LogLevel::Error));
   return 0;
+}
+
+// The window, or the screenshot after some seconds of play; status 1 when there is no display.
+int RunWindow(const app::Options& o) {
+#if defined(BRIGHTFOLD_HAS_WINDOW)
+  if (engine::desktop::DisplayAvailable()) {
+    engine::EngineConfig cfg;
+    cfg.seed = o.seed;
+    cfg.rendering = true;
+    engine::Engine engine(cfg);
+    WirePrefsToApplication(engine);
+    engine::desktop::WindowOptions wo;
+    wo.gizmos = o.gizmos;
+    app::StartFramework();
+    const bool demo = o.demo;
+    auto build = [demo] {
+      if (demo) engine::demo::BuildDemoScene();
+      else Brightfold::LoadGameScene();
+    };
+    if (o.mode == app::Mode::Screenshot)
+      return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
+    return engine::desktop::RunWindowed(wo, engine, build);
+  }
+#else
+  (void)o;
+#endif
+  std::fprintf(stderr,
+               "brightfold: no display available for a window; run `brightfold --headless` for the "
+               "simulation without one\n");
+  return 1;
 }
 
 }  // namespace
@@ -112,23 +143,12 @@ int main(int argc, char** argv) {
     case app::Mode::Help:
       std::fputs(app::Usage(), stdout);
       return 0;
-    case app::Mode::Validate: {
-      std::string dir = o.validateDir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : o.validateDir;
-      return engine::RunValidate(dir, std::cout, std::cerr, app::RegisterContentTypes);
-    }
-    case app::Mode::SetupHashes: {
-      std::string dir = o.validateDir.empty() ? std::string(BRIGHTFOLD_CONTENT_DIR) : o.validateDir;
+    case app::Mode::Validate:
+      return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes);
+    case app::Mode::SetupHashes:
       app::RegisterContentTypes();
-      return Brightfold::RunSetupSaveHashes(dir, o.setupTemplate, std::cout, std::cerr);
-    }
-    case app::Mode::Headless: {
-      if (int rc = OpenPrefs(o)) return rc;
-      std::shared_ptr<engine::AnalyticsSink> sink = OpenAnalytics(o);
-      if (!sink) return 1;
-      engine::ScopedAnalyticsSink analytics(sink);
-      if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
-      return RunHeadless(o);
-    }
+      return Brightfold::RunSetupSaveHashes(app::ContentRoot(o.validateDir), o.setupTemplate, std::cout, std::cerr);
+    case app::Mode::Headless:
     case app::Mode::Screenshot:
     case app::Mode::Window: {
       if (int rc = OpenPrefs(o)) return rc;
@@ -136,30 +156,7 @@ int main(int argc, char** argv) {
       if (!sink) return 1;
       engine::ScopedAnalyticsSink analytics(sink);
       if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
-#if defined(BRIGHTFOLD_HAS_WINDOW)
-      if (engine::desktop::DisplayAvailable()) {
-        engine::EngineConfig cfg;
-        cfg.seed = o.seed;
-        cfg.rendering = true;
-        engine::Engine engine(cfg);
-        WirePrefsToApplication(engine);
-        engine::desktop::WindowOptions wo;
-        wo.gizmos = o.gizmos;
-        app::StartFramework();
-        const bool demo = o.demo;
-        auto build = [demo] {
-          if (demo) engine::demo::BuildDemoScene();
-          else Brightfold::LoadGameScene();
-        };
-        if (o.mode == app::Mode::Screenshot)
-          return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
-        return engine::desktop::RunWindowed(wo, engine, build);
-      }
-#endif
-      std::fprintf(stderr,
-                   "brightfold: no display available for a window; run `brightfold --headless` for the "
-                   "simulation without one\n");
-      return 1;
+      return o.mode == app::Mode::Headless ? RunHeadless(o) : RunWindow(o);
     }
   }
   return 0;

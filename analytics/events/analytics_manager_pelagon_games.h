@@ -50,7 +50,6 @@ class AnalyticsManagerPelagonGames : public Utils::BaseSingleton<AnalyticsManage
   // Registers the instance and subscribes to the level cycle and the sound switch (never
   // unsubscribed: the manager lives as long as the scene).
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return true; }
   void OnFrame() override;
   void OnAppPause(bool paused) override;
   void OnAppQuit() override;

@@ -92,9 +92,7 @@ void GameManager::OnRequestForceReset() {
     });
   }
 
-  isGameStarted = false;
-  isGameSucceed = false;
-  isResetAvailable = false;
+  ResetFlags();
 
   Guarded("ReturnAllElements", [] { Corvo::Pool::PoolsManager::ReturnAllElements(); });
 
@@ -105,9 +103,7 @@ void GameManager::OnRequestForceReset() {
   RaisePhase(Events::AfterGenerationPostReset);
 }
 
-void GameManager::OnPointerDown() {
-  if (!isGameStarted) StartGame();
-}
+void GameManager::OnPointerDown() { StartGame(); }
 
 void GameManager::OnPlayerUnlockedFinish() { SuccessGame(); }
 

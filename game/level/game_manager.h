@@ -21,6 +21,7 @@ namespace Brightfold {
 class GameManager : public Corvo::Core::Base {
  public:
   void OnCreate() override;
+  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   [[nodiscard]] static bool IsGameStarted() { return isGameStarted; }
   [[nodiscard]] static bool IsGameSucceed() { return isGameSucceed; }

@@ -23,10 +23,7 @@ int GroundColorManager::PaletteIndexFor(int level, int count) {
 void GroundColorManager::OnCreate() {
   BaseSingleton::OnCreate();
   settings = &ColorSettings::Get();
-  if (engine::Material* m = groundMaterial.Get()) {
-    cachedMainColor = m->GetColor(ColorPropertyId);
-    cachedShadowColor = m->GetColor(ShadowColorPropertyId);
-  }
+  if (engine::Material* m = groundMaterial.Get()) cachedColors = Color2::ReadFrom(*m);
   Events::AfterGenerationReset += Handler(this, &GroundColorManager::OnAfterGenerationReset);
 }
 
@@ -35,16 +32,11 @@ void GroundColorManager::OnAfterGenerationReset() {
   if (!m || !settings) return;
   const int i = PaletteIndexFor(LevelsManager::GetLevel(), static_cast<int>(settings.Get()->colors.size()));
   if (i < 0) return;
-  const Color2& entry = settings.Get()->colors[static_cast<std::size_t>(i)];
-  m->SetColor(ColorPropertyId, entry.main);
-  m->SetColor(ShadowColorPropertyId, entry.shadow);
+  settings.Get()->colors[static_cast<std::size_t>(i)].ApplyTo(*m);
 }
 
 void GroundColorManager::OnDestroy() {
-  if (engine::Material* m = groundMaterial.Get()) {
-    m->SetColor(ColorPropertyId, cachedMainColor);
-    m->SetColor(ShadowColorPropertyId, cachedShadowColor);
-  }
+  if (engine::Material* m = groundMaterial.Get()) cachedColors.ApplyTo(*m);
 }
 
 }  // namespace Brightfold

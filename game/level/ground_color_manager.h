@@ -15,12 +15,14 @@ namespace Brightfold {
 
 class GroundColorManager : public Corvo::Utils::BaseSingleton<GroundColorManager> {
  public:
+  // The ids of the two properties it colours (Color2::ApplyTo writes them).
   static const int ColorPropertyId;        // "_Color"
   static const int ShadowColorPropertyId;  // "_ShadowColor"
 
   engine::Ref<engine::Material> groundMaterial;
 
   void OnCreate() override;
+  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnDestroy() override;
   void OnAfterGenerationReset();
 
@@ -31,8 +33,7 @@ class GroundColorManager : public Corvo::Utils::BaseSingleton<GroundColorManager
   static void Fields(engine::FieldVisitor& v, GroundColorManager& self) { v("groundMaterial", self.groundMaterial); }
 
  private:
-  engine::Color cachedMainColor{};
-  engine::Color cachedShadowColor{};
+  Color2 cachedColors{engine::Color{}, engine::Color{}};  // the material's colours at creation
   engine::Ref<ColorSettings> settings;
 };
 

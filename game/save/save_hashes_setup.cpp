@@ -28,6 +28,17 @@ std::string Describe(const TemplateSaveable& s) {
   return s.typeName + " on '" + (s.path.empty() ? std::string("(root)") : s.path) + "'";
 }
 
+// The override of instance node `node` for the component of type `typeName` on the object at
+// `path`; a new one (with empty fields) is appended when the node has none.
+nlohmann::ordered_json& OverrideOf(nlohmann::ordered_json& node, const std::string& path, const std::string& typeName) {
+  nlohmann::ordered_json& overrides = node["overrides"];
+  if (!overrides.is_array()) overrides = nlohmann::ordered_json::array();
+  for (auto& ov : overrides)
+    if (ov.is_object() && ov.value("path", std::string()) == path && ov.value("type", std::string()) == typeName) return ov;
+  overrides.push_back({{"path", path}, {"type", typeName}, {"fields", nlohmann::ordered_json::object()}});
+  return overrides.back();
+}
+
 }  // namespace
 
 void CheckSaveHashes(const engine::Template& t, engine::ContentCheck& check) {
@@ -85,23 +96,10 @@ SetupHashesResult SetupSaveHashesInFile(const engine::ContentDatabase& db, const
     if (s.saveHash == hash && s.hashIsText && (!s.instance || s.setByOverride)) continue;
     if (!s.instance) {
       // pointer is ".../components/<i>/fields/saveHash"
-      nlohmann::ordered_json& value = doc[nlohmann::ordered_json::json_pointer(s.pointer)];
-      value = hash;
+      doc[nlohmann::ordered_json::json_pointer(s.pointer)] = hash;
     } else {
       nlohmann::ordered_json& node = doc[nlohmann::ordered_json::json_pointer(s.instance->pointer)];
-      nlohmann::ordered_json& overrides = node["overrides"];
-      if (!overrides.is_array()) overrides = nlohmann::ordered_json::array();
-      nlohmann::ordered_json* target = nullptr;
-      for (auto& ov : overrides)
-        if (ov.is_object() && ov.value("path", std::string()) == s.pathInInstance && ov.value("type", std::string()) == s.typeName) {
-          target = &ov;
-          break;
-        }
-      if (!target) {
-        overrides.push_back({{"path", s.pathInInstance}, {"type", s.typeName}, {"fields", nlohmann::ordered_json::object()}});
-        target = &overrides.back();
-      }
-      (*target)["fields"]["saveHash"] = hash;
+      OverrideOf(node, s.pathInInstance, s.typeName)["fields"]["saveHash"] = hash;
     }
     result.changed = true;
   }

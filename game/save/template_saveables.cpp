@@ -1,6 +1,6 @@
 #include "game/save/template_saveables.h"
 
-#include <functional>
+#include <algorithm>
 
 #include "engine/content/content_registry.h"
 #include "engine/content/template.h"
@@ -10,15 +10,11 @@ namespace Brightfold {
 
 namespace {
 
+// A component of the expanded tree: its registered type and what the result will report of it
+// (path and active flag are filled in when the tree is flattened).
 struct XComponent {
   const engine::ContentType* type = nullptr;
-  std::string typeName;
-  std::string saveHash;
-  bool hashIsText = true;
-  std::string pointer;
-  const engine::TemplateNode* instance = nullptr;
-  std::string pathInInstance;
-  bool setByOverride = false;
+  TemplateSaveable saveable;
 };
 
 struct XObject {
@@ -30,7 +26,15 @@ struct XObject {
 
 constexpr int kMaxNesting = 64;
 
-void ReadHash(const nlohmann::json& fields, XComponent& c) {
+// The path of `child` below the object at `path` ("" is the root).
+std::string ChildPath(const std::string& path, const XObject& child) {
+  return path.empty() ? child.name : path + "/" + child.name;
+}
+
+// The pointer of the "saveHash" field of the component or override at `at`.
+std::string HashPointer(const std::string& at) { return engine::JoinPointer(engine::JoinPointer(at, "fields"), "saveHash"); }
+
+void ReadHash(const nlohmann::json& fields, TemplateSaveable& c) {
   if (!fields.is_object()) return;
   auto it = fields.find("saveHash");
   if (it == fields.end()) return;
@@ -49,14 +53,10 @@ XObject* Locate(XObject& root, const std::string& path) {
   while (start < path.size()) {
     std::size_t slash = path.find('/', start);
     const std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    XObject* next = nullptr;
-    for (XObject& child : at->children)
-      if (child.name == segment) {
-        next = &child;
-        break;
-      }
-    if (!next) return nullptr;
-    at = next;
+    auto next = std::find_if(at->children.begin(), at->children.end(),
+                             [&](const XObject& child) { return child.name == segment; });
+    if (next == at->children.end()) return nullptr;
+    at = &*next;
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
@@ -66,23 +66,39 @@ XObject* Locate(XObject& root, const std::string& path) {
 // Marks every component below `x` as coming through `instance`, with its path from its root.
 void MarkInstance(XObject& x, const engine::TemplateNode& instance, const std::string& path) {
   for (XComponent& c : x.components) {
-    c.instance = &instance;
-    c.pathInInstance = path;
-    c.pointer = instance.pointer;
-    c.setByOverride = false;
+    c.saveable.instance = &instance;
+    c.saveable.pathInInstance = path;
+    c.saveable.pointer = instance.pointer;
+    c.saveable.setByOverride = false;
   }
-  for (XObject& child : x.children) MarkInstance(child, instance, path.empty() ? child.name : path + "/" + child.name);
+  for (XObject& child : x.children) MarkInstance(child, instance, ChildPath(path, child));
 }
 
 void AddComponents(const engine::TemplateNode& node, XObject& x) {
   for (const auto& tc : node.components) {
     XComponent c;
     c.type = engine::ContentRegistry::FindType(tc.type);
-    c.typeName = tc.type;
-    c.pointer = engine::JoinPointer(engine::JoinPointer(tc.pointer, "fields"), "saveHash");
-    ReadHash(tc.fields, c);
+    c.saveable.typeName = tc.type;
+    c.saveable.pointer = HashPointer(tc.pointer);
+    ReadHash(tc.fields, c.saveable);
     x.components.push_back(std::move(c));
   }
+}
+
+// One override of a nested instance, in file order: a rename and an active flag take effect at
+// once (later paths use the new name); a saveHash field goes to the first component of its type.
+void ApplyOverride(XObject& instance, const engine::TemplateOverride& ov) {
+  XObject* target = Locate(instance, ov.path);
+  if (!target) return;  // the loader reports overrides that miss
+  if (ov.name) target->name = *ov.name;
+  if (ov.active) target->active = *ov.active;
+  if (ov.type.empty() || !ov.fields.is_object() || !ov.fields.contains("saveHash")) return;
+  auto c = std::find_if(target->components.begin(), target->components.end(),
+                        [&](const XComponent& c) { return c.type && c.type->IsA(ov.type); });
+  if (c == target->components.end()) return;
+  ReadHash(ov.fields, c->saveable);
+  c->saveable.pointer = HashPointer(ov.pointer);
+  c->saveable.setByOverride = true;
 }
 
 XObject Build(const engine::TemplateNode& node, bool isRoot, int depth) {
@@ -90,22 +106,7 @@ XObject Build(const engine::TemplateNode& node, bool isRoot, int depth) {
   if (node.nested && depth < kMaxNesting) {
     x = Build(node.nested->root(), true, depth + 1);
     MarkInstance(x, node, "");
-    for (const auto& ov : node.overrides) {
-      XObject* target = Locate(x, ov.path);
-      if (!target) continue;  // the loader reports overrides that miss
-      if (ov.name) target->name = *ov.name;
-      if (ov.active) target->active = *ov.active;
-      if (ov.type.empty()) continue;
-      for (XComponent& c : target->components) {
-        if (!c.type || !c.type->IsA(ov.type)) continue;
-        if (ov.fields.is_object() && ov.fields.contains("saveHash")) {
-          ReadHash(ov.fields, c);
-          c.pointer = engine::JoinPointer(engine::JoinPointer(ov.pointer, "fields"), "saveHash");
-          c.setByOverride = true;
-        }
-        break;  // the first component of that type is the one changed
-      }
-    }
+    for (const auto& ov : node.overrides) ApplyOverride(x, ov);
   } else {
     x.name = isRoot ? std::string() : engine::Template::kUnnamedChildName;
   }
@@ -121,20 +122,11 @@ void Flatten(const XObject& x, const std::string& path, bool parentActive, const
   const bool active = parentActive && x.active;
   for (const XComponent& c : x.components) {
     if (!c.type || !c.type->IsA(*base)) continue;
-    TemplateSaveable s;
+    TemplateSaveable& s = out.emplace_back(c.saveable);
     s.path = path;
-    s.typeName = c.typeName;
-    s.saveHash = c.saveHash;
-    s.hashIsText = c.hashIsText;
     s.active = active;
-    s.pointer = c.pointer;
-    s.instance = c.instance;
-    s.pathInInstance = c.pathInInstance;
-    s.setByOverride = c.setByOverride;
-    out.push_back(std::move(s));
   }
-  for (const XObject& child : x.children)
-    Flatten(child, path.empty() ? child.name : path + "/" + child.name, active, base, out);
+  for (const XObject& child : x.children) Flatten(child, ChildPath(path, child), active, base, out);
 }
 
 }  // namespace

@@ -21,12 +21,19 @@ bool ValidCursor(const ColorSettings& s) {
 }
 }  // namespace
 
+Color2 Color2::ReadFrom(const engine::Material& material) {
+  return Color2{material.GetColor(MainId()), material.GetColor(ShadowId())};
+}
+
+void Color2::ApplyTo(engine::Material& material) const {
+  material.SetColor(MainId(), main);
+  material.SetColor(ShadowId(), shadow);
+}
+
 void ColorSettings::Select() {
   engine::Material* m = material.Get();
   if (!m || !ValidCursor(*this)) return;
-  const Color2& entry = colors[static_cast<std::size_t>(selectIndex)];
-  m->SetColor(MainId(), entry.main);
-  m->SetColor(ShadowId(), entry.shadow);
+  colors[static_cast<std::size_t>(selectIndex)].ApplyTo(*m);
 }
 
 void ColorSettings::SelectNext() {
@@ -44,15 +51,13 @@ void ColorSettings::SelectPrevious() {
 void ColorSettings::SaveColor() {
   engine::Material* m = material.Get();
   if (!m) return;
-  colors.push_back(Color2{m->GetColor(MainId()), m->GetColor(ShadowId())});
+  colors.push_back(Color2::ReadFrom(*m));
 }
 
 void ColorSettings::SaveColorAtIndex() {
   engine::Material* m = material.Get();
   if (!m || !ValidCursor(*this)) return;
-  Color2& entry = colors[static_cast<std::size_t>(selectIndex)];
-  entry.main = m->GetColor(MainId());
-  entry.shadow = m->GetColor(ShadowId());
+  colors[static_cast<std::size_t>(selectIndex)] = Color2::ReadFrom(*m);
 }
 
 void ColorSettings::Fields(engine::FieldVisitor& v, ColorSettings& self) {

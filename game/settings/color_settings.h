@@ -17,6 +17,11 @@ struct Color2 {
   engine::Color main{1.f, 1.f, 1.f, 1.f};
   engine::Color shadow{1.f, 1.f, 1.f, 1.f};
 
+  // The material's "_Color" and "_ShadowColor".
+  [[nodiscard]] static Color2 ReadFrom(const engine::Material& material);
+  // Writes main and shadow into the material's "_Color" and "_ShadowColor".
+  void ApplyTo(engine::Material& material) const;
+
   static void Fields(engine::FieldVisitor& v, Color2& self) {
     v("main", self.main);
     v("shadow", self.shadow);

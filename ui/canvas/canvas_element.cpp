@@ -54,8 +54,7 @@ void CanvasElement::Show() {
 }
 
 void CanvasElement::InstantShow() {
-  if (!StartShowing()) return;
-  FinishShowing();
+  if (StartShowing()) FinishShowing();
 }
 
 void CanvasElement::Hide() {
@@ -73,20 +72,17 @@ void CanvasElement::Hide() {
 }
 
 void CanvasElement::InstantHide() {
-  if (!StartHiding()) return;
-  FinishHiding();
+  if (StartHiding()) FinishHiding();
 }
 
-void CanvasElement::StopShowRoutine() {
-  if (!showRoutine.IsSet()) return;
-  StopRoutine(showRoutine);
-  showRoutine = {};
-}
+void CanvasElement::StopShowRoutine() { StopPending(showRoutine); }
 
-void CanvasElement::StopHideRoutine() {
-  if (!hideRoutine.IsSet()) return;
-  StopRoutine(hideRoutine);
-  hideRoutine = {};
+void CanvasElement::StopHideRoutine() { StopPending(hideRoutine); }
+
+void CanvasElement::StopPending(engine::RoutineHandle& pending) {
+  if (!pending.IsSet()) return;
+  StopRoutine(pending);
+  pending = {};
 }
 
 engine::Vector3 CanvasElement::GetRectWorldSpacePositionFromWorldSpacePoint(const engine::Vector3& point) const {

@@ -74,6 +74,7 @@ class CanvasElement : public Core::Base {
   bool StartHiding();   // steps 1 to 3 of a hide; false when already hidden
   void FinishShowing();
   void FinishHiding();
+  void StopPending(engine::RoutineHandle& pending);
 
   bool showFinished_ = false;  // the pending show's action ran (it may run inside DelayAction)
   bool hideFinished_ = false;
