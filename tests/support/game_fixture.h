@@ -12,8 +12,6 @@
 //   }
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -22,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/test_files.h"
 #include "core/bootstrap/auto_loader.h"
 #include "core/bootstrap/core_content.h"
 #include "core/services/corvo_log_manager.h"
@@ -117,11 +116,7 @@ inline void GameFixture::SetUpTestSuite() {
 inline void GameFixture::TearDownTestSuite() { engine::Content::Unload(); }
 
 inline void GameFixture::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = std::filesystem::temp_directory_path() /
-         ("brightfold-game-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
+  dir_ = test_files::FreshTestDirectory("brightfold-game");
   storePath_ = dir_ / "prefs.sqlite3";
   engine::Prefs::Open(storePath_.string());
   engine::Log::SetCapacity(1u << 20);

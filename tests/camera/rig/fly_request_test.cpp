@@ -2,8 +2,6 @@
 // its first frame; a place restored from a save does not.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,11 +14,11 @@
 #include "game/save/isaveable.h"
 #include "game/save/save_manager.h"
 #include "game/settings/prefs_keys.h"
+#include "support/test_files.h"
 
 using namespace engine;
 using Brightfold::CameraFlyRequest;
 using Corvo::Events;
-using player_test::TestContent;
 
 namespace {
 
@@ -36,22 +34,14 @@ struct Flies {
   void OnRequestCameraFly(Vector3 p) { points.push_back(p); }
 };
 
-class FlyRequest : public ::testing::Test {
+class FlyRequest : public player_test::ContentTest {
  protected:
-  static void SetUpTestSuite() { TestContent::Load(); }
-  static void TearDownTestSuite() { TestContent::Unload(); }
   void SetUp() override {
     Log::Clear();
-    std::string dirTemplate = (std::filesystem::temp_directory_path() / "bf-flyrequest-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
-    dir = dirTemplate;
-    Prefs::Open((dir / "prefs.sqlite3").string());
+    Prefs::Open(dir.File("prefs.sqlite3"));
     Events::RequestCameraFly += Corvo::Handler(&flies, &Flies::OnRequestCameraFly);
   }
-  void TearDown() override {
-    Prefs::Close();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { Prefs::Close(); }
   // The stored records of the level, then the reset that loads them.
   void StoreAndLoad(const std::vector<std::string>& hashes) {
     Corvo::Utils::PrefsX::SetList<std::string>(Brightfold::PrefsKeys::SaveHashes, hashes);
@@ -73,7 +63,7 @@ class FlyRequest : public ::testing::Test {
 
   Flies flies;
   Engine engine;
-  std::filesystem::path dir;
+  test_files::TempDir dir;
 };
 
 TEST_F(FlyRequest, OnlyAPlaceWithoutALoadedRecordDrawsTheCameraOnItsFirstFrame) {

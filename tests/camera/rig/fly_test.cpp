@@ -26,13 +26,10 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 
-class Fly : public ::testing::Test {
+class Fly : public player_test::RestoredContentTest {
  protected:
-  static void SetUpTestSuite() { TestContent::Load(); }
-  static void TearDownTestSuite() { TestContent::Unload(); }
   void SetUp() override {
-    Log::Clear();
-    TestContent::Restore();
+    RestoredContentTest::SetUp();
     // The rig: follower at the top, the fly at its origin, the camera below with its own pose.
     rig = SceneObject::Create("CameraRig");
     rig->transform()->SetPosition(kRigAt);

@@ -159,10 +159,8 @@ TEST_F(PoseMachine, TransitionStateInterpolatesPoseAndFovWithNoTiming) {
   EXPECT_FLOAT_EQ(below.fov, 40.f);
 }
 
-class MainCameraInTheCycle : public ::testing::Test {
+class MainCameraInTheCycle : public player_test::ContentTest {
  protected:
-  static void SetUpTestSuite() { TestContent::Load(); }
-  static void TearDownTestSuite() { TestContent::Unload(); }
   Engine engine;
 };
 

@@ -11,13 +11,6 @@ using namespace engine;
 
 namespace {
 
-EngineConfig ScreenOf(int w, int h) {
-  EngineConfig c;
-  c.screenWidth = w;
-  c.screenHeight = h;
-  return c;
-}
-
 void ExpectNear(const Vector3& actual, const Vector3& expected, float tol, const std::string& what = {}) {
   EXPECT_NEAR(actual.x, expected.x, tol) << what;
   EXPECT_NEAR(actual.y, expected.y, tol) << what;
@@ -47,7 +40,7 @@ TEST(CanvasScaling, ScaleFactorForScreenSizes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match));
-    Engine engine(ScreenOf(c.width, c.height));
+    Engine engine({.screenWidth = c.width, .screenHeight = c.height});
     auto* go = SceneObject::Create("Canvas", nullptr, true);
     auto* canvas = go->Add<Canvas>();
     auto* scaler = go->Add<CanvasScaling>();
@@ -67,7 +60,7 @@ TEST(CanvasScaling, ScaleFactorForScreenSizes) {
 }
 
 TEST(CanvasScaling, ConstantPixelSizeAndNoScaler) {
-  Engine engine(ScreenOf(540, 960));
+  Engine engine({.screenWidth = 540, .screenHeight = 960});
   auto* go = SceneObject::Create("Canvas", nullptr, true);
   auto* canvas = go->Add<Canvas>();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.f);
@@ -83,7 +76,7 @@ TEST(CanvasScaling, ConstantPixelSizeAndNoScaler) {
 }
 
 TEST(CanvasScaling, ScreenResizeIsAppliedByTheNextFrame) {
-  Engine engine(ScreenOf(1080, 1920));
+  Engine engine({.screenWidth = 1080, .screenHeight = 1920});
   auto* go = SceneObject::Create("Canvas", nullptr, true);
   auto* canvas = go->Add<Canvas>();
   go->Add<CanvasScaling>();
@@ -102,7 +95,7 @@ TEST(CanvasScaling, ScreenResizeIsAppliedByTheNextFrame) {
 }
 
 TEST(CanvasScaling, ScreenSpaceCameraCanvasFillsTheCameraView) {
-  Engine engine(ScreenOf(540, 960));
+  Engine engine({.screenWidth = 540, .screenHeight = 960});
   auto* cam = SceneObject::Create("Camera")->Add<Camera>();
   cam->transform()->SetPosition({1, 2, -3});
   cam->transform()->SetEulerAngles({10, 30, 0});

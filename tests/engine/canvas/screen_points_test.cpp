@@ -10,13 +10,6 @@ using namespace engine;
 
 namespace {
 
-EngineConfig ScreenOf(int w, int h) {
-  EngineConfig c;
-  c.screenWidth = w;
-  c.screenHeight = h;
-  return c;
-}
-
 struct LocalCase {
   int screenW, screenH;
   Vector2 screenPoint;
@@ -39,7 +32,7 @@ TEST(ScreenPointToLocalPoint, OverlayCanvasWorkedValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.screenW) + " " + ToString(c.screenPoint));
-    Engine engine(ScreenOf(c.screenW, c.screenH));
+    Engine engine({.screenWidth = c.screenW, .screenHeight = c.screenH});
     auto* root = SceneObject::Create("Canvas", nullptr, true);
     root->Add<Canvas>();
     root->Add<CanvasScaling>();
@@ -55,7 +48,7 @@ TEST(ScreenPointToLocalPoint, OverlayCanvasWorkedValues) {
 }
 
 TEST(ScreenPointToLocalPoint, WorldRectangleSeenByACamera) {
-  Engine engine(ScreenOf(1080, 1920));
+  Engine engine({.screenWidth = 1080, .screenHeight = 1920});
   auto* cam = SceneObject::Create("Camera")->Add<Camera>();
   // A 4 x 2 label 10 units ahead, its front facing the camera, turned 30 degrees about z.
   auto* label = SceneObject::Create("Label", nullptr, true)->rectTransform();

@@ -1,5 +1,4 @@
 // Batches: several writes as one transaction, all or nothing, also when the writer is killed.
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,15 +6,14 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "prefs_test_util.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -189,12 +187,6 @@ std::string RecordsFor(int i) {
   }
 }
 
-std::chrono::nanoseconds CpuTimeOf(clockid_t clock) {
-  timespec ts{};
-  if (clock_gettime(clock, &ts) != 0) return std::chrono::nanoseconds::max();
-  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-}
-
 TEST(PrefsBatchProcess, AKilledWriterNeverLeavesTheKeysOfOneBatchApart) {
   prefs_test::TempDir dir;
   const std::string path = dir.File("prefs.sqlite3");
@@ -206,16 +198,8 @@ TEST(PrefsBatchProcess, AKilledWriterNeverLeavesTheKeysOfOneBatchApart) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) RunBatchWriter(path);
-    // Kill at a moment of the writer's own running time, so a busy machine moves it nowhere.
-    clockid_t clock{};
-    ASSERT_EQ(clock_getcpuclockid(pid, &clock), 0);
-    const auto budget = std::chrono::milliseconds(budgetMs(rng));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (CpuTimeOf(clock) < budget && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(pid, SIGKILL);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_NO_FATAL_FAILURE(test_process::KillAfterCpuTime(pid, std::chrono::milliseconds(budgetMs(rng)), status));
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself with code " << WEXITSTATUS(status);
 
     PrefsStore store(path);

@@ -128,7 +128,7 @@ class PrefsRecoveryTest : public ::testing::TestWithParam<Damage> {
   std::vector<std::string> AsideFiles() const {
     std::vector<std::string> found;
     const std::regex pattern(R"(prefs\.sqlite3\.corrupt-\d{8}-\d{6}(-\d+)?)");
-    for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
       const std::string name = entry.path().filename().string();
       if (std::regex_match(name, pattern)) found.push_back(entry.path().string());
     }

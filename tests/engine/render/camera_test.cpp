@@ -18,12 +18,7 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tol, const
 
 class CameraFixture : public ::testing::Test {
  protected:
-  Engine engine{[] {
-    EngineConfig c;
-    c.screenWidth = 1080;
-    c.screenHeight = 1920;
-    return c;
-  }()};
+  Engine engine{{.screenWidth = 1080, .screenHeight = 1920}};
   Camera* cam = SceneObject::Create("Main Camera")->Add<Camera>();
 };
 

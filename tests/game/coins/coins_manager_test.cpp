@@ -2,8 +2,6 @@
 // recorder of the coin events in raise order.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <climits>
 #include <filesystem>
 #include <memory>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
 #include "core/base/base.h"
 #include "core/events/events.h"
 #include "engine/engine.h"
@@ -37,10 +36,7 @@ class CoinEventsRecorder : public Corvo::Core::Base {
 class Coins : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("brightfold-coins-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = test_files::FreshTestDirectory("brightfold-coins");
     engine::Prefs::Open((dir_ / "prefs.sqlite3").string());
     engine_ = std::make_unique<engine::Engine>();
     engine::SceneObject* o = engine::SceneObject::Create("Managers");

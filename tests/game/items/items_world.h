@@ -18,8 +18,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/engine_world.h"
 #include "support/test_files.h"
-#include "core/bootstrap/auto_loader.h"
 #include "core/bootstrap/core_content.h"
 #include "core/events/events.h"
 #include "engine/content/content.h"
@@ -102,10 +102,7 @@ inline const char* kWheel = R"({
       {"type": "SoftProductionIndexablePosition", "fields": {"xSize": 3, "zSize": 1, "offsetX": 0.5, "offsetZ": 0.5}},
       {"type": "ProductionPlace", "fields": {"consumableType": "soft", "spawnPoint": {"ref": "Wheel"}}}]}]})";
 
-class ItemsWorld : public ::testing::Test {
- public:
-  static constexpr float kFrame = 1.f / 60.f;
-
+class ItemsWorld : public game_test::EngineWorld<1.f / 60.f> {
  protected:
   static std::filesystem::path ContentDirectory() {
     return std::filesystem::temp_directory_path() / ("brightfold-items-test-" + std::to_string(::getpid()));
@@ -164,31 +161,6 @@ class ItemsWorld : public ::testing::Test {
     std::filesystem::remove_all(ContentDirectory(), ignored);
   }
 
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    storeDir_ = ContentDirectory().string() + "-store-" + info->test_suite_name() + "-" + info->name();
-    std::filesystem::remove_all(storeDir_);
-    std::filesystem::create_directories(storeDir_);
-    engine::Prefs::Open((storeDir_ / "prefs.sqlite3").string());
-    engine::Log::SetCapacity(1u << 18);
-    engine::Log::Clear();
-    engine_ = std::make_unique<engine::Engine>();
-    Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
-  }
-
-  void TearDown() override {
-    engine_.reset();
-    engine::Prefs::Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(storeDir_, ignored);
-  }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine_->Step(kFrame);
-  }
-  // Whole frames covering `seconds` (rounded to the nearest frame).
-  void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
-
   // An instance of a loaded template at the scene root.
   engine::SceneObject* Spawn(const std::string& name) {
     const engine::Template* t = engine::Content::Database().GetTemplate(name);
@@ -211,9 +183,6 @@ class ItemsWorld : public ::testing::Test {
       if (e.level == engine::LogLevel::Error && e.message.find(part) != std::string::npos) out.push_back(e.message);
     return out;
   }
-
-  std::filesystem::path storeDir_;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 }  // namespace items_test

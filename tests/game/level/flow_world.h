@@ -9,13 +9,12 @@
 //   world.Step(10);
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
 #include "core/bootstrap/core_content.h"
 #include "core/events/events.h"
 #include "engine/content/content.h"
@@ -119,27 +118,7 @@ struct FlowOptions {
   int paletteSize = 3;
 };
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "bf-flow-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  void Write(const std::string& relative, const std::string& text) const {
-    const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using test_files::TempDir;
 
 // Level i (from 0): root "Level<i>" with a Level, an inactive "Finish" (LevelFinish), a "Probe"
 // saveable with hash "0" whose record is {"level":i}, and a "Ticker" frame probe.

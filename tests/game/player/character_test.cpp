@@ -31,15 +31,8 @@ float YawOf(const Transform* t) {
   return std::atan2(f.x, f.z) * kRad2Deg;
 }
 
-class CharacterFixture : public ::testing::Test {
+class CharacterFixture : public player_test::RestoredContentTest {
  protected:
-  static void SetUpTestSuite() { TestContent::Load(); }
-  static void TearDownTestSuite() { TestContent::Unload(); }
-  void SetUp() override {
-    Log::Clear();
-    TestContent::Restore();
-  }
-
   // An upright capsule body (rotation frozen) with its feet at `feet`; the character is added
   // last, so it finds its body at creation. Gravity off unless asked: nothing but the
   // character's own velocity moves it.

@@ -16,7 +16,6 @@
 #include "player_test_content.h"
 
 using namespace engine;
-using player_test::TestContent;
 
 namespace {
 
@@ -25,10 +24,8 @@ struct Teleports {
   void On() { ++count; }
 };
 
-class PlayerContent : public ::testing::Test {
+class PlayerContent : public player_test::ContentTest {
  protected:
-  static void SetUpTestSuite() { TestContent::Load(); }
-  static void TearDownTestSuite() { TestContent::Unload(); }
   Teleports teleports;
   Engine engine;
 };

@@ -22,7 +22,6 @@ using Brightfold::PlayerManager;
 using Brightfold::PlayerSpawnPoint;
 using Corvo::Events;
 using Corvo::Handler;
-using player_test::TestContent;
 
 namespace {
 
@@ -35,13 +34,10 @@ struct Raised {
   void ReachedFinish() { names.emplace_back("PlayerReachedFinish"); }
 };
 
-class PlayerManagerFixture : public ::testing::Test {
+class PlayerManagerFixture : public player_test::RestoredContentTest {
  protected:
-  static void SetUpTestSuite() { TestContent::Load(); }
-  static void TearDownTestSuite() { TestContent::Unload(); }
   void SetUp() override {
-    Log::Clear();
-    TestContent::Restore();
+    RestoredContentTest::SetUp();
     Events::PlayerTeleported += Handler(&raised, &Raised::Teleported);
     Events::PlayerReachedFinish += Handler(&raised, &Raised::ReachedFinish);
     auto* body = SceneObject::Create("Character");

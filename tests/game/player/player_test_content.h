@@ -16,6 +16,7 @@
 #include "core/bootstrap/core_content.h"
 #include "core/bootstrap/scriptable_manager.h"
 #include "engine/content/content.h"
+#include "engine/log/log.h"
 #include "game/player/player_content.h"
 #include "game/settings/game_settings.h"
 #include "game/settings/main_camera_settings.h"
@@ -100,6 +101,22 @@ class TestContent {
  private:
   static std::filesystem::path Directory() {
     return std::filesystem::temp_directory_path() / ("brightfold-player-test-" + std::to_string(::getpid()));
+  }
+};
+
+// A fixture on this content, loaded once per suite.
+class ContentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { TestContent::Load(); }
+  static void TearDownTestSuite() { TestContent::Unload(); }
+};
+
+// The same, each case starting on an empty log and the written settings.
+class RestoredContentTest : public ContentTest {
+ protected:
+  void SetUp() override {
+    engine::Log::Clear();
+    TestContent::Restore();
   }
 };
 

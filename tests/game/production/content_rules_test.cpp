@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/content/content.h"
@@ -14,12 +13,8 @@ namespace {
 
 class ContentRules : public items_test::ItemsWorld {
  protected:
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-    ItemsWorld::TearDown();
-  }
-  // Loads a directory holding one template made of `components` and returns its errors.
+  // Loads a directory holding one template made of `components` and returns its errors. The
+  // directory lies in the test's store directory, which the world removes after the test.
   std::vector<std::string> Errors(const std::string& components) {
     dir_ = storeDir_ / "content";
     std::filesystem::remove_all(dir_);

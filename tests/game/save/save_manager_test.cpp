@@ -1,22 +1,20 @@
 // The save manager: the stored forms of "sh" and "sd", delayed and immediate saves, permanent
 // snapshots, hash composition, restoring, damaged stored lists, and a save that is never half
 // written even when the process is killed.
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/extensions/prefs_x.h"
 #include "game/level/flow_world.h"
 #include "game/settings/prefs_keys.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -189,12 +187,6 @@ std::vector<std::string> ListOf(const std::string& text) {
   return nlohmann::json::parse(text).at("list").get<std::vector<std::string>>();
 }
 
-std::chrono::nanoseconds CpuTimeOf(clockid_t clock) {
-  timespec ts{};
-  if (clock_gettime(clock, &ts) != 0) return std::chrono::nanoseconds::max();
-  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-}
-
 TEST(SaveManagerProcess, AKilledSaveNeverLeavesHashesAndRecordsApart) {
   FlowWorld world({.levels = 1, .loopFrom = 1});
   ASSERT_TRUE(world.loaded()) << world.errors();
@@ -223,15 +215,8 @@ TEST(SaveManagerProcess, AKilledSaveNeverLeavesHashesAndRecordsApart) {
         _exit(1);
       }
     }
-    clockid_t clock{};
-    ASSERT_EQ(clock_getcpuclockid(pid, &clock), 0);
-    const auto budget = std::chrono::milliseconds(15 + 7 * round);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (CpuTimeOf(clock) < budget && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    kill(pid, SIGKILL);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_NO_FATAL_FAILURE(test_process::KillAfterCpuTime(pid, std::chrono::milliseconds(15 + 7 * round), status));
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
 
     engine::PrefsStore store(path);

@@ -13,8 +13,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/engine_world.h"
 #include "support/test_files.h"
-#include "core/bootstrap/auto_loader.h"
 #include "core/bootstrap/core_content.h"
 #include "engine/content/content.h"
 #include "engine/engine.h"
@@ -132,42 +132,11 @@ class TestContent {
   }
 };
 
-// A fresh engine with the framework's start-up and a store of its own; stepping by frames.
-class World : public ::testing::Test {
- public:
-  static constexpr float kFrame = 1.f / 50.f;  // one physics step per frame
-
+// A fresh engine with the framework's start-up and a store of its own; one physics step per frame.
+class World : public game_test::EngineWorld<1.f / 50.f> {
  protected:
   static void SetUpTestSuite() { TestContent::Load(); }
   static void TearDownTestSuite() { TestContent::Unload(); }
-
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    store_ = std::filesystem::temp_directory_path() /
-             ("brightfold-spending-store-" + std::to_string(::getpid()) + "-" + info->name() + ".sqlite3");
-    std::error_code ignored;
-    std::filesystem::remove(store_, ignored);
-    engine::Prefs::Open(store_.string());
-    engine::Log::Clear();
-    engine_ = std::make_unique<engine::Engine>();
-    Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
-  }
-  void TearDown() override {
-    engine_.reset();
-    engine::Prefs::Close();
-    std::error_code ignored;
-    std::filesystem::remove(store_, ignored);
-    std::filesystem::remove(store_.string() + ".lock", ignored);
-  }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine_->Step(kFrame);
-  }
-  // Whole frames for that many seconds (rounded to the nearest frame).
-  void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
-
-  std::unique_ptr<engine::Engine> engine_;
-  std::filesystem::path store_;
 };
 
 }  // namespace spending_test
