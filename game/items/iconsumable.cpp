@@ -26,15 +26,17 @@ namespace {
 void ResetSettings() { IConsumable::settings = nullptr; }
 }  // namespace
 
-void IConsumable::OnCreate() {
-  engine::Engine::AddResetHook(&ResetSettings);
-  if (!settings) settings = &GameSettings::Get().consumablesSettings;
+const ConsumablesSettings& IConsumable::LoadSettings() {
+  if (!settings) {
+    engine::Engine::AddResetHook(&ResetSettings);
+    settings = &GameSettings::Get().consumablesSettings;
+  }
+  return *settings;
 }
 
-const ConsumableInfo& IConsumable::GetInfo() {
-  if (!settings) settings = &GameSettings::Get().consumablesSettings;
-  return settings->GetInfoByType(GetConsumableType());
-}
+void IConsumable::OnCreate() { LoadSettings(); }
+
+const ConsumableInfo& IConsumable::GetInfo() { return LoadSettings().GetInfoByType(GetConsumableType()); }
 
 void IConsumable::ForceMoveToCharacterPickUpPoint(ProductionPlace* place, int index) {
   MoveForceUtil(place->GetIndexablePosition(), index);

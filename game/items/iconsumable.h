@@ -65,6 +65,8 @@ class IConsumable : public Corvo::Pool::PoolableElement {
   [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
  private:
+  // `settings`, fetched first if it is not loaded yet.
+  static const ConsumablesSettings& LoadSettings();
   // The rotation leg of a flight, then the callback (if any).
   void RotateAndFinish(const engine::Quaternion& rotation, float time, std::function<void()> onFinish);
 };

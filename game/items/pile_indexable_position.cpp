@@ -13,6 +13,12 @@ engine::Vector3 PileIndexablePosition::GetIndexablePosition(int index) {
   return transform()->TransformPoint(GetLocalPilePoint(index));
 }
 
+PileIndexablePosition::Cell PileIndexablePosition::CellOf(int index) const {
+  const int x = X();
+  const int z = Z();
+  return {static_cast<float>(index % x), static_cast<float>((index / x) % z), static_cast<float>(index / (x * z))};
+}
+
 void PileIndexablePosition::Fields(engine::FieldVisitor& v, PileIndexablePosition& self) {
   v("xSize", self.xSize);
   v("zSize", self.zSize);
@@ -34,14 +40,9 @@ engine::Quaternion BatteryProducationIndexablePosition::GetIndexableRotation(int
 }
 
 engine::Vector3 BatteryProducationIndexablePosition::GetLocalPilePoint(int index) const {
-  const int x = X();
-  const int z = Z();
-  const int r = index % x;
-  const int c = (index / x) % z;
-  const int l = index / (x * z);
-  return {offsetX * ((static_cast<float>(x) - 1.f) / 2.f - static_cast<float>(c)),
-          startOffsetY + offsetY * static_cast<float>(l),
-          offsetZ * ((static_cast<float>(z) - 1.f) / 2.f - static_cast<float>(r))};
+  const Cell cell = CellOf(index);
+  return {offsetX * ((static_cast<float>(X()) - 1.f) / 2.f - cell.c), startOffsetY + offsetY * cell.l,
+          offsetZ * ((static_cast<float>(Z()) - 1.f) / 2.f - cell.r)};
 }
 
 float SoftProductionIndexablePosition::GetIndexableScale(int /*index*/) { return 1.f; }
@@ -51,14 +52,9 @@ engine::Quaternion SoftProductionIndexablePosition::GetIndexableRotation(int /*i
 }
 
 engine::Vector3 SoftProductionIndexablePosition::GetLocalPilePoint(int index) const {
-  const int x = X();
-  const int z = Z();
-  const int r = index % x;
-  const int c = (index / x) % z;
-  const int l = index / (x * z);
-  return {offsetX * (static_cast<float>(r) - (static_cast<float>(x) - 1.f) / 2.f),
-          startOffsetY + offsetY * static_cast<float>(l),
-          offsetZ * (static_cast<float>(c) - (static_cast<float>(z) - 1.f) / 2.f)};
+  const Cell cell = CellOf(index);
+  return {offsetX * (cell.r - (static_cast<float>(X()) - 1.f) / 2.f), startOffsetY + offsetY * cell.l,
+          offsetZ * (cell.c - (static_cast<float>(Z()) - 1.f) / 2.f)};
 }
 
 }  // namespace Brightfold

@@ -45,6 +45,12 @@ class PileIndexablePosition : public IndexablePosition {
   // Grid sizes as the layout uses them (never below 1).
   [[nodiscard]] int X() const { return xSize < 1 ? 1 : xSize; }
   [[nodiscard]] int Z() const { return zSize < 1 ? 1 : zSize; }
+
+  // The r, c and l terms of a slot (see above), as the point's formulas use them.
+  struct Cell {
+    float r, c, l;
+  };
+  [[nodiscard]] Cell CellOf(int index) const;
 };
 
 class BatteryProducationIndexablePosition : public PileIndexablePosition {

@@ -58,19 +58,8 @@ void FerrisWheel::OnNeededConsumeCountChanged() {
 }
 
 void FerrisWheel::GiveReward(std::function<void()> onFinish) {
-  ProductionPlace* pile = softProduction.Get();
-  if (pile && softRewardCount > 0) {
-    engine::Ref<ProductionPlace> target(pile);
-    Sequence({OnFinish([target] {
-                if (ProductionPlace* p = target.Get()) p->TryAddConsumableToPickUpPoint();
-              }),
-              Delay(softRewardDelay)})
-        .SetLoops(softRewardCount);
-  }
-  const float total = softRewardAfterDelay + softRewardDelay * static_cast<float>(softRewardCount);
-  Sequence({Delay(total), OnFinish([onFinish = std::move(onFinish)] {
-              if (onFinish) onFinish();
-            })});
+  PayRewardIntoPile(*this, softProduction.Get(), softRewardCount, softRewardDelay, softRewardAfterDelay,
+                    std::move(onFinish));
 }
 
 void FerrisWheel::Fields(engine::FieldVisitor& v, FerrisWheel& self) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "core/extensions/extensions.h"
 #include "core/pool/pools_manager.h"
 #include "engine/content/content_registry.h"
 #include "engine/log/log.h"
@@ -30,9 +32,7 @@ int ProductionPlace::PopAvailablePositionIndex() {
     engine::Log::Error("ProductionPlace: no free slot left to take", name());
     return -1;
   }
-  const int index = availablePositionIndexes.front();
-  availablePositionIndexes.erase(availablePositionIndexes.begin());
-  return index;
+  return Extensions::PopFirst(availablePositionIndexes);
 }
 
 void ProductionPlace::PushAvailablePositionIndex(int index) {
@@ -86,6 +86,20 @@ IConsumable* ProductionPlace::PopLastConsumable() {
     onBecomeEmpty.Invoke();
   }
   return consumable;
+}
+
+void PayRewardIntoPile(Corvo::Core::Base& host, ProductionPlace* pile, int count, float delay, float afterDelay,
+                       std::function<void()> onFinish) {
+  if (count < 0) count = 0;
+  if (pile && count > 0) {
+    const engine::Ref<ProductionPlace> target(pile);
+    host.Sequence({host.OnFinish([target] {
+                     if (ProductionPlace* p = target.Get()) p->TryAddConsumableToPickUpPoint();
+                   }),
+                   host.Delay(delay)})
+        .SetLoops(count);
+  }
+  host.Sequence({host.Delay(afterDelay + delay * static_cast<float>(count)), host.OnFinish(std::move(onFinish))});
 }
 
 void ProductionPlace::Fields(engine::FieldVisitor& v, ProductionPlace& self) {

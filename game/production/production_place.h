@@ -17,6 +17,7 @@
 // Events (per-object callback lists, oldest subscriber first): onCapacityChanged,
 // onConsumableCountChanged (landing and pick-up), onFullReached (a landing that leaves the place
 // full), onPreBecomeEmpty then onBecomeEmpty (the last landed item picked up).
+#include <functional>
 #include <vector>
 
 #include "core/base/base.h"
@@ -93,5 +94,13 @@ class ProductionPlace : public Corvo::Core::Base {
   std::vector<engine::Ref<IConsumable>> consumables;
   engine::Ref<IndexablePosition> indexablePosition;
 };
+
+// A reward paid into a pile from `host`'s sequences, so it stops with the host: `count` items,
+// the first at once and then one every `delay` seconds, each made only if the pile then has a free
+// slot (TryAddConsumableToPickUpPoint). onFinish (may be empty) runs afterDelay + delay × count
+// seconds from now. A count below 1 pays nothing and waits only afterDelay; a missing pile is paid
+// nothing and still waits.
+void PayRewardIntoPile(Corvo::Core::Base& host, ProductionPlace* pile, int count, float delay, float afterDelay,
+                       std::function<void()> onFinish);
 
 }  // namespace Brightfold

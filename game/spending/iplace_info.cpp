@@ -30,18 +30,15 @@ void IPlaceInfo::OnTriggerExit(engine::Collider* other) {
   if (CarriesCharacter(other)) ScaleHolderOut();
 }
 
-void IPlaceInfo::ScaleHolderIn() {
-  Corvo::Core::Base* h = holder.Get();
-  if (!h) return;
-  h->KillSequences();
-  h->Sequence({h->Scale(holderScale, kScaleSeconds).SetEase(engine::Ease::InSine)});
-}
+void IPlaceInfo::ScaleHolderIn() { ScaleHolderTo(holderScale); }
 
-void IPlaceInfo::ScaleHolderOut() {
+void IPlaceInfo::ScaleHolderOut() { ScaleHolderTo(1.f); }
+
+void IPlaceInfo::ScaleHolderTo(float scale) {
   Corvo::Core::Base* h = holder.Get();
   if (!h) return;
   h->KillSequences();
-  h->Sequence({h->Scale(1.f, kScaleSeconds).SetEase(engine::Ease::InSine)});
+  h->Sequence({h->Scale(scale, kScaleSeconds).SetEase(engine::Ease::InSine)});
 }
 
 }  // namespace Brightfold

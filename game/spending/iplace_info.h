@@ -26,6 +26,10 @@ class IPlaceInfo : public Corvo::Core::Base {
     v("holder", self.holder);
     v("holderScale", self.holderScale);
   }
+
+ private:
+  // Kills the holder's running sequences, then tweens its scale to `scale`.
+  void ScaleHolderTo(float scale);
 };
 
 }  // namespace Brightfold

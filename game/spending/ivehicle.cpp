@@ -19,7 +19,6 @@ const int IVehicle::AnimationProgressHash = engine::Animator::StringToHash("anim
 void IVehicle::Reset() { animator = engine::Ref<engine::Animator>(Get<engine::Animator>()); }
 
 void IVehicle::OnCreate() {
-  waitForFixedUpdate = engine::Wait::FixedStep();
   IVehicleCollisionChecker* checker = Get<IVehicleCollisionChecker>();
   if (!checker) checker = GetInChildren<IVehicleCollisionChecker>(true);
   vehicleCollisionChecker = engine::Ref<IVehicleCollisionChecker>(checker);

@@ -63,12 +63,15 @@ class IVehicle : public Corvo::Pool::PoolableElement {
   // The progress of the running (or last) move.
   [[nodiscard]] float GetProgress() const { return progress_; }
 
+  // The drive is a routine; no frame hooks.
+  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
+
   static void Fields(engine::FieldVisitor& v, IVehicle& self);
   static void CheckContent(const IVehicle& self, engine::ContentCheck& check);
 
  protected:
   // The wait for the next physics step, made once.
-  engine::Wait::Awaiter waitForFixedUpdate{engine::WaitKind::FixedStep, 0.0};
+  engine::Wait::Awaiter waitForFixedUpdate = engine::Wait::FixedStep();
 
  private:
   float progress_ = 0.f;

@@ -1,5 +1,6 @@
 #include "game/spending/spend_place.h"
 
+#include "core/extensions/extensions.h"
 #include "engine/content/content_registry.h"
 #include "engine/log/log.h"
 #include "engine/object/scene_object.h"
@@ -39,24 +40,9 @@ void SpendPlace::ConsumeFirstConsumable() {
     engine::Log::Error("SpendPlace: nothing has arrived to consume", sceneObject()->name());
     return;
   }
-  IConsumable* first = consumables.front().Get();
-  consumables.erase(consumables.begin());
-  ConsumeConsumableUtil(first);
-}
-
-void SpendPlace::ConsumeLastConsumable() {
-  if (consumables.empty()) {
-    engine::Log::Error("SpendPlace: nothing has arrived to consume", sceneObject()->name());
-    return;
-  }
-  IConsumable* last = consumables.back().Get();
-  consumables.pop_back();
-  ConsumeConsumableUtil(last);
-}
-
-void SpendPlace::ConsumeConsumableUtil(IConsumable* consumable) {
+  IConsumable* first = Extensions::PopFirst(consumables).Get();
   --consumablesCount;
-  if (consumable) consumable->OnConsumed();
+  if (first) first->OnConsumed();
   onConsumableCountChanged.Invoke();
 }
 

@@ -9,8 +9,8 @@
 // held reads full; GetConsumablesCount, which the label shows, is the landed count.
 //
 // For availableDelay seconds after creation (sequence "a.d") the place accepts nothing. The place
-// never refuses an AddConsumable itself: callers test IsFull and IsAvailable first; the consume
-// operations are called only while HasConsumables holds (an empty place logs and does nothing).
+// never refuses an AddConsumable itself: callers test IsFull and IsAvailable first; the consumer
+// calls ConsumeFirstConsumable only while HasConsumables holds (an empty place logs and does nothing).
 //
 // Callbacks (oldest subscriber first): onCapacityChanged (SetCapacity), onConsumableCountChanged
 // (a landing or a consumption), onFilled (a landing that makes the landed count equal the capacity,
@@ -59,9 +59,8 @@ class SpendPlace : public Corvo::Core::Base {
   void AddConsumable(IConsumable* consumable);
   // Called by an item when it lands.
   void OnConsumableReachedSpendPoint(IConsumable* consumable);
+  // The oldest landed item leaves the place and goes back to its pool.
   void ConsumeFirstConsumable();
-  void ConsumeLastConsumable();
-  void ConsumeConsumableUtil(IConsumable* consumable);
   // Reserves a slot without an item / gives one back.
   int PopAvailablePositionIndex() { return consumablesCount++; }
   void PushAvailablePositionIndex() { --consumablesCount; }

@@ -83,15 +83,8 @@ void VehicleCharger::OnNeededConsumeCountChanged() {
 }
 
 void VehicleCharger::GiveReward(std::function<void()> onFinish) {
-  if (softRewardCount > 0) {
-    Sequence({OnFinish([this] {
-                if (ProductionPlace* pile = softProduction.Get()) pile->TryAddConsumableToPickUpPoint();
-              }),
-              Delay(softRewardDelay)})
-        .SetLoops(softRewardCount);
-  }
-  const float wait = softRewardAfterDelay + softRewardDelay * static_cast<float>(softRewardCount > 0 ? softRewardCount : 0);
-  Sequence({Delay(wait), OnFinish(std::move(onFinish))});
+  PayRewardIntoPile(*this, softProduction.Get(), softRewardCount, softRewardDelay, softRewardAfterDelay,
+                    std::move(onFinish));
 }
 
 void VehicleCharger::SwapVehicles() {

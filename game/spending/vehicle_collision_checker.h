@@ -52,9 +52,6 @@ class VehicleCollisionChecker : public IVehicleCollisionChecker {
   void OnTriggerExit(engine::Collider* other) override;
   [[nodiscard]] bool IsAnythingAhead() override;
 
-  // The checkers created so far, modulo CheckCollisionFramesCount (0 at every engine start).
-  [[nodiscard]] static int SpawnedCount() { return spawnedCount; }
-
   static void Fields(engine::FieldVisitor& v, VehicleCollisionChecker& self);
   static void CheckContent(const VehicleCollisionChecker& self, engine::ContentCheck& check);
 
@@ -62,6 +59,7 @@ class VehicleCollisionChecker : public IVehicleCollisionChecker {
   static void ResetSpawnedCount() { spawnedCount = 0; }
   void Cast();
 
+  // The checkers created so far, modulo CheckCollisionFramesCount (0 at every engine start).
   static inline int spawnedCount = 0;
   std::int64_t callCount_ = 0;
   std::vector<engine::CastHit> hits_;

@@ -5,11 +5,7 @@
 
 namespace Brightfold {
 
-namespace {
-constexpr float kTwoPi = 6.2831855f;
-}  // namespace
-
-void VehicleWheelsManager::OnCreate() { wheelLength = radius * kTwoPi; }
+void VehicleWheelsManager::OnCreate() { wheelLength = radius * (2.f * engine::kPi); }
 
 void VehicleWheelsManager::OnFrame() {
   engine::Transform* self = transform();

@@ -38,8 +38,10 @@ void CoinsManager::IncreaseCoins(int count) { ChangeUtil(count); }
 void CoinsManager::IncreaseCoinsWithoutNotify(int count) { ChangeWithoutNotifyUtil(count); }
 void CoinsManager::DecreaseCoins(int count) { ChangeUtil(-std::int64_t{count}); }
 void CoinsManager::DecreaseCoinsWithoutNotify(int count) { ChangeWithoutNotifyUtil(-std::int64_t{count}); }
-void CoinsManager::MultiplyCoinsOnLevel(int multiplier) { MultiplyCoinsUtil(multiplier); }
-void CoinsManager::MultiplyCoinsOnLevelWithoutNotify(int multiplier) { MultiplyCoinsUtilWithoutNotify(multiplier); }
+void CoinsManager::MultiplyCoinsOnLevel(int multiplier) { ChangeUtil(SetMultiplier(multiplier)); }
+void CoinsManager::MultiplyCoinsOnLevelWithoutNotify(int multiplier) {
+  ChangeWithoutNotifyUtil(SetMultiplier(multiplier));
+}
 void CoinsManager::IncreaseCoinsUtil(int count) { ChangeUtil(count); }
 
 void CoinsManager::ChangeUtil(std::int64_t change) {
@@ -57,16 +59,10 @@ void CoinsManager::ChangeWithoutNotifyUtil(std::int64_t change) {
   if (applied >= 1) Events::CoinsCountIncreased.Call(Saturate(applied));
 }
 
-void CoinsManager::MultiplyCoinsUtil(int multiplier) {
+std::int64_t CoinsManager::SetMultiplier(int multiplier) {
   const std::int64_t oldCount = coinsCountOnLevel;
   coinsMultiplierOnLevel = multiplier;
-  ChangeUtil(oldCount * (std::int64_t{multiplier} - 1));
-}
-
-void CoinsManager::MultiplyCoinsUtilWithoutNotify(int multiplier) {
-  const std::int64_t oldCount = coinsCountOnLevel;
-  coinsMultiplierOnLevel = multiplier;
-  ChangeWithoutNotifyUtil(oldCount * (std::int64_t{multiplier} - 1));
+  return oldCount * (std::int64_t{multiplier} - 1);
 }
 
 void CoinsManager::OnGameStarted() {

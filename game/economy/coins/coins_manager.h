@@ -58,11 +58,13 @@ class CoinsManager : public Corvo::Utils::BaseSingleton<CoinsManager> {
   // `value` limited to the int range.
   [[nodiscard]] static int Saturate(std::int64_t value);
 
+  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
+
  private:
   void ChangeUtil(std::int64_t change);
   void ChangeWithoutNotifyUtil(std::int64_t change);
-  void MultiplyCoinsUtil(int multiplier);
-  void MultiplyCoinsUtilWithoutNotify(int multiplier);
+  // Sets the multiplier; returns the change that makes the level's takings the old ones times it.
+  std::int64_t SetMultiplier(int multiplier);
 
   int coinsCountOnLevel = 0;
   int coinsMultiplierOnLevel = 0;

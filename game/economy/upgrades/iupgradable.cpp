@@ -37,12 +37,11 @@ void IUpgradable::OnTriggerExit(engine::Collider* other) {
   Corvo::Events::RequestUpgradeInfoHide.Call(this);
 }
 
-// The top level is reached when no entry follows the current one; "at least" also covers an index
-// restored past the end of the table and a table without entries.
-std::string IUpgradable::GetUpgradePriceInfo() {
-  if (upgradeIndex + 1 >= GetUpgradesCount()) return "-1";
-  return std::to_string(GetNextUpgradePrice());
-}
+// The top level is reached when no entry follows the current one; an index restored past the end
+// of the table and a table without entries read as the top too.
+bool IUpgradable::HasUpgrade() { return upgradeIndex + 1 < GetUpgradesCount(); }
+
+std::string IUpgradable::GetUpgradePriceInfo() { return HasUpgrade() ? std::to_string(GetNextUpgradePrice()) : "-1"; }
 
 void IUpgradable::SetUpgradeIndex(int index) {
   upgradeIndex = index;
@@ -50,17 +49,13 @@ void IUpgradable::SetUpgradeIndex(int index) {
   onUpgradeIndexChanged.Invoke();
 }
 
-bool IUpgradable::HasUpgrade() { return upgradeIndex + 1 < GetUpgradesCount(); }
-
 bool IUpgradable::TryUpgrade() {
-  if (upgradeIndex + 1 >= GetUpgradesCount()) return false;
+  if (!HasUpgrade()) return false;
   CoinsManager* coins = CoinsManager::GetInstance();
   const int price = GetNextUpgradePrice();
   if (!coins || !coins->IsCoinsEnough(price)) return false;
   coins->DecreaseCoins(price);
-  ++upgradeIndex;
-  UpdateAccordingUpgradeIndex();
-  onUpgradeIndexChanged.Invoke();
+  SetUpgradeIndex(upgradeIndex + 1);
   OnUpgradeSucceed();
   Corvo::Events::RequestSave.Call();
   return true;

@@ -17,6 +17,7 @@
 
 #include "core/base/base.h"
 #include "core/events/callback_list.h"
+#include "core/extensions/extensions.h"
 #include "engine/content/field_visitor.h"
 #include "engine/object/object.h"
 
@@ -58,6 +59,7 @@ class IUpgradable : public Corvo::Core::Base {
   virtual void OnUpgradeSucceed() {}
 
   [[nodiscard]] bool IsRequestedShow() const { return requestedShow; }
+  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   static void Fields(engine::FieldVisitor& v, IUpgradable& self);
 
@@ -65,10 +67,7 @@ class IUpgradable : public Corvo::Core::Base {
   // The table entry of a level, the index clamped into the table; nullptr for an empty table.
   template <class T>
   [[nodiscard]] static const T* EntryAt(const std::vector<T>& table, int index) {
-    if (table.empty()) return nullptr;
-    if (index < 0) index = 0;
-    if (index >= static_cast<int>(table.size())) index = static_cast<int>(table.size()) - 1;
-    return &table[static_cast<std::size_t>(index)];
+    return table.empty() ? nullptr : &Extensions::ClampIndex(table, index);
   }
 
   int upgradeIndex = 0;

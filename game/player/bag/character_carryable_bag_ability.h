@@ -40,13 +40,6 @@ class SpendPlace;
 
 class CharacterCarryableBagAbility : public Corvo::Core::Base {
  public:
-  using ConsumableTimeout = Brightfold::ConsumableTimeout;
-  using ConsumablePickUpTimeOut = Brightfold::ConsumablePickUpTimeOut;
-  using ConsumableSpendTimeOut = Brightfold::ConsumableSpendTimeOut;
-  using ConsumableTimeOutFactory = Brightfold::ConsumableTimeOutFactory;
-  using ConsumablePickUpTimeOutFactory = Brightfold::ConsumablePickUpTimeOutFactory;
-  using ConsumableSpendTimeOutFactory = Brightfold::ConsumableSpendTimeOutFactory;
-
   int startCapacity = -1;
   int bagCapacity = 0;
 

@@ -14,30 +14,23 @@ const ConsumableInfo& InfoOf(ConsumableType type) {
 }
 }  // namespace
 
-ConsumableTimeout::ConsumableTimeout(Corvo::Core::Base* h, ConsumableType type) : host(h), consumableType(type) {}
+ConsumableTimeout::ConsumableTimeout(Corvo::Core::Base* h, ConsumableType type, const char* idPrefix)
+    : host(h), consumableType(type), sequenceId(idPrefix + std::to_string(static_cast<int>(type))) {}
 
 void ConsumableTimeout::RunTimeout() {
   Corvo::Core::Base* h = host.Get();
   if (!h) return;
-  h->Sequence({h->Delay(delay)}).SetId(GetSequenceId());
+  h->Sequence({h->Delay(delay)}).SetId(sequenceId);
 }
 
 bool ConsumableTimeout::IsTimeoutRunning() {
   Corvo::Core::Base* h = host.Get();
-  return h && h->ContainsSequence(GetSequenceId());
+  return h && h->ContainsSequence(sequenceId);
 }
 
 void ConsumablePickUpTimeOut::SetDelay() { delay = InfoOf(consumableType).characterPickUpDelay; }
 
-std::string ConsumablePickUpTimeOut::GetSequenceId() {
-  return "tm.pk." + std::to_string(static_cast<int>(consumableType));
-}
-
 void ConsumableSpendTimeOut::SetDelay() { delay = InfoOf(consumableType).characterSpendDelay; }
-
-std::string ConsumableSpendTimeOut::GetSequenceId() {
-  return "tm.sp." + std::to_string(static_cast<int>(consumableType));
-}
 
 void ConsumableTimeOutFactory::Build(Corvo::Core::Base* host) {
   pickUpTimeOuts.clear();

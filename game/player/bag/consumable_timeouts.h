@@ -1,8 +1,9 @@
 #pragma once
 // Per-type cooldowns of the carried stack. A ConsumableTimeout is one wait of `delay` seconds run
 // as a keyed sequence on its host (the stack): "tm.pk.{type value}" between two pick-ups of a
-// type, "tm.sp.{type value}" between two hand-overs. A factory holds one timeout per
-// ConsumableType, built in the enumeration's value order, and answers by type.
+// type, "tm.sp.{type value}" between two hand-overs. The id is made once, at construction, since
+// the stack asks for it at every physics step of a trigger contact. A factory holds one timeout
+// per ConsumableType, built in the enumeration's value order, and answers by type.
 //
 // Delays are read from the consumables settings once, when a factory is built. The virtual steps
 // (a timeout's SetDelay, a factory's CreateConsumableTimeout) run after the object they belong to
@@ -22,12 +23,11 @@ namespace Brightfold {
 
 class ConsumableTimeout {
  public:
-  ConsumableTimeout(Corvo::Core::Base* host, ConsumableType type);
   virtual ~ConsumableTimeout() = default;
 
   // Reads `delay` from the settings entry of the type.
   virtual void SetDelay() = 0;
-  [[nodiscard]] virtual std::string GetSequenceId() = 0;
+  [[nodiscard]] const std::string& GetSequenceId() const { return sequenceId; }
 
   void RunTimeout();
   [[nodiscard]] bool IsTimeoutRunning();
@@ -35,23 +35,25 @@ class ConsumableTimeout {
   [[nodiscard]] float GetDelay() const { return delay; }
 
  protected:
+  // The sequence id is `idPrefix` followed by the type's value.
+  ConsumableTimeout(Corvo::Core::Base* host, ConsumableType type, const char* idPrefix);
+
   float delay = 0.f;
   engine::Ref<Corvo::Core::Base> host;
   ConsumableType consumableType;
+  std::string sequenceId;
 };
 
 class ConsumablePickUpTimeOut : public ConsumableTimeout {
  public:
-  using ConsumableTimeout::ConsumableTimeout;
+  ConsumablePickUpTimeOut(Corvo::Core::Base* host, ConsumableType type) : ConsumableTimeout(host, type, "tm.pk.") {}
   void SetDelay() override;
-  [[nodiscard]] std::string GetSequenceId() override;
 };
 
 class ConsumableSpendTimeOut : public ConsumableTimeout {
  public:
-  using ConsumableTimeout::ConsumableTimeout;
+  ConsumableSpendTimeOut(Corvo::Core::Base* host, ConsumableType type) : ConsumableTimeout(host, type, "tm.sp.") {}
   void SetDelay() override;
-  [[nodiscard]] std::string GetSequenceId() override;
 };
 
 class ConsumableTimeOutFactory {
