@@ -82,7 +82,8 @@ class Component : public Object {
   virtual void OnParentChanged() {}
 
   // Whether the frame loop should call OnFirstFrame/OnPhysicsStep/OnFrame/OnLateFrame on this component.
-  // Engine-internal components (Transform, renderers, colliders) return false to stay out of it.
+  // Engine-internal components (Transform, renderers, colliders) and hook-free game components
+  // return false to stay out of it; a subclass that adds one of those hooks returns true again.
   [[nodiscard]] virtual bool WantsFrameHooks() const { return true; }
 
  protected:
