@@ -41,11 +41,6 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> data, std::string name) {
   std::unique_ptr<Font> font(new Font(std::move(name)));
   font->face_ = std::make_unique<FontFace>(std::move(data), font->name());
-  const FontFace& face = *font->face_;
-  font->unitsPerEm_ = face.unitsPerEm();
-  font->ascent_ = static_cast<float>(face.ascent());
-  font->descent_ = static_cast<float>(face.descent());
-  font->lineGap_ = static_cast<float>(face.lineGap());
   return font;
 }
 

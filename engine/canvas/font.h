@@ -26,13 +26,16 @@ class Font : public Asset {
   // once, when it cannot be loaded.
   [[nodiscard]] static Font* Default();
 
-  [[nodiscard]] int unitsPerEm() const { return unitsPerEm_; }
-  [[nodiscard]] float ScaleFor(float size) const { return size / static_cast<float>(unitsPerEm_); }
-  [[nodiscard]] float ascent(float size) const { return ascent_ * ScaleFor(size); }
-  [[nodiscard]] float descent(float size) const { return descent_ * ScaleFor(size); }  // negative
-  [[nodiscard]] float lineGap(float size) const { return lineGap_ * ScaleFor(size); }
+  [[nodiscard]] int unitsPerEm() const { return face_->unitsPerEm(); }
+  [[nodiscard]] float ScaleFor(float size) const { return size / static_cast<float>(face_->unitsPerEm()); }
+  [[nodiscard]] float ascent(float size) const { return static_cast<float>(face_->ascent()) * ScaleFor(size); }
+  // Negative: below the baseline.
+  [[nodiscard]] float descent(float size) const { return static_cast<float>(face_->descent()) * ScaleFor(size); }
+  [[nodiscard]] float lineGap(float size) const { return static_cast<float>(face_->lineGap()) * ScaleFor(size); }
   // Baseline-to-baseline distance: ascent - descent + line gap.
-  [[nodiscard]] float lineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * ScaleFor(size); }
+  [[nodiscard]] float lineHeight(float size) const {
+    return static_cast<float>(face_->ascent() - face_->descent() + face_->lineGap()) * ScaleFor(size);
+  }
 
   [[nodiscard]] bool HasGlyph(char32_t codepoint) const;
   // Advance width of the glyph (the font's missing-glyph box when it has none).
@@ -53,9 +56,7 @@ class Font : public Asset {
 
  private:
   explicit Font(std::string name);
-  std::unique_ptr<FontFace> face_;
-  int unitsPerEm_ = 2048;
-  float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+  std::unique_ptr<FontFace> face_;  // set by FromMemory, the only way to make a Font
 };
 
 // Decodes one UTF-8 code point at `i`, advancing it; malformed bytes give U+FFFD.

@@ -242,22 +242,20 @@ FontFace::FontFace(std::vector<std::uint8_t> data, const std::string& name) : ta
   const std::size_t size = im.data.size();
   im.data.resize(size + kGuard, 0);
   const unsigned char* bytes = im.data.data();
-  if (size < 12 || stbtt_GetNumberOfFonts(bytes) < 1)
-    throw std::runtime_error("Font '" + name + "' is not a TrueType font (" + std::to_string(size) + " bytes)");
+  FontChecks check(bytes, size, name);
+  if (size < 12 || stbtt_GetNumberOfFonts(bytes) < 1) check.Fail("is not a TrueType font (" + std::to_string(size) + " bytes)");
   if (size < 16 && stbtt_GetNumberOfFonts(bytes) > 1)
-    throw std::runtime_error("Font '" + name + "' is a font collection cut short (" + std::to_string(size) + " bytes)");
+    check.Fail("is a font collection cut short (" + std::to_string(size) + " bytes)");
   int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
-  if (offset < 0) throw std::runtime_error("Font '" + name + "' has missing or broken TrueType tables");
+  if (offset < 0) check.Fail("has missing or broken TrueType tables");
   // stb_truetype trusts the table directory: a cut-short or damaged file would make it read past
   // the data, so every table must lie inside the file.
-  FontChecks check(bytes, size, name);
   const auto dir = static_cast<std::size_t>(offset);
-  if (dir > size || size - dir < 12)
-    throw std::runtime_error("Font '" + name + "' is cut short before its table directory");
+  if (dir > size || size - dir < 12) check.Fail("is cut short before its table directory");
   const std::size_t tables = check.U16(dir + 4);
   if (size - dir - 12 < tables * 16)
-    throw std::runtime_error("Font '" + name + "' is cut short inside its table directory (" + std::to_string(tables) +
-                             " tables, " + std::to_string(size) + " bytes)");
+    check.Fail("is cut short inside its table directory (" + std::to_string(tables) + " tables, " +
+               std::to_string(size) + " bytes)");
   Range glyf, gpos;
   bool haveGlyf = false, haveGpos = false;
   for (std::size_t t = 0; t < tables; ++t) {
@@ -272,18 +270,17 @@ FontFace::FontFace(std::vector<std::uint8_t> data, const std::string& name) : ta
     if (tag == "GPOS" && !haveGpos) gpos = {at, length}, haveGpos = true;
   }
   // Outlines in a CFF table would be read through buffers stb_truetype sizes at 512 MB.
-  if (!haveGlyf) throw std::runtime_error("Font '" + name + "' has no TrueType outlines (glyf table); CFF outlines are not supported");
-  if (!stbtt_InitFont(&im.info, bytes, offset))
-    throw std::runtime_error("Font '" + name + "' has missing or broken TrueType tables");
+  if (!haveGlyf) check.Fail("has no TrueType outlines (glyf table); CFF outlines are not supported");
+  if (!stbtt_InitFont(&im.info, bytes, offset)) check.Fail("has missing or broken TrueType tables");
   check.CharacterMap(static_cast<std::size_t>(im.info.index_map));
   if (check.U16(static_cast<std::size_t>(im.info.hhea) + 34) == 0)
-    throw std::runtime_error("Font '" + name + "' has no horizontal metrics (its hhea table counts none)");
+    check.Fail("has no horizontal metrics (its hhea table counts none)");
   check.Glyphs(im.info, glyf);
   if (haveGpos) check.Positioning(gpos);
   // unitsPerEm from the head table (offset 18); ScaleForMappingEmToPixels(1) is 1 / unitsPerEm.
   float unitScale = stbtt_ScaleForMappingEmToPixels(&im.info, 1.f);
   if (!(unitScale > 0.f) || !std::isfinite(unitScale))  // an em of 0 units gives infinity
-    throw std::runtime_error("Font '" + name + "' has an invalid em size");
+    check.Fail("has an invalid em size");
   unitsPerEm_ = static_cast<int>(1.f / unitScale + 0.5f);
   stbtt_GetFontVMetrics(&im.info, &ascent_, &descent_, &lineGap_);
   for (int cp = 0; cp < 256; ++cp) {

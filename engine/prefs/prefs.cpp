@@ -300,13 +300,17 @@ std::string MoveAside(const std::string& path) {
   return aside;
 }
 
-void Exec(sqlite3* db, const char* sql, const std::string& path) {
+// Runs `sql`; SQLite's message when it fails.
+std::optional<std::string> ExecFailure(sqlite3* db, const char* sql) {
   char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : sqlite3_errmsg(db);
-    sqlite3_free(err);
-    throw PrefsError("cannot set up preference store " + Quote(path) + ": " + msg);
-  }
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK) return std::nullopt;
+  std::string msg = err ? err : sqlite3_errmsg(db);
+  sqlite3_free(err);
+  return msg;
+}
+
+void Exec(sqlite3* db, const char* sql, const std::string& path) {
+  if (auto err = ExecFailure(db, sql)) throw PrefsError("cannot set up preference store " + Quote(path) + ": " + *err);
 }
 
 Stmt Prepare(sqlite3* db, const char* sql, const std::string& path) {
@@ -396,17 +400,22 @@ bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, cons
   return false;
 }
 
-// Looks `key` up; returns true with the statement on its row when the key holds `kind`.
-bool FindKind(State& st, std::string_view op, std::string_view key, std::string_view kind) {
-  sqlite3_stmt* s = st.get.get();
+// Steps a lookup statement bound to `key`; true when it found a row. A failure is logged with
+// the operation and key.
+bool StepLookup(State& st, sqlite3_stmt* s, std::string_view op, std::string_view key) {
   int rc = BindText(s, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) return KindIs(s, kind);
+  if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) {
     Log::Error(Call(op, &key) + " on preference store " + Quote(st.path) + " failed: " + sqlite3_errmsg(st.db.get()),
                kLogContext);
   }
   return false;
+}
+
+// Looks `key` up; returns true with the statement on its row when the key holds `kind`.
+bool FindKind(State& st, std::string_view op, std::string_view key, std::string_view kind) {
+  return StepLookup(st, st.get.get(), op, key) && KindIs(st.get.get(), kind);
 }
 
 std::string HomeDirectory() {
@@ -527,17 +536,8 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view fallbac
 bool PrefsStore::HasKey(std::string_view key) const {
   std::lock_guard lock(mutex_);
   if (!impl_) return false;
-  sqlite3_stmt* s = impl_->has.get();
-  StmtUse use(s);
-  int rc = BindText(s, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) {
-    Log::Error(Call("HasKey", &key) + " on preference store " + Quote(impl_->path) +
-                   " failed: " + sqlite3_errmsg(impl_->db.get()),
-               kLogContext);
-  }
-  return false;
+  StmtUse use(impl_->has.get());
+  return StepLookup(*impl_, impl_->has.get(), "HasKey", key);
 }
 
 bool PrefsStore::SetInt(std::string_view key, int value) {
@@ -630,12 +630,10 @@ std::uint64_t PrefsStore::BeginBatch() {
     return 0;
   }
   if (impl_->batchDepth == 0) {
-    char* err = nullptr;
-    if (sqlite3_exec(impl_->db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, &err) != SQLITE_OK) {
-      Log::Error("Batch() on preference store " + Quote(impl_->path) + " could not begin: " +
-                     (err ? err : sqlite3_errmsg(impl_->db.get())) + "; its writes commit one by one",
+    if (auto err = ExecFailure(impl_->db.get(), "BEGIN IMMEDIATE")) {
+      Log::Error("Batch() on preference store " + Quote(impl_->path) + " could not begin: " + *err +
+                     "; its writes commit one by one",
                  kLogContext);
-      sqlite3_free(err);
       return 0;
     }
     impl_->batchDoomed = false;
@@ -659,12 +657,10 @@ bool PrefsStore::EndBatch(std::uint64_t session, bool commit) {
                  kLogContext);
     return false;
   }
-  char* err = nullptr;
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
-    Log::Error("a batch on preference store " + Quote(impl_->path) + " could not commit: " +
-                   (err ? err : sqlite3_errmsg(db)) + "; none of its writes were kept",
+  if (auto err = ExecFailure(db, "COMMIT")) {
+    Log::Error("a batch on preference store " + Quote(impl_->path) + " could not commit: " + *err +
+                   "; none of its writes were kept",
                kLogContext);
-    sqlite3_free(err);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
