@@ -221,7 +221,20 @@ void CheckEqual(benchmark::State& state, const std::vector<float>& ours, const s
                             .c_str());
 }
 
-// 10,000 float tweens (in-out sine) writing into an array through std::function setters.
+// Tweeny's side of a pair: tween i runs from 0 to PairEnd(i) in kPairDurationMs, in-out sine, as
+// ours does, and hands each value to the step callback stepFor(i).
+template <class StepFor>
+std::vector<tweeny::tween<float>> TweenyPairTweens(StepFor stepFor) {
+  std::vector<tweeny::tween<float>> tweens;
+  tweens.reserve(kTweens);
+  for (int i = 0; i < kTweens; ++i) {
+    auto t = tweeny::from(0.f).to(PairEnd(i)).during(kPairDurationMs).via(tweeny::easing::sinusoidalInOut);
+    t.onStep(stepFor(i));
+    tweens.push_back(std::move(t));
+  }
+  return tweens;
+}
+
 // Both libraries step by the same time: warmed up together, then timed by RunPair.
 void WarmUpAndRunPair(benchmark::State& state, TweenSystem& sys, std::vector<tweeny::tween<float>>& tweens) {
   auto stepOurs = [&] { sys.ManualUpdate(kPairStep, kPairStep); };
@@ -235,6 +248,7 @@ void WarmUpAndRunPair(benchmark::State& state, TweenSystem& sys, std::vector<twe
   RunPair(state, stepOurs, stepTweeny);
 }
 
+// 10,000 float tweens (in-out sine) writing into an array through std::function setters.
 void BM_Pair_10kFloatTweens(benchmark::State& state) {
   Log::SetEcho(false);
   Engine engine;
@@ -246,17 +260,13 @@ void BM_Pair_10kFloatTweens(benchmark::State& state) {
         .SetEase(Ease::InOutSine)
         .SetUpdate(UpdateKind::Manual);
   }
-  std::vector<tweeny::tween<float>> tweens;
-  tweens.reserve(kTweens);
-  for (int i = 0; i < kTweens; ++i) {
+  auto tweens = TweenyPairTweens([&](int i) {
     float* v = &tweenyValues[static_cast<std::size_t>(i)];
-    auto t = tweeny::from(0.f).to(PairEnd(i)).during(kPairDurationMs).via(tweeny::easing::sinusoidalInOut);
-    t.onStep([v](float x) {
+    return [v](float x) {
       *v = x;
       return false;
-    });
-    tweens.push_back(std::move(t));
-  }
+    };
+  });
   WarmUpAndRunPair(state, engine.System<TweenSystem>(), tweens);
   CheckEqual(state, oursValues, tweenyValues);
 }
@@ -278,19 +288,15 @@ void BM_Pair_10kTransformShortcut(benchmark::State& state) {
     Tweens::MoveLocalX(oursObjects[static_cast<std::size_t>(i)], PairEnd(i), kPairDuration)
         .SetEase(Ease::InOutSine)
         .SetUpdate(UpdateKind::Manual);
-  std::vector<tweeny::tween<float>> tweens;
-  tweens.reserve(kTweens);
-  for (int i = 0; i < kTweens; ++i) {
+  auto tweens = TweenyPairTweens([&](int i) {
     Transform* t = tweenyObjects[static_cast<std::size_t>(i)];
-    auto tw = tweeny::from(0.f).to(PairEnd(i)).during(kPairDurationMs).via(tweeny::easing::sinusoidalInOut);
-    tw.onStep([t](float x) {
+    return [t](float x) {
       Vector3 p = t->localPosition();
       p.x = x;
       t->SetLocalPosition(p);
       return false;
-    });
-    tweens.push_back(std::move(tw));
-  }
+    };
+  });
   WarmUpAndRunPair(state, engine.System<TweenSystem>(), tweens);
   std::vector<float> oursValues, tweenyValues;
   for (int i = 0; i < kTweens; ++i) {

@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <utility>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine::Eases {
 namespace {
@@ -66,7 +66,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
 
 // The curves, inlined into Evaluate and, with the ease fixed, into the loops of EvaluateAll, so
 // that both give the same bits.
@@ -139,11 +138,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return t;
 }
 
-}  // namespace
-
-float Evaluate(Ease ease, float t, float param, float period) { return Curve(ease, t, param, period); }
-
-namespace {
+// Curve over a whole span, one loop per ease, found by the ease's value.
 template <Ease E>
 void CurveAll(std::span<float> ts) {
   for (float& t : ts) t = Curve(E, t, kDefault, 0.f);
@@ -154,7 +149,10 @@ constexpr std::array<CurveAllFn, sizeof...(I)> CurveAllTable(std::index_sequence
   return {&CurveAll<static_cast<Ease>(I)>...};
 }
 constexpr auto kCurveAll = CurveAllTable(std::make_index_sequence<kAll.size()>());
+
 }  // namespace
+
+float Evaluate(Ease ease, float t, float param, float period) { return Curve(ease, t, param, period); }
 
 void EvaluateAll(Ease ease, std::span<float> ts) {
   const auto i = static_cast<std::size_t>(ease);

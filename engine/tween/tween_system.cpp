@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <exception>
-#include <span>
 #include <limits>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -29,7 +29,6 @@ namespace {
 // the duration (up to float rounding) complete it on the frame they add up.
 constexpr double kCompleteEpsilon = 1e-5;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr float kDefaultParam = std::numeric_limits<float>::quiet_NaN();  // an ease's own parameter
 const std::string kEmpty;
 
 std::uint32_t g_generation = 0;
@@ -110,14 +109,16 @@ void CycleAt(double q, double length, int loops, std::int64_t& cycle, double& in
 int EffectiveLoops(const TweenNode& n) { return n.loops < 0 ? (n.parent != kNoNode ? 1 : 0) : n.loops; }
 
 // The eased fraction of a value tween's change at `inCycle` seconds into cycle `cycle` (before an
-// incremental loop adds its whole cycles). Shared by the full path and the lane loop, so both
-// compute the same bits.
+// incremental loop adds its whole cycles). The lane loop writes out the same steps before the ease,
+// which it evaluates for a whole block at once.
 float EasedFraction(float duration, LoopKind loopKind, Ease ease, float param, float period, double inCycle,
                     std::int64_t cycle) {
   float t = duration > 0 ? static_cast<float>(inCycle / duration) : 1.f;
   if (loopKind == LoopKind::Yoyo && (cycle & 1)) t = 1.f - t;
   return ease == Ease::Linear ? t : Eases::Evaluate(ease, t, param, period);
 }
+// The share of the change and the value written, used by the full path and the lane loop alike, so
+// that both compute the same bits.
 float Amount(LoopKind loopKind, float fraction, std::int64_t cycle) {
   return loopKind == LoopKind::Incremental ? static_cast<float>(cycle) + fraction : fraction;
 }
@@ -125,6 +126,17 @@ float FloatValue(float start, float change, float amount, bool snapping) {
   float x = start + change * amount;
   if (snapping) x = std::round(x);
   return x;
+}
+
+// The message of the exception being handled; called only within a catch block.
+const char* CaughtMessage() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();  // the exception lives on until the enclosing handler ends
+  } catch (...) {
+    return "unknown exception";
+  }
 }
 
 void ResetHook() { Tweens::ResetSettings(); }
@@ -190,6 +202,7 @@ void TweenSystem::Reserve(int tweens, int sequences) {
   for (auto& lane : lanes_) lane.reserve(total);
   moved_.reserve(total);
   graveyard_.reserve(total);
+  ++laneEpoch_;  // the lists may have moved: a block of lane tweens in progress reads them again
 }
 
 std::size_t TweenSystem::activeCount() const {
@@ -565,7 +578,7 @@ std::size_t TweenSystem::StepLanes(int k, std::size_t at, std::size_t count, flo
     } else {
       for (std::size_t j = 0; j < n; ++j) {
         const Ease e = lanes[at + j].ease;
-        if (e != Ease::Linear) fraction[j] = Eases::Evaluate(e, fraction[j], kDefaultParam, 0.f);
+        if (e != Ease::Linear) fraction[j] = Eases::Evaluate(e, fraction[j]);
       }
     }
     // A setter that frees an object may have freed a later tween's target: read the rest again.
@@ -580,7 +593,8 @@ std::size_t TweenSystem::StepLanes(int k, std::size_t at, std::size_t count, flo
       try {
         (*e.set)(x);
       } catch (...) {
-        LaneSetterFailed(index, std::current_exception());
+        Settle(index);
+        Failed(index, "setter", CaughtMessage());
       }
       // Taken out of its lane by its own setter (or its failure): finish the update as the full
       // path does. (Slots are not reused during an update, so alive means the same tween.)
@@ -590,17 +604,6 @@ std::size_t TweenSystem::StepLanes(int k, std::size_t at, std::size_t count, flo
     at += j;
   }
   return at;
-}
-
-void TweenSystem::LaneSetterFailed(std::uint32_t index, std::exception_ptr error) {
-  Settle(index);
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    Failed(index, "setter", e.what());
-  } catch (...) {
-    Failed(index, "setter", "unknown exception");
-  }
 }
 
 void TweenSystem::Admit(int k, std::uint32_t at, std::uint32_t index) {
@@ -613,8 +616,7 @@ void TweenSystem::Admit(int k, std::uint32_t at, std::uint32_t index) {
   LaneEntry& e = lanes_[k][at];
   e.set = &FloatSetter(index);
   e.elapsed = n.elapsed;
-  // What Advance compares for such a tween: no delay, so its run ends at duration * loops.
-  e.end = (n.loops >= 0 ? static_cast<double>(n.duration) * n.loops : kInfinity) - kCompleteEpsilon;
+  e.end = FullLength(n) - kCompleteEpsilon;  // what Advance compares
   e.duration = n.duration;
   e.start = n.start[0];
   e.change = n.change[0];
@@ -745,10 +747,8 @@ bool TweenSystem::GotoValue(std::uint32_t index, double position, bool callbacks
     double inCycle = 0;
     if (n.duration > 0) CycleAt(std::max(0.0, position - n.delay), n.duration, EffectiveLoops(n), cycle, inCycle);
     ApplyValue(index, n, inCycle, cycle);
-  } catch (const std::exception& e) {
-    Failed(index, "setter", e.what());
   } catch (...) {
-    Failed(index, "setter", "unknown exception");
+    Failed(index, "setter", CaughtMessage());
   }
   if (!Alive(index, generation)) return false;
   return FinishValue(index, position, previous, callbacks);
@@ -962,10 +962,8 @@ void TweenSystem::Rewind(std::uint32_t index) {
   } else if (n.startRead && !TargetDead(n)) {
     try {
       ApplyValue(index, n, 0, 0);
-    } catch (const std::exception& e) {
-      Failed(index, "setter", e.what());
     } catch (...) {
-      Failed(index, "setter", "unknown exception");
+      Failed(index, "setter", CaughtMessage());
     }
   }
   n.pos = -1;
@@ -1041,10 +1039,8 @@ bool TweenSystem::Call(const std::function<void()>& fn, std::uint32_t index, con
   try {
     fn();
     return true;
-  } catch (const std::exception& e) {
-    Failed(index, what, e.what());
   } catch (...) {
-    Failed(index, what, "unknown exception");
+    Failed(index, what, CaughtMessage());
   }
   return false;
 }

@@ -13,7 +13,6 @@
 // slot. Running float tweens are stepped by a lane loop (see detail::LaneEntry) that gives the same
 // results, in the same order, as the full path.
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,9 +56,10 @@ struct SequenceEntry {
 // and writes, packed so that 10,000 of them fit in L2 and are read in list order. Only tweens that
 // need nothing per update but a look at their target and their value written are in a lane:
 // started, top-level, no delay, no on-update callback, not paused, a positive duration and the
-// ease's default parameters. While a tween is in a lane this entry holds its time (the node's elapsed and pos
-// are stale); every change to the tween, and every use of it outside the lane loop, first takes
-// it out of the lane (TweenSystem::Settle). The other fields are copies of the node's.
+// ease's default parameters. While a tween is in a lane this entry holds its time (the node's
+// elapsed and pos are stale); every change to the tween, and every use of it outside the lane
+// loop, first takes it out of the lane (TweenSystem::Settle). The other fields are copies of the
+// node's.
 struct LaneEntry {
   const std::function<void(float)>* set = nullptr;  // its setter (that storage never moves)
   double elapsed = 0;                               // time advanced so far, which is also its position
@@ -215,7 +215,6 @@ class TweenSystem final : public EngineSystem {
   // position of the first entry it did not advance: one not in a lane, or one that reaches its
   // end in this update (left for the full path).
   std::size_t StepLanes(int kind, std::size_t at, std::size_t count, float delta, float unscaledDelta);
-  void LaneSetterFailed(std::uint32_t index, std::exception_ptr error);
   // Resolve for calls that read the time of, or change, a tween.
   [[nodiscard]] detail::TweenNode* ResolveSettled(const Tween& handle);
   [[nodiscard]] static detail::TweenNode* ResolveSettledCurrent(const Tween& handle);
@@ -275,8 +274,8 @@ class TweenSystem final : public EngineSystem {
   static constexpr std::uint32_t kLaneBit = 0x80000000u;
   std::vector<std::uint32_t> active_[kKinds];
   std::vector<detail::LaneEntry> lanes_[kKinds];
-  // Counts lane changes (a tween in or out of a lane, a pass starting): a block of lane tweens
-  // read before a setter ran is stale once it moved.
+  // Counts lane changes (a tween in or out of a lane, a pass starting, the lists reserving room):
+  // a block of lane tweens read before a setter ran is stale once it moved.
   std::uint64_t laneEpoch_ = 0;
   std::vector<std::uint32_t> moved_;  // scratch of that move
   bool rebucket_ = false;

@@ -122,3 +122,38 @@ TEST(TweenLane, BehavesExactlyLikeTheFullPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A setter that makes the tween lists reserve more room moves them while the lane loop is inside
+// a block: the tweens after it in that block are still stepped, read from the moved lists (under
+// the sanitizer a read of the old ones is reported).
+TEST(TweenLane, ASetterThatGrowsTheCapacityLeavesTheRestOfTheBlockStepped) {
+  Log::SetEcho(false);
+  Engine engine;
+  constexpr int kCount = 40;
+  std::vector<float> values(kCount, 0.f);
+  int frame = 0;
+  bool grown = false;
+  for (int i = 0; i < kCount; ++i) {
+    Tweens::To([&values, i] { return values[i]; },
+               [&values, &frame, &grown, i](float v) {
+                 values[i] = v;
+                 if (i == 0 && frame == 5 && !grown) {
+                   grown = true;
+                   Tweens::SetCapacity(20000, 2000);
+                 }
+               },
+               1.f, 2.f)
+        .SetEase(Ease::Linear);
+  }
+  for (frame = 0; frame < 10; ++frame) {
+    engine.Step(1.f / 30.f);
+    for (int i = 1; i < kCount; ++i) ASSERT_EQ(values[i], values[0]) << "tween " << i << " at frame " << frame;
+  }
+  EXPECT_TRUE(grown);
+  EXPECT_GT(values[0], 0.f);
+  EXPECT_LT(values[0], 1.f);
+}
+
+}  // namespace
