@@ -33,7 +33,6 @@ class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
   static constexpr std::string_view UnreadableSaveDataKey = "sd.unreadable";
 
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   // The record loaded for that full hash at the last reset, or "".
   [[nodiscard]] std::string GetLoadedData(const std::string& hash) const;

@@ -68,7 +68,6 @@ class SpendPlace : public Corvo::Core::Base {
   // The landed items, oldest first.
   [[nodiscard]] const std::vector<engine::Ref<IConsumable>>& GetConsumables() const { return consumables; }
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   static void Fields(engine::FieldVisitor& v, SpendPlace& self);
 
  private:

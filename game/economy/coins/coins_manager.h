@@ -58,7 +58,6 @@ class CoinsManager : public Corvo::Utils::BaseSingleton<CoinsManager> {
   // `value` limited to the int range.
   [[nodiscard]] static int Saturate(std::int64_t value);
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
  private:
   void ChangeUtil(std::int64_t change);
