@@ -4,6 +4,7 @@
 #include "camera/camera_content.h"
 #include "engine/content/content_registry.h"
 #include "game/economy/coins/coins_content.h"
+#include "game/economy/purchase/purchase_content.h"
 #include "game/economy/upgrades/upgrades_content.h"
 #include "game/items/items_content.h"
 #include "game/level/level_content.h"
@@ -32,6 +33,7 @@ void RegisterGameContent() {
   RegisterItemsContent();
   RegisterProductionContent();
   RegisterSpendingContent();
+  RegisterPurchaseContent();
   RegisterInputContent();
   RegisterCameraContent();
   RegisterPlayerContent();
