@@ -7,7 +7,9 @@
 namespace Brightfold {
 
 void PlaceShowAnimation::OnFirstFrame() {
-  if (ISaveable* saveable = Get<ISaveable>()) {
+  ISaveable* saveable = Get<ISaveable>();
+  if (!saveable) saveable = GetInChildren<ISaveable>(true);
+  if (saveable) {
     SaveManager* manager = SaveManager::GetInstance();
     if (manager && !manager->GetLoadedData(saveable->GetSaveHash()).empty()) return;
   }

@@ -20,7 +20,6 @@ void PurchasablePlace::Fields(engine::FieldVisitor& v, PurchasablePlace& self) {
 void PurchasablePlace::CheckContent(const PurchasablePlace& self, engine::ContentCheck& check) {
   if (self.price <= 0) check.Error("price", "must be above 0: a plot costs something");
   if (self.payBatchAmount <= 0) check.Error("payBatchAmount", "must be above 0: each payment takes at least one coin");
-  if (!self.onPurchasedTemplate.Get()) check.Error("onPurchasedTemplate", "is missing: the plot has nothing to turn into");
 }
 
 void PurchasablePlace::SetPaidAmount(int value) {
