@@ -90,8 +90,10 @@ int RunHeadless(const app::Options& o) {
   engine.NotifyQuit();
   if (!o.demo) {
     const app::HeadlessGameReport& r = app::GameReport();
-    std::printf("brightfold headless: %d resets, %d starts, %d levels won, %d arrivals; stored level %d\n", r.resets,
-                r.starts, r.wins, r.arrivals, engine::Prefs::GetInt(Brightfold::PrefsKeys::Level));
+    std::printf("brightfold headless: %d resets, %d starts, %d levels won, %d arrivals, %d places bought, %lld coins "
+                "earned; stored level %d, %d coins\n",
+                r.resets, r.starts, r.wins, r.arrivals, r.purchases, r.coinsEarned,
+                engine::Prefs::GetInt(Brightfold::PrefsKeys::Level), engine::Prefs::GetInt(Brightfold::PrefsKeys::Coins));
   }
   std::printf("brightfold headless: done after %lld frames, %.2f s of play, %zu errors logged\n",
               static_cast<long long>(engine::Time::frameCount()), engine::Time::time(),
