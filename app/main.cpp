@@ -16,6 +16,7 @@
 #include "engine/demo/demo_scene.h"
 #include "engine/engine.h"
 #include "engine/prefs/prefs.h"
+#include "game/game_content.h"
 #include "game/save/save_hashes_setup.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/prefs_keys.h"
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
       std::fputs(app::Usage(), stdout);
       return 0;
     case app::Mode::Validate:
-      return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes);
+      return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes,
+                                 &Brightfold::CheckGameContentPresent);
     case app::Mode::SetupHashes:
       app::RegisterContentTypes();
       return Brightfold::RunSetupSaveHashes(app::ContentRoot(o.validateDir), o.setupTemplate, std::cout, std::cerr);
