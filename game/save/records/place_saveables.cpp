@@ -74,6 +74,9 @@ void PurchasablePlaceSaveable::OnPurchased(engine::SceneObject* created) {
   }
   AddToPermanentData();
   Events::RequestSave.Call();
+  // The new place's own saveables answer saves only from their first frame on, after the save
+  // above: a delayed save writes their records too, so a restart soon after the purchase finds them.
+  Events::RequestSaveWithDelay.Call();
 }
 
 // ---- SpendPlaceSaveable -------------------------------------------------------------------------
