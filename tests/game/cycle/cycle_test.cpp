@@ -5,6 +5,8 @@
 #include "core/events/events.h"
 #include "engine/scene/transform.h"
 #include "game/economy/purchase/purchasable_place.h"
+#include "engine/log/log.h"
+#include "game/economy/coins/coins_manager.h"
 #include "game/level/game_manager.h"
 #include "game/level/levels_manager.h"
 #include "game/settings/game_settings.h"
@@ -162,6 +164,25 @@ TEST_F(Cycle, LevelCounterPersistsAndLoopsOverTheTail) {
     EXPECT_EQ(Brightfold::LevelsManager::GetLevelIndex(), expected) << "stored level " << stored;
     EndRun();
   }
+}
+
+// Stored values of the wrong kind: read as the default (a float for an int as its integer part),
+// one warning naming the key, and the old value kept aside before the game first overwrites it.
+TEST_F(Cycle, StoredValuesOfAnotherKindAreWarnedAboutAndKeptBeforeTheyAreOverwritten) {
+  engine::Prefs::SetString("level", "abc");
+  engine::Prefs::SetFloat("coins", 12.7f);
+  StartRun();
+  EXPECT_EQ(Brightfold::LevelsManager::GetLevel(), 1);
+  EXPECT_EQ(Brightfold::CoinsManager::GetInstance()->GetCoinsCount(), 12);
+  EXPECT_TRUE(engine::Log::Contains("preference \"level\"", engine::LogLevel::Warning));
+  EXPECT_TRUE(engine::Log::Contains("preference \"coins\"", engine::LogLevel::Warning));
+  Brightfold::CoinsManager::GetInstance()->IncreaseCoins(3);
+  EXPECT_EQ(StoredInt("coins"), 15);
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("coins.unreadable"), 12.7f);
+  BuyFinish();
+  ASSERT_TRUE(StepUntil([&] { return Count("RequestLevelIncrease") == 1; }, 10.f));
+  EXPECT_EQ(StoredInt("level"), 1);
+  EXPECT_EQ(StoredText("level.unreadable"), "abc");
 }
 
 }  // namespace
