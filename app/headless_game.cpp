@@ -21,7 +21,6 @@
 #include "game/player/character.h"
 #include "game/player/player_manager.h"
 #include "game/production/production_place.h"
-#include "game/scene/finish_unlock_plate.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/game_settings.h"
 #include "game/spending/spend_place.h"

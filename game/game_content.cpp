@@ -17,7 +17,6 @@
 #include "game/player/player_content.h"
 #include "game/production/production_content.h"
 #include "game/save/save_content.h"
-#include "game/scene/finish_unlock_plate.h"
 #include "game/settings/settings_content.h"
 #include "game/spending/spending_content.h"
 #include "input/input_content.h"
@@ -44,7 +43,6 @@ void RegisterGameContent() {
   RegisterPlayerContent();
   RegisterBagContent();
   RegisterUiContent();
-  engine::ContentRegistry::RegisterComponent<FinishUnlockPlate>("FinishUnlockPlate", "Base");
 }
 
 void CheckGameContentPresent(const engine::ContentDatabase& db, std::vector<std::string>& missing) {
