@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_content.h"
 #include "camera/camera_content.h"
+#include "devtools/devtools_content.h"
 #include "engine/content/content_registry.h"
 #include "game/economy/coins/coins_content.h"
 #include "game/economy/upgrades/upgrades_content.h"
@@ -37,6 +38,7 @@ void RegisterGameContent() {
   RegisterPlayerContent();
   RegisterBagContent();
   RegisterUiContent();
+  RegisterDevtoolsContent();
   engine::ContentRegistry::RegisterComponent<FinishUnlockPlate>("FinishUnlockPlate", "Base");
 }
 
