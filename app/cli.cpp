@@ -22,22 +22,28 @@ bool ParseDouble(const std::string& s, double& out) {
 }  // namespace
 
 std::string Usage(bool windowed) {
-  std::string u = windowed ? "usage: brightfold [options]\n"
-                             "  brightfold [--gizmos] [--dev-panel]  play in a window (540 x 960; F3 shows / hides gizmos)\n"
-                           : "usage: brightfold-headless [options]   (the game without a window: `brightfold` has one)\n";
   const std::string self = windowed ? "brightfold" : "brightfold-headless";
-  u += "  " + self + " --headless [--frames N | --seconds S] [--seed N] [--prefs PATH] [--content DIR]\n"
-       "                       [--analytics PATH]\n"
-       "                                      run the simulation without a window and print what it does\n";
+  std::string u = "usage: " + self + " [options]\n";
+  // One form a row: what it does from column 38, or on the next line when the form is longer.
+  auto row = [&u](const std::string& form, const char* what) {
+    u += "  " + form;
+    u += form.size() < 35 ? std::string(36 - form.size(), ' ') : "\n" + std::string(38, ' ');
+    u += what;
+    u += '\n';
+  };
+  if (windowed) row("brightfold [--gizmos] [--dev-panel]", "play in a window (540 x 960; F3 shows / hides gizmos)");
+  else u += "  (the game without a window; `brightfold` opens one)\n";
+  row(self + " --headless [--frames N | --seconds S] [--seed N] [--prefs PATH] [--content DIR]\n"
+             "                       [--analytics PATH]",
+      "run the simulation without a window and print what it does");
   if (windowed)
-    u += "  brightfold --screenshot FILE.png [--seconds S] [--gizmos] [--dev-panel] [--content DIR] [--prefs PATH]\n"
-         "                                      render a frame after S seconds of play into a PNG\n";
-  u += "  " + self + " validate [DIR]           check every asset and template of a content directory\n"
-       "  " + self + " setup-hashes TEMPLATE [DIR]\n"
-       "                                      number the save hashes of a template's saveables and rewrite its file\n"
-       "  " + self + " --version                print the version\n"
-       "  " + self + " --help                   show this text\n"
-       "options:\n"
+    row("brightfold --screenshot FILE.png [--seconds S] [--gizmos] [--dev-panel] [--content DIR] [--prefs PATH]",
+        "render a frame after S seconds of play into a PNG");
+  row(self + " validate [DIR]", "check every asset and template of a content directory");
+  row(self + " setup-hashes TEMPLATE [DIR]", "number the save hashes of a template's saveables and rewrite its file");
+  row(self + " --version", "print the version");
+  row(self + " --help", "show this text");
+  u += "options:\n"
        "  --frames N      frames to run headless (N >= 1, stepped at 1/60 s)\n"
        "  --seconds S     seconds of play (S > 0)\n"
        "  --seed N        seed of the random generator (non-negative integer)\n";
