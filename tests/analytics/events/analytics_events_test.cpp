@@ -70,8 +70,7 @@ class AnalyticsRun : public game_test::GameFixture {
   static Brightfold::CoinsManager* Coins() { return Brightfold::CoinsManager::GetInstance(); }
   static void SetLevelPrice(int price) { Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->price = price; }
   void UnlockFinish() {
-    SpawnedLevel()->transform()->Find("Finish")->sceneObject()->SetActive(true);
-    Corvo::Events::PlayerUnlockedFinish.Call();
+    BuyFinish();
   }
   // Starts a run and checks that the scene carries the manager the tests speak to.
   void StartGame() {

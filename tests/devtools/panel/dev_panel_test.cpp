@@ -16,6 +16,7 @@
 #include "engine/canvas/text.h"
 #include "engine/gui/overlay_gui.h"
 #include "game/level/levels_manager.h"
+#include "game/save/save_manager.h"
 #include "game/settings/game_settings.h"
 #include "support/game_fixture.h"
 
@@ -169,11 +170,8 @@ TEST_F(DevPanelGame, ChoosingLevel3PlaysItWithOrWithoutARecordedWin) {
     engine::Prefs::DeleteAll();
     StartRun();
     if (won) {
-      // The level's finish comes into being: the win is recorded at once.
-      engine::Transform* finish = SpawnedLevel()->transform()->Find("Finish");
-      ASSERT_NE(finish, nullptr);
-      finish->sceneObject()->SetActive(true);
-      ASSERT_EQ(StoredInt("inclevel"), 1);
+      // The level was won (the character is on its way to the finish): the marker is stored.
+      engine::Prefs::SetInt("inclevel", 1);
     }
     PressD();
     ASSERT_TRUE(Panel()->IsShown());
@@ -204,6 +202,25 @@ TEST_F(DevPanelGame, ChoosingLevel3PlaysItWithOrWithoutARecordedWin) {
     EXPECT_EQ(SpawnedLevel()->name().rfind(expected, 0), 0u) << SpawnedLevel()->name() << ", expected " << expected;
     EndRun();
   }
+}
+
+// Between the selection's erase and the reset under the splash, neither a pending delayed save nor
+// a save asked for then writes the old level's records back: the chosen level loads none.
+TEST_F(DevPanelGame, SavesBetweenTheSelectionAndItsResetDoNotCarryTheOldLevelOver) {
+  StartRun();
+  Step(2);
+  Corvo::Events::RequestSave.Call();
+  ASSERT_TRUE(Stored("sh")) << "the first level saves its records";
+  Corvo::Events::RequestSaveWithDelay.Call();  // pending when the level is chosen
+  PressD();
+  Click(LevelButtonLabelled("Level 3")->sceneObject());
+  Corvo::Events::RequestSave.Call();  // a payment or an upgrade during the fade
+  StepThroughTheSplash();
+  auto* saves = Brightfold::SaveManager::GetInstance();
+  ASSERT_NE(saves, nullptr);
+  EXPECT_TRUE(saves->LoadedLevelData().empty()) << "the chosen level loaded " << saves->LoadedLevelData().size()
+                                                  << " record(s) of the level before";
+  EXPECT_EQ(Brightfold::LevelsManager::GetLevel(), 3);
 }
 
 TEST_F(DevPanelGame, PauseHidesTheShownHideablesAndResumeBringsBackThoseOnly) {
