@@ -4,10 +4,10 @@
 //
 // At its creation (after the base hook) it makes one DevPanelLevelButton per level of the level
 // settings from levelButtonPrefab, under levelButtonScrollView, in rows of buttonsInRow spaced by
-// offset (column and row spacing; a negative y puts the next row below), the first row half a row
-// from the top, each row centred on x = 0. The scroll view's height then becomes the rows' extent
-// (with one row more when the last row is not full) and its anchored y that height, and the
-// buttons are moved by the same amount, so that they sit inside it (see LevelButtonLayout).
+// offset (column and row spacing; rows run downwards, so content requires offset.y > 0), each row
+// centred on x = 0. The scroll view's height then becomes the rows' extent (half a row above the
+// first, and one row more when the last row is not full) and its anchored y that height; the
+// buttons' anchored positions are measured from its bottom centre (see LevelButtonLayout).
 //
 // When it starts showing, the resume button is active and the pause button inactive while the
 // game is paused, and the other way round otherwise.
