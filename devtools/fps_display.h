@@ -7,6 +7,8 @@
 // (integer divisions), in `color`, showing "{ms:0.0} ms ({fps:0} fps)" from deltaTime: at a
 // steady 50 frames a second it settles on "20.0 ms (50 fps)". Before the first measured frame
 // (deltaTime 0) the rate reads 0.
+#include <cstddef>
+
 #include "engine/math/math.h"
 #include "engine/object/component.h"
 
@@ -25,7 +27,7 @@ class FPSDisplay : public engine::Behaviour {
   void OnFrame() override;
   void OnOverlayGui() override;
 
-  // The label's text for a frame time; `out` holds at least 64 characters.
+  // The label's text for a frame time, written into `out` (`size` characters, cut to fit).
   static void Format(float deltaTime, char* out, std::size_t size);
 
   static void Fields(engine::FieldVisitor& v, FPSDisplay& self);
