@@ -11,6 +11,7 @@
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
 #include "app/headless_game.h"
+#include "devtools/build_number.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/content/validate.h"
 #include "engine/demo/demo_scene.h"
@@ -61,6 +62,7 @@ void WirePrefsToApplication(engine::Engine& engine) {
 int RunHeadless(const app::Options& o) {
   engine::EngineConfig cfg;
   cfg.seed = o.seed;
+  cfg.overlayGui = true;  // the overlay labels are recorded as a window would draw them
   engine::Engine engine(cfg);
   WirePrefsToApplication(engine);
   const float dt = 1.f / 60.f;
@@ -114,10 +116,15 @@ int RunWindow(const app::Options& o) {
     engine::desktop::WindowOptions wo;
     wo.gizmos = o.gizmos;
     app::StartFramework();
-    const bool demo = o.demo;
-    auto build = [demo] {
+    const bool demo = o.demo, devPanel = o.devPanel;
+    auto build = [demo, devPanel] {
       if (demo) engine::demo::BuildDemoScene();
       else Brightfold::LoadGameScene();
+      // The panel's own key, pressed and released in the first frame.
+      if (devPanel) {
+        engine::Input::QueueKeyDown(engine::KeyCode::D);
+        engine::Input::QueueKeyUp(engine::KeyCode::D);
+      }
     };
     if (o.mode == app::Mode::Screenshot)
       return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
@@ -136,15 +143,23 @@ int RunWindow(const app::Options& o) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  app::ParseResult parsed = app::ParseArgs(args);
+#if defined(BRIGHTFOLD_HAS_WINDOW)
+  constexpr bool windowed = true;
+#else
+  constexpr bool windowed = false;
+#endif
+  app::ParseResult parsed = app::ParseArgs(args, windowed);
   if (!parsed.options) {
-    std::fprintf(stderr, "brightfold: %s\n%s", parsed.error.c_str(), app::Usage());
+    std::fprintf(stderr, "brightfold: %s\n%s", parsed.error.c_str(), app::Usage(windowed).c_str());
     return 2;
   }
   const app::Options& o = *parsed.options;
   switch (o.mode) {
     case app::Mode::Help:
-      std::fputs(app::Usage(), stdout);
+      std::fputs(app::Usage(windowed).c_str(), stdout);
+      return 0;
+    case app::Mode::Version:
+      std::printf("brightfold %s\n", Corvo::DebugPanel::UI::BuildNumber::Version());
       return 0;
     case app::Mode::Validate:
       return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes,

@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_content.h"
 #include "camera/camera_content.h"
+#include "devtools/devtools_content.h"
 #include "engine/content/content.h"
 #include "engine/content/content_registry.h"
 #include "game/scene/game_scene.h"
@@ -43,6 +44,7 @@ void RegisterGameContent() {
   RegisterPlayerContent();
   RegisterBagContent();
   RegisterUiContent();
+  RegisterDevtoolsContent();
 }
 
 void CheckGameContentPresent(const engine::ContentDatabase& db, std::vector<std::string>& missing) {
