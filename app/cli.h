@@ -18,6 +18,9 @@ struct Options {
   bool gizmos = false;        // window / screenshot: draw editor gizmos
   bool demo = false;          // run the engine's demo scene instead of the game
   bool devPanel = false;      // window / screenshot: open the developer panel at the start
+  bool autoplay = false;      // the play bot plays (always so in --headless)
+  int levels = -1;            // the bot stops after winning this many levels (-1: no limit)
+  std::string summaryJsonPath;  // headless: the bot's figures of every level, as JSON
   std::string prefsPath;      // empty: the default location in the user's data directory
   std::string analyticsPath;  // analytics events as JSON lines; empty: beside the default store
   std::string contentDir;     // empty: the built-in content directory

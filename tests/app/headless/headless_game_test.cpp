@@ -96,8 +96,20 @@ TEST_F(HeadlessGame, TwoMinutesEarnTwoLevelsAndTheSameSeedLeavesTheSameStore) {
   EXPECT_GE(bought, 4);
   EXPECT_GT(earned, 20);
   EXPECT_NE(first.output.find(" 0 errors logged"), std::string::npos) << first.output;
-  // The same lines but for the store path in the first.
-  EXPECT_EQ(first.output.substr(first.output.find('\n')), second.output.substr(second.output.find('\n')));
+  // The same lines but for the store path in the first and the measured speed.
+  auto played = [](const std::string& output) {
+    std::string out;
+    std::size_t at = output.find('\n') + 1;
+    while (at < output.size()) {
+      const std::size_t end = output.find('\n', at);
+      const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+      if (line.find(" of play per second") == std::string::npos) out += line;
+      at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return out;
+  };
+  EXPECT_NE(first.output.find(" of play per second"), std::string::npos) << first.output;
+  EXPECT_EQ(played(first.output), played(second.output));
 
   const auto rowsA = Rows(a), rowsB = Rows(b);
   ASSERT_TRUE(rowsA.count("level")) << "the level counter is stored";
