@@ -1,5 +1,8 @@
 #include "app/play_bot.h"
 
+#include "app/bot_navigation.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -52,6 +55,7 @@ struct Bot {
   double nextProgressLineAt = 10.0;
   bool stopAtNextReset = false;
 } g_bot;
+BotNavigation g_navigation;
 
 void Line(const std::string& text) {
   if (!g_out) return;
@@ -97,6 +101,7 @@ void OnReset() {
     run.levelTemplate = levels[static_cast<std::size_t>(index)]->name();
   run.startedAt = Time::time();
   g_report.levels.push_back(run);
+  g_navigation.Reset();
   g_bot.lastBalance = Coins();
   g_bot.nextProgressLineAt = Time::time() + 10.0;
   Progressed();
@@ -306,7 +311,8 @@ void ScriptGame() {
   // Far away the pointer goes past the joystick's travel (a full push); close by it pushes less,
   // so the character slows down and stops on the spot instead of overshooting it.
   const float turn = Brightfold::GameSettings::Get().characterSettings.additionalForwardRotation;
-  const Vector3 stick = Quat::AngleAxis(-turn, Vec3::up) * Vec3::Normalized(to);
+  const Vector3 here = character->transform()->position();
+  const Vector3 stick = Quat::AngleAxis(-turn, Vec3::up) * g_navigation.Steer(here, here + to);
   const float reach = Vec3::Magnitude(to) > 1.5f ? 400.f : 120.f;
   g_bot.pointer = centre + Vector2(stick.x, stick.z) * reach;
   Input::QueuePointerMove(g_bot.pointer);
@@ -350,6 +356,7 @@ void StartPlayBot(engine::Engine& engine, std::ostream& out, const PlayBotOption
   g_out = &out;
   g_report = {};
   g_bot = {};
+  g_navigation.Reset();
   g_options = options;
   g_state = PlayBotState::Playing;
   g_stuckReason.clear();

@@ -176,6 +176,23 @@ TEST_F(Autoplay, ALevelThatCannotBeWonStopsTheRunWithAMessageNamingIt) {
   EXPECT_TRUE(summary["stuck"].get<bool>());
 }
 
+// A wall across the way from the start to the coins: the bot walks round it instead of pushing
+// against it until it gives up.
+TEST_F(Autoplay, AWallAcrossTheWayIsWalkedRound) {
+  const fs::path content = dir_ / "content";
+  fs::copy(BRIGHTFOLD_CONTENT_DIR, content, fs::copy_options::recursive);
+  auto level = nlohmann::ordered_json::parse(ReadFile(content / "levels/level1.prefab.json"));
+  // Square to the line from the spawn point (0, 0) to the coin stack (3, 2), halfway along it.
+  level["children"].push_back({{"name", "Wall"},
+                               {"transform", {{"position", {1.5, 0, 1}}, {"rotation", {0, 56.3, 0}}}},
+                               {"components", {{{"type", "BoxCollider"}, {"fields", {{"center", {0, 1, 0}}, {"size", {5, 2, 0.4}}}}}}}});
+  std::ofstream(content / "levels/level1.prefab.json") << level.dump(2);
+  const ProgramRun run = RunProgram("--headless --levels 1 --content " + content.string() + " --prefs " + In("w.sqlite3") +
+                                    " --analytics " + In("w.jsonl"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("1 levels won, the bot stops"), std::string::npos) << run.output;
+}
+
 // Killed (SIGKILL) at thirty moments of its own running time on one store and started again each
 // time: the store opens, and the level counter, the places bought on the level and the carrying
 // capacity level never go backwards; in the end the levels are won.
