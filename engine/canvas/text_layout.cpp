@@ -267,4 +267,53 @@ std::string StripRichText(std::string_view text) {
   return out;
 }
 
+namespace {
+// Bytes of the UTF-8 sequence led by `lead` (a stray byte counts as one), never past the end.
+std::size_t SequenceLength(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t n = 1;
+  if ((lead & 0xE0u) == 0xC0u) n = 2;
+  else if ((lead & 0xF0u) == 0xE0u) n = 3;
+  else if ((lead & 0xF8u) == 0xF0u) n = 4;
+  return std::min(n, text.size() - i);
+}
+
+// Calls tag(i, length) for each markup tag and character(i, length) for each visible character.
+template <class OnTag, class OnCharacter>
+void WalkRichText(std::string_view text, bool richText, OnTag&& tag, OnCharacter&& character) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (richText && text[i] == '<') {
+      const Tag t = ReadTag(text, i);
+      if (t.kind != TagKind::None) {
+        tag(i, t.length);
+        i += t.length;
+        continue;
+      }
+    }
+    const std::size_t n = SequenceLength(text, i);
+    character(i, n);
+    i += n;
+  }
+}
+}  // namespace
+
+std::size_t VisibleCharacterCount(std::string_view text, bool richText) {
+  std::size_t count = 0;
+  WalkRichText(text, richText, [](std::size_t, std::size_t) {}, [&](std::size_t, std::size_t) { ++count; });
+  return count;
+}
+
+std::string RevealRichText(std::string_view text, std::size_t visible, bool richText) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t shown = 0;
+  WalkRichText(
+      text, richText, [&](std::size_t i, std::size_t n) { out.append(text.substr(i, n)); },
+      [&](std::size_t i, std::size_t n) {
+        if (shown < visible) out.append(text.substr(i, n));
+        ++shown;
+      });
+  return out;
+}
+
 }  // namespace engine

@@ -1,8 +1,11 @@
 #include "engine/tween/render_shortcuts.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/canvas/graphic.h"
+#include "engine/canvas/text.h"
+#include "engine/canvas/text_layout.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -40,6 +43,21 @@ Tween Fade(Graphic* g, float endAlpha, float duration) {
             },
             endAlpha, duration)
       .SetTarget(g);
+}
+
+Tween RevealText(Text* t, std::string end, float duration, bool richText) {
+  if (!t) return Missing("RevealText", "a text");
+  const auto total = static_cast<float>(VisibleCharacterCount(end, richText));
+  auto shown = std::make_shared<std::size_t>(static_cast<std::size_t>(-1));
+  return FromTo(
+             [t, end = std::move(end), richText, shown](float v) {
+               const auto count = static_cast<std::size_t>(v < 0.f ? 0.f : v);
+               if (count == *shown) return;
+               *shown = count;
+               t->SetText(RevealRichText(end, count, richText));
+             },
+             0.f, total, duration)
+      .SetTarget(t);
 }
 
 Tween ToColor(Material* m, int id, engine::Color end, float duration) {

@@ -7,6 +7,8 @@
 // at every step, so a material swapped meanwhile is followed. Every shortcut takes the object it
 // animates as the tween's target (the renderer, not its material, for renderer shortcuts) and
 // dies with it; a null object logs an error and gives an empty handle.
+#include <string>
+
 #include "engine/math/math.h"
 #include "engine/tween/tweens.h"
 
@@ -14,6 +16,7 @@ namespace engine {
 
 class Camera;
 class Graphic;
+class Text;
 class Material;
 class Renderer;
 
@@ -25,6 +28,11 @@ namespace Tweens {
 // A user-interface graphic's colour, or its alpha alone (red, green and blue kept).
 Tween ToColor(Graphic* graphic, engine::Color end, float duration);
 Tween Fade(Graphic* graphic, float endAlpha, float duration);
+
+// A text label revealing `end` one character at a time over `duration`: from none shown to all,
+// with rich-text tags (when `richText`) kept whole and counted as no characters. The label is
+// written only when the number of shown characters changes.
+Tween RevealText(Text* text, std::string end, float duration, bool richText = true);
 
 // A colour property of a material, or that colour's alpha alone.
 Tween ToColor(Material* material, int propertyId, engine::Color end, float duration);
