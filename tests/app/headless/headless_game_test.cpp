@@ -82,8 +82,14 @@ TEST_F(HeadlessGame, ThirtySecondsPassLevelsAndTheSameSeedLeavesTheSameStore) {
                             "won level 2", "reset: level 3, template 2"})
     EXPECT_NE(first.output.find(phase), std::string::npos) << phase << "\n" << first.output;
   EXPECT_NE(first.output.find(" 0 errors logged"), std::string::npos) << first.output;
-  // The same lines but for the store path in the first.
-  EXPECT_EQ(first.output.substr(first.output.find('\n')), second.output.substr(second.output.find('\n')));
+  // The same lines but for the one that names the store (log lines such as the haptics' may come
+  // before it).
+  auto withoutStoreLine = [](std::string output) {
+    const std::size_t at = output.find("brightfold headless: game,");
+    if (at != std::string::npos) output.erase(at, output.find('\n', at) - at);
+    return output;
+  };
+  EXPECT_EQ(withoutStoreLine(first.output), withoutStoreLine(second.output));
 
   const auto rowsA = Rows(a), rowsB = Rows(b);
   ASSERT_TRUE(rowsA.count("level")) << "the level counter is stored";
