@@ -22,12 +22,19 @@ void UnsubscribeFromSwitch(Source* s) {
 }
 }  // namespace
 
-void IAudioSource::OnCreate() {
-  audioSource = Get<engine::AudioSource>();
+template <class BaseT>
+void SoundSwitchFollower<BaseT>::OnCreate() {
+  audioSource = this->template Get<engine::AudioSource>();
   SubscribeToSwitch(this);
 }
 
-void IAudioSource::OnDestroy() { UnsubscribeFromSwitch(this); }
+template <class BaseT>
+void SoundSwitchFollower<BaseT>::OnDestroy() {
+  UnsubscribeFromSwitch(this);
+}
+
+template class SoundSwitchFollower<Core::Base>;
+template class SoundSwitchFollower<Pool::PoolableElement>;
 
 void SimpleAudioSource::Play() {
   if (engine::AudioSource* s = audioSource.Get()) s->Play();
@@ -50,13 +57,6 @@ void DelayAudioSource::Stop() {
 }
 
 void DelayAudioSource::Fields(engine::FieldVisitor& v, DelayAudioSource& self) { v("delay", self.delay); }
-
-void IPoolableAudioSource::OnCreate() {
-  audioSource = Get<engine::AudioSource>();
-  SubscribeToSwitch(this);
-}
-
-void IPoolableAudioSource::OnDestroy() { UnsubscribeFromSwitch(this); }
 
 void IPoolableAudioSource::Play() {
   engine::AudioSource* s = audioSource.Get();

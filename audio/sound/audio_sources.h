@@ -28,7 +28,10 @@ class FieldVisitor;
 
 namespace Corvo::Sound {
 
-class IAudioSource : public Core::Base {
+// What both source families share: the engine source on the same object, found at creation, and
+// the sound switch followed from creation to destruction.
+template <class BaseT>
+class SoundSwitchFollower : public BaseT {
  public:
   engine::Ref<engine::AudioSource> audioSource;
 
@@ -36,11 +39,18 @@ class IAudioSource : public Core::Base {
   void OnDestroy() override;
   virtual void OnSoundEnabled() {}
   virtual void OnSoundDisabled() {}
+
+  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
+
+ protected:
+  SoundSwitchFollower() = default;
+};
+
+class IAudioSource : public SoundSwitchFollower<Core::Base> {
+ public:
   virtual void Play() = 0;
   virtual void Pause() = 0;
   virtual void Stop() = 0;
-
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
  protected:
   IAudioSource() = default;
@@ -65,18 +75,10 @@ class DelayAudioSource : public IAudioSource {
   static void Fields(engine::FieldVisitor& v, DelayAudioSource& self);
 };
 
-class IPoolableAudioSource : public Pool::PoolableElement {
+class IPoolableAudioSource : public SoundSwitchFollower<Pool::PoolableElement> {
  public:
-  engine::Ref<engine::AudioSource> audioSource;
-
-  void OnCreate() override;
-  void OnDestroy() override;
-  virtual void OnSoundEnabled() {}
-  virtual void OnSoundDisabled() {}
   // Plays the clip, then returns this element to its pool once the clip's length has passed.
   virtual void Play();
-
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
  protected:
   IPoolableAudioSource() = default;
