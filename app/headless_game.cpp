@@ -1,26 +1,36 @@
 #include "app/headless_game.h"
 
 #include <cstdio>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/events/events.h"
 #include "engine/canvas/pointer_dispatch.h"
+#include "engine/content/template.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/rect_transform.h"
+#include "game/economy/coins/coins_manager.h"
+#include "game/economy/purchase/purchasable_place.h"
 #include "game/level/game_manager.h"
 #include "game/level/levels_manager.h"
+#include "game/player/bag/character_carryable_bag_ability.h"
 #include "game/player/character.h"
 #include "game/player/player_manager.h"
+#include "game/production/production_place.h"
 #include "game/scene/finish_unlock_plate.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/game_settings.h"
+#include "game/spending/spend_place.h"
 
 namespace app {
 namespace {
 
 using namespace engine;
+using Brightfold::ConsumableType;
 
 std::ostream* g_out = nullptr;
 HeadlessGameReport g_report;
@@ -28,6 +38,8 @@ HeadlessGameReport g_report;
 struct Bot {
   bool pressed = false;
   Vector2 pointer{0, 0};
+  // What the bot heads for this frame and why, to print a line when it changes.
+  std::string goal;
 } g_bot;
 
 void Line(const std::string& text) {
@@ -37,10 +49,15 @@ void Line(const std::string& text) {
   *g_out << t << text << "\n";
 }
 
+int Coins() {
+  auto* coins = Brightfold::CoinsManager::GetInstance();
+  return coins ? coins->GetCoinsCount() : 0;
+}
+
 void OnReset() {
   ++g_report.resets;
   Line("reset: level " + std::to_string(Brightfold::LevelsManager::GetLevel()) + ", template " +
-       std::to_string(Brightfold::LevelsManager::GetLevelIndex()));
+       std::to_string(Brightfold::LevelsManager::GetLevelIndex()) + ", " + std::to_string(Coins()) + " coins");
 }
 void OnStarted() {
   ++g_report.starts;
@@ -54,11 +71,110 @@ void OnArrived() {
   ++g_report.arrivals;
   Line("arrived at the finish");
 }
+void OnBought(SceneObject* created) {
+  ++g_report.purchases;
+  Line("bought " + std::string(created ? created->name() : "a place") + ", " + std::to_string(Coins()) + " coins left");
+}
+void OnCoinsIncreased(int amount) { g_report.coinsEarned += amount; }
 
 void Release() {
   if (!g_bot.pressed) return;
   Input::QueuePointerUp(g_bot.pointer);
   g_bot.pressed = false;
+}
+
+// Where the character stands to use a place: the centre of the trigger box on its object.
+Vector3 StandPoint(const Component& place) {
+  std::vector<BoxCollider*> boxes;
+  place.sceneObject()->GetAll<BoxCollider>(boxes);
+  for (auto* box : boxes)
+    if (box->isTrigger()) return place.transform()->TransformPoint(box->center());
+  return place.transform()->position();
+}
+
+float FlatDistance(const Vector3& a, const Vector3& b) {
+  Vector3 d = a - b;
+  d.y = 0.f;
+  return Vec3::Magnitude(d);
+}
+
+// The next place the bot goes to, and whether it stands still there (paying and unloading need a
+// character that stands; picking up does not).
+struct Goal {
+  std::string what;
+  Vector3 at{0, 0, 0};
+  bool stand = false;
+  bool set = false;
+};
+
+template <class T, class Pred>
+T* Nearest(const Vector3& from, Pred ok) {
+  T* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (T* p : Engine::Current().FindAll<T>()) {
+    if (!ok(p)) continue;
+    const float d = FlatDistance(from, StandPoint(*p));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = p;
+    }
+  }
+  return best;
+}
+
+// The planner, over what the level offers now: coins lying on piles first, then the cheapest plot
+// once the balance pays what it still owes, then unloading carried batteries at a spend place,
+// then collecting batteries at the pile that holds most.
+Goal Plan(const Brightfold::Character& character) {
+  const Vector3 here = character.transform()->position();
+  auto* bag = character.sceneObject()->Get<Brightfold::CharacterCarryableBagAbility>();
+  const int carried = bag ? bag->GetConsumablesCount() : 0;
+  const bool bagFull = bag && bag->IsBagFull();
+  const int coins = Coins();
+  Goal g;
+
+  if (auto* pile = Nearest<Brightfold::ProductionPlace>(here, [](Brightfold::ProductionPlace* p) {
+        return p->GetConsumableType() == ConsumableType::soft && p->HasConsumables();
+      })) {
+    return {"coins at " + pile->sceneObject()->name(), StandPoint(*pile), false, true};
+  }
+
+  // Without a place to unload at nothing can be earned, so a plot that becomes one comes first.
+  const bool canSpend = !Engine::Current().FindAll<Brightfold::SpendPlace>().empty();
+  auto becomesSpendPlace = [](const Brightfold::PurchasablePlace* plot) {
+    const Template* made = plot->onPurchasedTemplate.Get();
+    return made && made->RootComponentOf<Brightfold::SpendPlace>() != nullptr;
+  };
+  Brightfold::PurchasablePlace* cheapest = nullptr;
+  for (auto* plot : Engine::Current().FindAll<Brightfold::PurchasablePlace>()) {
+    if (plot->IsPurchased() || plot->IsDestroyPending()) continue;
+    if (!canSpend && !becomesSpendPlace(plot)) continue;
+    if (!cheapest || plot->GetLeftPriceAmount() < cheapest->GetLeftPriceAmount()) cheapest = plot;
+  }
+  if (cheapest && coins >= cheapest->GetLeftPriceAmount())
+    return {"plot " + cheapest->sceneObject()->name(), StandPoint(*cheapest), true, true};
+
+  if (carried > 0 && (bagFull || carried >= 1)) {
+    auto usable = [](Brightfold::SpendPlace* s) { return s->GetConsumableType() == ConsumableType::battery; };
+    auto open = [&](Brightfold::SpendPlace* s) { return usable(s) && !s->IsFull(); };
+    Brightfold::SpendPlace* spend = Nearest<Brightfold::SpendPlace>(here, open);
+    if (!spend) spend = Nearest<Brightfold::SpendPlace>(here, usable);
+    const bool pickMore = !bagFull && Nearest<Brightfold::ProductionPlace>(here, [&](Brightfold::ProductionPlace* p) {
+                            return p->GetConsumableType() == ConsumableType::battery && p->HasConsumables() &&
+                                   FlatDistance(here, StandPoint(*p)) < 1.5f;
+                          });
+    if (spend && !pickMore) return {"unload at " + spend->sceneObject()->name(), StandPoint(*spend), true, true};
+  }
+
+  if (!bagFull) {
+    Brightfold::ProductionPlace* best = nullptr;
+    for (auto* p : Engine::Current().FindAll<Brightfold::ProductionPlace>()) {
+      if (p->GetConsumableType() != ConsumableType::battery) continue;
+      if (!best || p->GetConsumablesCount() > best->GetConsumablesCount()) best = p;
+    }
+    if (best) return {"batteries at " + best->sceneObject()->name(), StandPoint(*best), true, true};
+  }
+  return g;
 }
 
 }  // namespace
@@ -73,6 +189,8 @@ void WatchGamePhases(std::ostream& out) {
   Events::GameStarted += Handler<>(&OnStarted);
   Events::GameSucceed += Handler<>(&OnWon);
   Events::PlayerReachedFinish += Handler<>(&OnArrived);
+  Events::PlaceOncePurchased += Handler<SceneObject*>(&OnBought);
+  Events::CoinsCountIncreased += Handler<int>(&OnCoinsIncreased);
 }
 
 void ScriptHeadlessGame() {
@@ -82,18 +200,30 @@ void ScriptHeadlessGame() {
   }
   auto* manager = Brightfold::PlayerManager::GetInstance();
   Brightfold::Character* character = manager ? manager->GetCharacter() : nullptr;
-  Brightfold::FinishUnlockPlate* plate = nullptr;
-  for (auto* p : Engine::Current().FindAll<Brightfold::FinishUnlockPlate>())
-    if (!p->IsUsed()) plate = p;
   RectTransform* joystick = Brightfold::JoystickArea();
-  if (!character || !plate || !joystick) {
+  if (!character || !joystick) {
     Release();
     return;
   }
-  Vector3 to = plate->transform()->position() - character->transform()->position();
-  to.y = 0.f;
-  if (Vec3::Magnitude(to) < 1e-3f) return;
+  const Goal goal = Plan(*character);
+  if (goal.set && goal.what != g_bot.goal) Line("heading for " + goal.what);
+  g_bot.goal = goal.set ? goal.what : std::string();
   const Vector2 centre = Brightfold::ScreenCentre(*joystick);
+  if (!Brightfold::GameManager::IsGameStarted() && !g_bot.pressed) {
+    // The first press starts play.
+    g_bot.pointer = centre;
+    Input::QueuePointerMove(centre);
+    Input::QueuePointerDown(centre);
+    g_bot.pressed = true;
+    return;
+  }
+  Vector3 to = goal.at - character->transform()->position();
+  to.y = 0.f;
+  const float arrive = goal.stand ? 0.35f : 0.25f;
+  if (!goal.set || Vec3::Magnitude(to) < arrive) {
+    Release();  // there, or nothing to do: stand
+    return;
+  }
   if (!g_bot.pressed) {
     g_bot.pointer = centre;
     Input::QueuePointerMove(centre);
@@ -108,13 +238,14 @@ void ScriptHeadlessGame() {
     Release();
     return;
   }
-  // The stick direction that walks the character towards the plate: the character turns the
+  // The stick direction that walks the character towards the goal: the character turns the
   // stick vector by additionalForwardRotation about the vertical, so the bot turns back by it.
-  // The pointer goes far past the joystick's travel, so the stick reads a full push that way.
+  // Far away the pointer goes past the joystick's travel (a full push); close by it pushes less,
+  // so the character slows down and stops on the spot instead of overshooting it.
   const float turn = Brightfold::GameSettings::Get().characterSettings.additionalForwardRotation;
   const Vector3 stick = Quat::AngleAxis(-turn, Vec3::up) * Vec3::Normalized(to);
-  constexpr float kReach = 400.f;
-  g_bot.pointer = centre + Vector2(stick.x, stick.z) * kReach;
+  const float reach = Vec3::Magnitude(to) > 1.5f ? 400.f : 120.f;
+  g_bot.pointer = centre + Vector2(stick.x, stick.z) * reach;
   Input::QueuePointerMove(g_bot.pointer);
 }
 

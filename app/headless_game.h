@@ -1,7 +1,10 @@
 #pragma once
-// The game played headless by a script: the play bot presses the joystick, steers the character
-// onto the level's unlock plate, lets go once the level is won, and waits through the walk to the
-// finish and the splash. One line is printed for each phase of the level cycle it passes.
+// The game played headless by a script: the play bot earns the level through the joystick, as a
+// player would. It walks over coins lying on piles, stands on the cheapest plot once its balance
+// pays what the plot still owes, unloads carried batteries standing at a spend place, and
+// otherwise collects batteries at the fullest pile; once the finish is bought it lets go and
+// waits through the walk to the finish and the splash. One line is printed for each phase of the
+// level cycle, each purchase and each change of goal.
 #include <cstdint>
 #include <iosfwd>
 
@@ -12,6 +15,8 @@ struct HeadlessGameReport {
   int starts = 0;
   int wins = 0;
   int arrivals = 0;
+  int purchases = 0;    // plots bought in play
+  long long coinsEarned = 0;
 };
 
 // Subscribes the phase printer to the running engine's events; call after the engine exists and

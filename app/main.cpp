@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/haptics/haptics.h"
 #include "engine/prefs/prefs.h"
+#include "game/game_content.h"
 #include "game/save/save_hashes_setup.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/prefs_keys.h"
@@ -91,8 +92,10 @@ int RunHeadless(const app::Options& o) {
   engine.NotifyQuit();
   if (!o.demo) {
     const app::HeadlessGameReport& r = app::GameReport();
-    std::printf("brightfold headless: %d resets, %d starts, %d levels won, %d arrivals; stored level %d\n", r.resets,
-                r.starts, r.wins, r.arrivals, engine::Prefs::GetInt(Brightfold::PrefsKeys::Level));
+    std::printf("brightfold headless: %d resets, %d starts, %d levels won, %d arrivals, %d places bought, %lld coins "
+                "earned; stored level %d, %d coins\n",
+                r.resets, r.starts, r.wins, r.arrivals, r.purchases, r.coinsEarned,
+                engine::Prefs::GetInt(Brightfold::PrefsKeys::Level), engine::Prefs::GetInt(Brightfold::PrefsKeys::Coins));
   }
   std::printf("brightfold headless: done after %lld frames, %.2f s of play, %zu errors logged\n",
               static_cast<long long>(engine::Time::frameCount()), engine::Time::time(),
@@ -145,7 +148,8 @@ int main(int argc, char** argv) {
       std::fputs(app::Usage(), stdout);
       return 0;
     case app::Mode::Validate:
-      return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes);
+      return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes,
+                                 &Brightfold::CheckGameContentPresent);
     case app::Mode::SetupHashes:
       app::RegisterContentTypes();
       return Brightfold::RunSetupSaveHashes(app::ContentRoot(o.validateDir), o.setupTemplate, std::cout, std::cerr);

@@ -3,8 +3,14 @@
 #include "analytics/analytics_content.h"
 #include "audio/audio_content.h"
 #include "camera/camera_content.h"
+#include "engine/content/content.h"
 #include "engine/content/content_registry.h"
+#include "game/scene/game_scene.h"
+#include "game/settings/color_settings.h"
+#include "game/settings/game_settings.h"
+#include "game/settings/main_camera_settings.h"
 #include "game/economy/coins/coins_content.h"
+#include "game/economy/purchase/purchase_content.h"
 #include "game/economy/upgrades/upgrades_content.h"
 #include "game/items/items_content.h"
 #include "game/level/level_content.h"
@@ -34,12 +40,22 @@ void RegisterGameContent() {
   RegisterItemsContent();
   RegisterProductionContent();
   RegisterSpendingContent();
+  RegisterPurchaseContent();
   RegisterInputContent();
   RegisterCameraContent();
   RegisterPlayerContent();
   RegisterBagContent();
   RegisterUiContent();
   engine::ContentRegistry::RegisterComponent<FinishUnlockPlate>("FinishUnlockPlate", "Base");
+}
+
+void CheckGameContentPresent(const engine::ContentDatabase& db, std::vector<std::string>& missing) {
+  if (!db.GetTemplate(kGameSceneTemplate))
+    missing.push_back(std::string("the game scene template (") + kGameSceneTemplate + ") is missing");
+  if (!db.TryGetSettings<GameSettings>()) missing.push_back("no settings asset of type GameSettings (the game's settings)");
+  if (!db.TryGetSettings<MainCameraSettings>())
+    missing.push_back("no settings asset of type MainCameraSettings (the camera's settings)");
+  if (!db.TryGetSettings<ColorSettings>()) missing.push_back("no settings asset of type ColorSettings (the level palette)");
 }
 
 }  // namespace Brightfold

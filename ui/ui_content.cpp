@@ -6,6 +6,8 @@
 #include "ui/buttons/toogle_buttons.h"
 #include "ui/canvas/canvas_element.h"
 #include "ui/canvas/canvas_manager.h"
+#include "ui/labels/base_text.h"
+#include "ui/labels/text_with_image.h"
 #include "ui/overlays/fingers.h"
 #include "ui/overlays/idle_animations.h"
 #include "ui/overlays/text_holders.h"
@@ -62,6 +64,8 @@ void RegisterUiContent() {
   ContentRegistry::RegisterComponent<Corvo::UI::CanvasManager>("CanvasManager", "Base");
   ContentRegistry::RegisterAbstractComponent<Corvo::UI::CanvasElement>("CanvasElement", "Base");
   ContentRegistry::RegisterComponent<UI::Splash>("Splash", "CanvasElement");
+  ContentRegistry::RegisterComponent<Corvo::UI::BaseText>("BaseText", "Base");
+  ContentRegistry::RegisterComponent<Corvo::UI::TextWithImage>("TextWithImage", "Base");
   RegisterButtons();
   RegisterOverlays();
 }

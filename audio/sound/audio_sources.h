@@ -40,8 +40,6 @@ class SoundSwitchFollower : public BaseT {
   virtual void OnSoundEnabled() {}
   virtual void OnSoundDisabled() {}
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
-
  protected:
   SoundSwitchFollower() = default;
 };

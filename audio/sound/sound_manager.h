@@ -37,8 +37,6 @@ class ISoundManager : public Utils::BaseSingleton<ISoundManager> {
   void PlaySound(IPoolableAudioSource* source);
   void StopSound(IAudioSource* source);
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
-
   static void Fields(engine::FieldVisitor& v, ISoundManager& self);
 
  protected:

@@ -38,8 +38,6 @@ class VibrationManager : public Utils::BaseSingleton<VibrationManager> {
   void OnRequestContiniousRigidVibration();
   void OnGameSucceed();
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
-
   static void Fields(engine::FieldVisitor& v, VibrationManager& self);
 };
 

@@ -71,11 +71,5 @@ class TextLayouter {
 
 // The visible text with rich-text markup removed.
 [[nodiscard]] std::string StripRichText(std::string_view utf8);
-// The number of characters (code points) that show: markup tags count for none when `richText`.
-[[nodiscard]] std::size_t VisibleCharacterCount(std::string_view utf8, bool richText = true);
-// The text with only its first `visible` characters: every markup tag is kept whole (so colours
-// and sizes apply to the shown part and every tag stays closed), the characters after them are
-// left out. Without `richText` tags are plain characters.
-[[nodiscard]] std::string RevealRichText(std::string_view utf8, std::size_t visible, bool richText = true);
 
 }  // namespace engine

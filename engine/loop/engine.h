@@ -135,6 +135,8 @@ class Engine {
   void StopRoutinesOf(const Component* host);
   [[nodiscard]] std::uint64_t NextSerial() { return ++serial_; }
   [[nodiscard]] std::size_t liveRoutineCount() const;
+  // Components in the frame list (enabled, overriding at least one frame hook), pending ones included.
+  [[nodiscard]] std::size_t frameListSize() const;
 
   // Calls fn, logging any exception with the component's object name and the hook's name.
   template <class Fn>
@@ -174,7 +176,7 @@ class Engine {
   void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
   void RunStarts();
   void RunFixedSteps();
-  template <class Fn> void ForEachStarted(const char* hook, Fn&& fn);
+  template <class Fn> void ForEachStarted(std::uint8_t bit, const char* hook, Fn&& fn);
   void MergePending();
   void ResumeRoutines(WaitKind kind);
   void Resume(std::size_t index);

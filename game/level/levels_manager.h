@@ -21,7 +21,6 @@ namespace Brightfold {
 class LevelsManager : public Corvo::Utils::BaseSingleton<LevelsManager> {
  public:
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnDestroy() override;
 
   // The stored counter + 1 (a negative counter reads as 0).

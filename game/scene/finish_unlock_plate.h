@@ -18,7 +18,6 @@ class FinishUnlockPlate : public Corvo::Core::Base {
   engine::Ref<engine::SceneObject> finish;
 
   void OnTriggerEnter(engine::Collider* other) override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   [[nodiscard]] bool IsUsed() const { return used_; }
 
   static void Fields(engine::FieldVisitor& v, FinishUnlockPlate& self) { v("finish", self.finish); }

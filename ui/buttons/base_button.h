@@ -87,8 +87,6 @@ class BaseButton : public Core::Base,
   virtual void AnimatePress() = 0;
   virtual void AnimateUnpress() = 0;
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
-
   static void Fields(engine::FieldVisitor& v, BaseButton& self);
 
  protected:

@@ -37,8 +37,6 @@ class BaseToogleButton : public Core::Base, public engine::PointerClickListener 
   virtual void AnimateToogleOn() = 0;
   virtual void AnimateToogleOff() = 0;
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
-
  protected:
   BaseToogleButton() = default;
   engine::Ref<engine::Image> cachedImage;

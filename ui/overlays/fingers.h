@@ -71,8 +71,6 @@ class VideoPositionsFinger : public FingerBase {
   void OnEnable() override;
   virtual void OnPointerDown();
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
-
   static void Fields(engine::FieldVisitor& v, VideoPositionsFinger& self);
 };
 

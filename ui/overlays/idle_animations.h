@@ -31,8 +31,6 @@ class FadeInOut : public Core::Base {
   // This component's alpha to `value` over the settings' time with their ease.
   virtual engine::Tween Fade(const FadeSettings& settings, float value);
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
-
   static void Fields(engine::FieldVisitor& v, FadeInOut& self);
 };
 
@@ -45,8 +43,6 @@ class MoveLeftRight : public Core::Base {
 
   void OnEnable() override;
   virtual void Animate();
-
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   static void Fields(engine::FieldVisitor& v, MoveLeftRight& self);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/canvas/text.h"
 #include "engine/content/field_visitor.h"
+#include "ui/labels/base_text.h"
 
 namespace Corvo::UI {
 
@@ -49,12 +50,14 @@ float BaseHorizontalLayoutGroup::GetTotalWidth() {
 }
 
 void ResizableTextHolder::SetText(const std::string& value) {
-  if (engine::Text* label = text.Get()) label->SetText(value);
+  if (BaseText* label = text.Get()) label->SetText(value);
   Resize();
 }
 
 void ResizableTextHolder::Resize() {
-  if (engine::Text* label = text.Get()) SetRectWidth(label->preferredWidth() + additionalSize);
+  BaseText* label = text.Get();
+  if (engine::Text* shown = label ? label->GetTextComponent() : nullptr)
+    SetRectWidth(shown->preferredWidth() + additionalSize);
 }
 
 void ResizableTextHolder::Fields(engine::FieldVisitor& v, ResizableTextHolder& self) {
@@ -63,7 +66,7 @@ void ResizableTextHolder::Fields(engine::FieldVisitor& v, ResizableTextHolder& s
 }
 
 void ResizableTextHolder2::SetText(const std::string& value) {
-  if (engine::Text* label = text.Get()) label->SetText(value);
+  if (BaseText* label = text.Get()) label->SetText(value);
   if (IBaseLayoutGroup* group = layoutGroup.Get()) group->UpdateLayout();
 }
 

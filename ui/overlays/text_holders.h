@@ -8,7 +8,7 @@
 //                         `spacing` between them: the row starts at 0 (Left), -total/2 (Center) or
 //                         -total (Right) and each element is centred in its slot (anchored x).
 //                         Its own preferred width is the row's total, so rows nest.
-// Missing labels and elements are skipped.
+// Missing labels (or labels without an engine text) and elements are skipped.
 #include <vector>
 
 #include "core/base/base.h"
@@ -16,10 +16,11 @@
 
 namespace engine {
 class FieldVisitor;
-class Text;
 }  // namespace engine
 
 namespace Corvo::UI {
+
+class BaseText;
 
 enum class Align { Left = 0, Center = 1, Right = 2 };
 
@@ -30,8 +31,6 @@ class IBaseLayoutGroup : public Core::Base {
   std::vector<engine::Ref<Core::Base>> elements;  // in order
 
   virtual void UpdateLayout() = 0;
-
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   static void Fields(engine::FieldVisitor& v, IBaseLayoutGroup& self);
 
@@ -53,24 +52,20 @@ class BaseHorizontalLayoutGroup : public IBaseLayoutGroup {
 class ResizableTextHolder : public Core::Base {
  public:
   float additionalSize = 0.f;
-  engine::Ref<engine::Text> text;
+  engine::Ref<BaseText> text;
 
   void SetText(const std::string& value);
   void Resize();
-
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   static void Fields(engine::FieldVisitor& v, ResizableTextHolder& self);
 };
 
 class ResizableTextHolder2 : public Core::Base {
  public:
-  engine::Ref<engine::Text> text;
+  engine::Ref<BaseText> text;
   engine::Ref<IBaseLayoutGroup> layoutGroup;
 
   void SetText(const std::string& value);
-
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   static void Fields(engine::FieldVisitor& v, ResizableTextHolder2& self);
 };

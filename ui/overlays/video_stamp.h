@@ -25,8 +25,6 @@ class VideoStamp : public Corvo::UI::CanvasElement {
   void OnFinishShowing() override;
   void OnAfterGenerationReset();
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
-
   static void Fields(engine::FieldVisitor& v, VideoStamp& self);
 };
 

@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "support/canvas_world.h"
 #include "ui/canvas/canvas_manager.h"
+#include "ui/labels/base_text.h"
 #include "ui/overlays/fingers.h"
 #include "ui/overlays/idle_animations.h"
 #include "ui/overlays/text_holders.h"
@@ -75,7 +76,7 @@ TEST(TextHolders, TheHolderWidensWithItsTextAndTheRowFollows) {
   label->SetFontSize(60);
   auto* holder = holderObject->Add<Corvo::UI::ResizableTextHolder>();
   holder->additionalSize = 40;
-  holder->text = label;
+  holder->text = labelObject->Add<Corvo::UI::BaseText>();
   labelObject->SetActive(true);
   holderObject->SetActive(true);
   for (const char* text : {"950", "1.1K", "123456"}) {
@@ -94,10 +95,10 @@ TEST(TextHolders, TheHolderWidensWithItsTextAndTheRowFollows) {
   auto* text2Object = Node(w, "Label2", row->transform());
   auto* label2 = text2Object->Add<engine::Text>();
   label2->SetFontSize(60);
-  auto* text2Base = text2Object->Add<Corvo::Core::Base>();
+  auto* text2Base = text2Object->Add<Corvo::UI::BaseText>();
   group->elements = {iconBase, text2Base};
   auto* holder2 = row->Add<Corvo::UI::ResizableTextHolder2>();
-  holder2->text = label2;
+  holder2->text = text2Base;
   holder2->layoutGroup = group;
   icon->SetActive(true);
   text2Object->SetActive(true);
