@@ -3,6 +3,7 @@
 #include "analytics/analytics_content.h"
 #include "audio/audio_content.h"
 #include "camera/camera_content.h"
+#include "devtools/devtools_content.h"
 #include "engine/content/content.h"
 #include "engine/content/content_registry.h"
 #include "game/scene/game_scene.h"
@@ -18,7 +19,6 @@
 #include "game/player/player_content.h"
 #include "game/production/production_content.h"
 #include "game/save/save_content.h"
-#include "game/scene/finish_unlock_plate.h"
 #include "game/settings/settings_content.h"
 #include "game/spending/spending_content.h"
 #include "input/input_content.h"
@@ -46,7 +46,7 @@ void RegisterGameContent() {
   RegisterPlayerContent();
   RegisterBagContent();
   RegisterUiContent();
-  engine::ContentRegistry::RegisterComponent<FinishUnlockPlate>("FinishUnlockPlate", "Base");
+  RegisterDevtoolsContent();
 }
 
 void CheckGameContentPresent(const engine::ContentDatabase& db, std::vector<std::string>& missing) {

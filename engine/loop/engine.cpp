@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/gui/overlay_gui.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/loop/random.h"
@@ -44,6 +45,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
   Time::SetFixedDeltaTime(config_.fixedDeltaTime);
   Time::SetMaximumDeltaTime(config_.maximumDeltaTime);
   Input::Reset();
+  OverlayGui::Reset();
   Random::InitState(config_.seed);
   Screen::SetSize(config_.screenWidth, config_.screenHeight);
   Layers::Reset();
@@ -75,6 +77,7 @@ Engine::~Engine() {
   RunResetHooks();
   Time::Reset();
   Input::Reset();
+  OverlayGui::Reset();
   g_current = nullptr;
 }
 
@@ -126,9 +129,13 @@ void Engine::Step(float dt) {
   ForEachStarted(kHookLateFrame, "OnLateFrame", [](Component* c) { c->OnLateFrame(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateStep(t.delta, t.unscaledDelta);
 
-  if (config_.rendering) {
+  if (config_.rendering)
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
+  if (config_.rendering || config_.overlayGui) {
+    OverlayGui::BeginPass();
     ForEachStarted(kHookOverlayGui, "OnOverlayGui", [](Component* c) { c->OnOverlayGui(); });
+    if (config_.rendering)
+      for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->RenderOverlay();
   }
 
   FlushDestroys();

@@ -15,8 +15,9 @@
 //  5. OnFrame hooks, then routines waiting for the next frame or for seconds, then each system's
 //     FrameStep (normal-kind tweens).
 //  6. OnLateFrame hooks, then each system's LateStep (late-kind tweens).
-//  7. Rendering: each system's Render, then OnOverlayGui hooks (started components, creation order),
-//     only when rendering is on.
+//  7. Rendering: each system's Render, then the overlay GUI pass: OnOverlayGui hooks (started
+//     components, creation order) fill OverlayGui's labels, then each system's RenderOverlay draws
+//     them. Only when rendering is on; the overlay pass alone also runs when overlayGui is set.
 //  8. End of frame: pending destructions (OnDisable, then OnDestroy, then freed), then each
 //     system's EndOfFrame.
 // Only components whose OnFirstFrame has run get OnPhysicsStep, OnFrame and OnLateFrame. A component created
@@ -52,6 +53,8 @@ class EngineSystem {
   virtual void FrameStep(float /*delta*/, float /*unscaledDelta*/) {}
   virtual void LateStep(float /*delta*/, float /*unscaledDelta*/) {}
   virtual void Render() {}
+  // After the frame's OnOverlayGui hooks: draws what they asked for over everything.
+  virtual void RenderOverlay() {}
   virtual void EndOfFrame() {}
 };
 
@@ -62,6 +65,7 @@ struct EngineConfig {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool rendering = false;  // step 7 runs only when a renderer is attached
+  bool overlayGui = false;  // without rendering: the overlay GUI pass runs and records its labels
 };
 
 class Engine {
@@ -124,6 +128,8 @@ class Engine {
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   [[nodiscard]] bool rendering() const { return config_.rendering; }
   void SetRendering(bool on) { config_.rendering = on; }
+  [[nodiscard]] bool overlayGui() const { return config_.overlayGui; }
+  void SetOverlayGui(bool on) { config_.overlayGui = on; }
   [[nodiscard]] const EngineConfig& config() const { return config_; }
 
   // Bookkeeping used by objects and components.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -381,7 +382,11 @@ std::string Call(std::string_view op, const std::string_view* key) {
   return std::string(op) + "(" + (key ? QuoteKey(*key) : std::string()) + ")";
 }
 
+// Writes refused or failed since the process started, by any store (a run reports them at its end).
+std::atomic<std::uint64_t> g_failedWrites{0};
+
 bool NotOpen(std::string_view op, const std::string_view* key) {
+  ++g_failedWrites;
   Log::Error(Call(op, key) + ": no preference store is open; nothing was changed", kLogContext);
   return false;
 }
@@ -392,6 +397,7 @@ bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, cons
   // autocommit mode, or the writes after the failure would land without the ones before it.
   if (st.batchDepth > 0 && sqlite3_get_autocommit(st.db.get())) st.batchDoomed = true;
   if (st.batchDepth > 0 && st.batchDoomed) {
+    ++g_failedWrites;
     Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
                    ": refused, the batch it belongs to is being rolled back",
                kLogContext);
@@ -400,6 +406,7 @@ bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, cons
   int rc = bindRc;
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
   if (rc == SQLITE_DONE) return true;
+  ++g_failedWrites;
   if (st.batchDepth > 0) st.batchDoomed = true;
   Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
                  " failed: " + (bindRc == SQLITE_OK ? sqlite3_errmsg(st.db.get()) : sqlite3_errstr(bindRc)) +
@@ -604,6 +611,7 @@ bool PrefsStore::SetFloat(std::string_view key, float value) {
   std::lock_guard lock(mutex_);
   if (!impl_) return NotOpen("SetFloat", &key);
   if (std::isnan(value)) {
+    ++g_failedWrites;
     if (impl_->batchDepth > 0) impl_->batchDoomed = true;
     Log::Error(Call("SetFloat", &key) + ": NaN cannot be stored; previous value kept" +
                    (impl_->batchDepth > 0 ? ", and the batch it belongs to will be rolled back" : ""),
@@ -741,6 +749,7 @@ void Prefs::Open() { Store().Open(PrefsStore::DefaultPath()); }
 void Prefs::Open(const std::string& path) { Store().Open(path); }
 void Prefs::Close() { Store().Close(); }
 bool Prefs::IsOpen() { return Store().IsOpen(); }
+std::uint64_t Prefs::FailedWriteCount() { return g_failedWrites.load(); }
 std::string Prefs::Path() { return Store().Path(); }
 int Prefs::GetInt(std::string_view key, int fallback) { return Store().GetInt(key, fallback); }
 bool Prefs::SetInt(std::string_view key, int value) { return Store().SetInt(key, value); }

@@ -136,6 +136,8 @@ class Prefs {
   static void Close();
   [[nodiscard]] static bool IsOpen();
   [[nodiscard]] static std::string Path();
+  // Writes refused or failed since the process started, on any store (each was logged).
+  [[nodiscard]] static std::uint64_t FailedWriteCount();
 
   [[nodiscard]] static int GetInt(std::string_view key, int fallback = 0);
   // Writers return whether the value was stored (a failure is logged by the store).

@@ -97,13 +97,21 @@ TEST_F(HeadlessGame, TwoMinutesEarnTwoLevelsAndTheSameSeedLeavesTheSameStore) {
   EXPECT_GT(earned, 20);
   EXPECT_NE(first.output.find(" 0 errors logged"), std::string::npos) << first.output;
   // The same lines but for the one that names the store (log lines such as the haptics' may come
-  // before it).
-  auto withoutStoreLine = [](std::string output) {
-    const std::size_t at = output.find("brightfold headless: game,");
-    if (at != std::string::npos) output.erase(at, output.find('\n', at) - at);
-    return output;
+  // before it) and the measured speed.
+  auto played = [](const std::string& output) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < output.size()) {
+      const std::size_t end = output.find('\n', at);
+      const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+      if (line.find(" of play per second") == std::string::npos && line.find("brightfold headless: game,") == std::string::npos)
+        out += line;
+      at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return out;
   };
-  EXPECT_EQ(withoutStoreLine(first.output), withoutStoreLine(second.output));
+  EXPECT_NE(first.output.find(" of play per second"), std::string::npos) << first.output;
+  EXPECT_EQ(played(first.output), played(second.output));
 
   const auto rowsA = Rows(a), rowsB = Rows(b);
   ASSERT_TRUE(rowsA.count("level")) << "the level counter is stored";

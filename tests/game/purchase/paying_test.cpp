@@ -77,7 +77,7 @@ TEST_F(Paying, PortionsOfTheBatchOnePurchaseDelayApartUntilThePlotTurnsIntoItsPl
     }
     Step();
     if (StoredInt("coins") != balance) {
-      payments.push_back({balance - StoredInt("coins"), engine::Time::time()});
+      payments.push_back({balance - StoredInt("coins"), static_cast<float>(engine::Time::time())});
       balance = StoredInt("coins");
       labels.push_back(Label());
     }

@@ -158,7 +158,9 @@ TEST_F(SaveManagerTest, SavesAskedForDuringAResetWaitForTheNewLevelThenSaveOnce)
     EXPECT_EQ(Saves(), 1) << c.what;
     world.Step();
     EXPECT_EQ(Saves(), c.stepsToSave < 0 ? 1 : 2) << c.what;
-    if (c.stepsToSave >= 0) EXPECT_EQ(Stored(PrefsKeys::SaveData), R"({"list":["{\"new\":2}"]})") << c.what;
+    if (c.stepsToSave >= 0) {
+      EXPECT_EQ(Stored(PrefsKeys::SaveData), R"({"list":["{\"new\":2}"]})") << c.what;
+    }
     world.Step(100);
     EXPECT_EQ(Saves(), c.stepsToSave < 0 ? 1 : 2) << c.what << ": one save only";
     EXPECT_EQ(world.saveManager->GetSaveGate(), SaveManager::SaveGate::Open) << c.what;
