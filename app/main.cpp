@@ -18,6 +18,7 @@
 #include "engine/content/validate.h"
 #include "engine/demo/demo_scene.h"
 #include "engine/engine.h"
+#include "engine/haptics/haptics.h"
 #include "engine/prefs/prefs.h"
 #include "game/game_content.h"
 #include "game/save/save_hashes_setup.h"
@@ -213,6 +214,7 @@ int main(int argc, char** argv) {
       std::shared_ptr<engine::AnalyticsSink> sink = OpenAnalytics(o);
       if (!sink) return 1;
       engine::ScopedAnalyticsSink analytics(sink);
+      engine::ScopedHapticsSink haptics(std::make_shared<engine::LoggingHapticsSink>());
       if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       return o.mode == app::Mode::Headless ? RunHeadless(o) : RunWindow(o);
     }

@@ -1,6 +1,7 @@
 #include "game/game_content.h"
 
 #include "analytics/analytics_content.h"
+#include "audio/audio_content.h"
 #include "camera/camera_content.h"
 #include "devtools/devtools_content.h"
 #include "engine/content/content.h"
@@ -34,6 +35,7 @@ void RegisterGameContent() {
   RegisterLevelContent();
   RegisterCoinsContent();
   RegisterAnalyticsContent();
+  RegisterAudioContent();
   RegisterUpgradesContent();
   RegisterItemsContent();
   RegisterProductionContent();

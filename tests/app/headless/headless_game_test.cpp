@@ -96,14 +96,16 @@ TEST_F(HeadlessGame, TwoMinutesEarnTwoLevelsAndTheSameSeedLeavesTheSameStore) {
   EXPECT_GE(bought, 4);
   EXPECT_GT(earned, 20);
   EXPECT_NE(first.output.find(" 0 errors logged"), std::string::npos) << first.output;
-  // The same lines but for the store path in the first and the measured speed.
+  // The same lines but for the one that names the store (log lines such as the haptics' may come
+  // before it) and the measured speed.
   auto played = [](const std::string& output) {
     std::string out;
-    std::size_t at = output.find('\n') + 1;
+    std::size_t at = 0;
     while (at < output.size()) {
       const std::size_t end = output.find('\n', at);
       const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
-      if (line.find(" of play per second") == std::string::npos) out += line;
+      if (line.find(" of play per second") == std::string::npos && line.find("brightfold headless: game,") == std::string::npos)
+        out += line;
       at = end == std::string::npos ? output.size() : end + 1;
     }
     return out;
