@@ -118,9 +118,9 @@ TEST_F(Autoplay, WinsTheProjectsLevelsFromAnEmptyStoreAndWritesTheirFigures) {
 }
 
 TEST_F(Autoplay, TheSameSeedGivesTheSameStoreAndTheSameAnalyticsEvents) {
-  // The transcript without its first line (the store's path) and the measured speed.
+  // The transcript without the line that names the store and the measured speed.
   auto played = [](const std::string& output) {
-    return std::regex_replace(output.substr(output.find('\n') + 1), std::regex(".*of play per second\n"), "");
+    return std::regex_replace(output, std::regex(".*(, prefs /| of play per second).*\n"), "");
   };
   std::string transcript;
   for (const char* name : {"a", "b"}) {
