@@ -22,6 +22,9 @@
 #include "engine/scene/rect_transform.h"
 #include "game/economy/coins/coins_manager.h"
 #include "game/economy/purchase/purchasable_place.h"
+#include "game/economy/upgrades/iupgradable.h"
+#include "game/economy/upgrades/player_carryable_bag_capacity_upgrade_place.h"
+#include "game/economy/upgrades/upgrade_info.h"
 #include "game/level/game_manager.h"
 #include "game/level/levels_manager.h"
 #include "game/player/bag/character_carryable_bag_ability.h"
@@ -54,6 +57,13 @@ struct Bot {
   double lastProgressAt = 0.0;  // play time of the last coin, purchase, pick-up or hand-over
   double nextProgressLineAt = 10.0;
   bool stopAtNextReset = false;
+  // The upgrade the bot is after, and its click on the panel's button: 1 the pointer is let go,
+  // 2 pressed on the button, then released over it (a click) and the result looked at.
+  Ref<Brightfold::IUpgradable> upgradeTarget;
+  Ref<Brightfold::IUpgradable> clicked;  // the station whose button the click is on
+  int clickPhase = 0;
+  Vector2 clickAt{0, 0};
+  int indexBeforeClick = 0;
 } g_bot;
 BotNavigation g_navigation;
 
@@ -198,6 +208,34 @@ T* Nearest(const Vector3& from, Pred ok) {
   return best;
 }
 
+// What the plots of the level still owe, all together.
+long long StillOwed() {
+  long long owed = 0;
+  for (auto* plot : Engine::Current().FindAll<Brightfold::PurchasablePlace>())
+    if (!plot->IsPurchased()) owed += plot->GetLeftPriceAmount();
+  return owed;
+}
+
+// A carrying capacity station whose next level the balance pays and costs at most half of what the
+// plots still owe, while upgrades are on; nullptr when none is worth it.
+Brightfold::IUpgradable* UpgradeWorthBuying(int coins) {
+  if (!Brightfold::IUpgradable::IsUpgradeActivated()) return nullptr;
+  const long long owed = StillOwed();
+  for (auto* station : Engine::Current().FindAll<Brightfold::PlayerCarryableBagCapacityUpgradePlace>()) {
+    if (!station->HasUpgrade()) continue;
+    const int price = station->GetNextUpgradePrice();
+    if (price <= coins && 2LL * price <= owed) return station;
+  }
+  return nullptr;
+}
+
+// The shown upgrade panel of `station`, nullptr while it has none (or it is fading out).
+Brightfold::UpgradeInfo* PanelOf(const Brightfold::IUpgradable* station) {
+  for (auto* info : Engine::Current().FindAll<Brightfold::UpgradeInfo>())
+    if (info->GetUpgradable() == station && !info->IsHiding()) return info;
+  return nullptr;
+}
+
 // The planner, over what the level offers now: coins lying on piles first, then the cheapest plot
 // once the balance pays what it still owes, then unloading carried batteries at a spend place,
 // then collecting batteries at the pile that holds most.
@@ -230,6 +268,14 @@ Goal Plan(const Brightfold::Character& character) {
   if (cheapest && coins >= cheapest->GetLeftPriceAmount())
     return {"plot " + cheapest->sceneObject()->name(), StandPoint(*cheapest), true, true};
 
+  // An upgrade shortens the level when it is cheap beside what the plots still owe: a carrying
+  // capacity level the balance pays now, at most half of that, while no plot can be paid.
+  if (Brightfold::IUpgradable* station = UpgradeWorthBuying(coins)) {
+    g_bot.upgradeTarget = station;
+    return {"upgrade at " + station->sceneObject()->name(), StandPoint(*station), true, true};
+  }
+  g_bot.upgradeTarget = nullptr;
+
   if (carried > 0 && (bagFull || carried >= 1)) {
     auto usable = [](Brightfold::SpendPlace* s) { return s->GetConsumableType() == ConsumableType::battery; };
     auto open = [&](Brightfold::SpendPlace* s) { return usable(s) && !s->IsFull(); };
@@ -261,6 +307,46 @@ Goal Plan(const Brightfold::Character& character) {
 }
 
 
+// Buys the next level of the upgrade the bot stands at with a click on its panel's button, through
+// the pointer dispatch like a finger: let go of the joystick, press on the button, release over
+// it. True while a click is under way (the joystick waits).
+bool ClickUpgrade(const Vector3& toGoal) {
+  if (g_bot.clickPhase == 3) {
+    Brightfold::IUpgradable* station = g_bot.clicked.Get();
+    if (station && station->GetUpgradeIndex() > g_bot.indexBeforeClick) {
+      if (LevelRun* run = Current()) ++run->upgradesBought;
+      Line("bought " + station->GetUpgradeNameInfo() + " level " + std::to_string(station->GetUpgradeIndex()) + ", " +
+           std::to_string(Coins()) + " coins left");
+      Progressed();
+    }
+    g_bot.clickPhase = 0;
+    return false;
+  }
+  if (g_bot.clickPhase == 2) {
+    Input::QueuePointerMove(g_bot.clickAt);
+    Input::QueuePointerUp(g_bot.clickAt);
+    g_bot.clickPhase = 3;
+    return true;
+  }
+  if (g_bot.clickPhase == 1) {
+    Input::QueuePointerMove(g_bot.clickAt);
+    Input::QueuePointerDown(g_bot.clickAt);
+    g_bot.pressed = false;  // this press is the click's, not the joystick's
+    g_bot.clickPhase = 2;
+    return true;
+  }
+  Brightfold::IUpgradable* station = g_bot.upgradeTarget.Get();
+  Brightfold::UpgradeInfo* panel = station ? PanelOf(station) : nullptr;
+  Corvo::UI::BaseButton* button = panel ? panel->button.Get() : nullptr;
+  if (!button || Vec3::Magnitude(toGoal) > 0.5f || !button->rectTransform()) return false;
+  Release();
+  g_bot.clickAt = Brightfold::ScreenCentre(*button->rectTransform());
+  g_bot.indexBeforeClick = station->GetUpgradeIndex();
+  g_bot.clicked = station;
+  g_bot.clickPhase = 1;
+  return true;
+}
+
 void ScriptGame() {
   if (Brightfold::GameManager::IsGameSucceed()) {
     Release();  // the character walks to the finish by itself
@@ -287,6 +373,7 @@ void ScriptGame() {
   }
   Vector3 to = goal.at - character->transform()->position();
   to.y = 0.f;
+  if (ClickUpgrade(to)) return;
   const float arrive = goal.stand ? 0.35f : 0.25f;
   if (!goal.set || Vec3::Magnitude(to) < arrive) {
     Release();  // there, or nothing to do: stand

@@ -23,6 +23,7 @@
 #include "game/spending/spending_content.h"
 #include "input/input_content.h"
 #include "ui/ui_content.h"
+#include "ui/upgrade/upgrade.h"
 
 namespace Brightfold {
 
@@ -46,6 +47,7 @@ void RegisterGameContent() {
   RegisterPlayerContent();
   RegisterBagContent();
   RegisterUiContent();
+  UI::RegisterUpgradeScreenContent();
   RegisterDevtoolsContent();
 }
 
