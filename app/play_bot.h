@@ -28,6 +28,7 @@ struct PlayBotOptions {
   int levels = -1;             // levels to win before stopping; -1: no limit
   double stuckSeconds = 180.0;  // play without progress after which the bot gives up
   bool goalLines = true;       // print a line at every change of goal
+  bool progressLines = true;   // print a progress line every 10 s of play
 };
 
 // The figures of one level the bot played.
