@@ -35,7 +35,8 @@ std::string Usage(bool windowed) {
     row("brightfold [--gizmos] [--dev-panel] [--autoplay]", "play in a window (540 x 960; F3 shows / hides gizmos)");
   else u += "  (the game without a window; `brightfold` opens one)\n";
   row(self + " --headless [--autoplay] [--levels N] [--frames N | --seconds S] [--seed N]\n"
-             "                       [--prefs PATH] [--content DIR] [--analytics PATH] [--summary-json PATH]",
+             "                       [--prefs PATH] [--content DIR] [--analytics PATH] [--summary-json PATH]\n"
+             "                       [--record FILE | --replay FILE]",
       "the play bot plays without a window and prints what it does");
   if (windowed)
     row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--content DIR]\n"
@@ -55,7 +56,10 @@ std::string Usage(bool windowed) {
   u += "  --levels N      the bot stops once it has won N levels (N >= 1); without --frames or\n"
        "                  --seconds the run lasts until then, or until a level makes no progress\n"
        "  --summary-json PATH\n"
-       "                  headless: write the bot's figures of every level there (JSON)\n";
+       "                  headless: write the bot's figures of every level there (JSON)\n"
+       "  --record FILE   headless: write the seed, the content version and every frame's input there\n"
+       "  --replay FILE   headless: play the input recorded in FILE (its seed and its frames) instead of\n"
+       "                  the bot; refused for a damaged file or one recorded on other content\n";
   if (windowed)
     u += "  --gizmos        show editor gizmos (window and --screenshot)\n"
          "  --dev-panel     open the developer panel at the start (window and --screenshot; in play: three\n"
@@ -101,6 +105,10 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
       if (!v || !ParseInt(*v, n) || n < 1 || n > 1000000)
         return fail("--levels expects a whole number of levels of at least 1, got '" + (v ? *v : std::string()) + "'");
       o.levels = static_cast<int>(n);
+    } else if (a == "--record" || a == "--replay") {
+      const std::string* v = value("FILE");
+      if (!v || v->empty()) return fail(a + " expects a file path");
+      (a == "--record" ? o.recordPath : o.replayPath) = *v;
     } else if (a == "--summary-json") {
       const std::string* v = value("PATH");
       if (!v || v->empty()) return fail("--summary-json expects a file path");
@@ -165,6 +173,11 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   if (o.frames > 0 && o.seconds > 0) return fail("give either --frames or --seconds, not both");
   if (o.autoplay && (validate || setupHashes || o.demo))
     return fail(o.demo ? "--autoplay plays the game, not the engine demo" : "--autoplay needs a game run");
+  if ((!o.recordPath.empty() || !o.replayPath.empty()) && !headless)
+    return fail(std::string(o.recordPath.empty() ? "--replay" : "--record") + " needs --headless");
+  if (!o.recordPath.empty() && !o.replayPath.empty()) return fail("give either --record or --replay, not both");
+  if (!o.replayPath.empty() && (o.frames > 0 || o.seconds > 0 || o.levels > 0 || o.seedGiven))
+    return fail("--replay plays the recorded frames with the recorded seed: leave out --frames, --seconds, --levels and --seed");
   if ((o.levels > 0 || !o.summaryJsonPath.empty()) && !headless)
     return fail(std::string(o.levels > 0 ? "--levels" : "--summary-json") + " needs --headless");
   if (headless && !o.demo) o.autoplay = true;

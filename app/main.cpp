@@ -13,6 +13,7 @@
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
 #include "app/play_bot.h"
+#include "app/replay.h"
 #include "devtools/build_number.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/content/validate.h"
@@ -66,16 +67,35 @@ int RunHeadless(const app::Options& o) {
   // Errors logged while the store and the content were opened count in the closing line too (a new
   // engine starts its in-memory log afresh).
   const std::size_t errorsBefore = engine::Log::Count(engine::LogLevel::Error);
+  app::Replay replay;
+  const std::string contentVersion =
+      o.recordPath.empty() && o.replayPath.empty() ? std::string() : app::ContentVersion(app::ContentRoot(o.contentDir));
+  if (!o.replayPath.empty()) {
+    std::string error;
+    if (!app::ReadReplay(o.replayPath, replay, error)) {
+      std::fprintf(stderr, "brightfold: %s\n", error.c_str());
+      return 1;
+    }
+    if (replay.contentVersion != contentVersion) {
+      std::fprintf(stderr,
+                   "brightfold: the replay file %s was recorded on other content (version %s; the content here is "
+                   "version %s), so it would not play the same game\n",
+                   o.replayPath.c_str(), replay.contentVersion.c_str(), contentVersion.c_str());
+      return 1;
+    }
+  }
+  const bool replaying = !o.replayPath.empty();
   engine::EngineConfig cfg;
-  cfg.seed = o.seed;
+  cfg.seed = replaying ? replay.seed : o.seed;
   cfg.overlayGui = true;  // the overlay labels are recorded as a window would draw them
   engine::Engine engine(cfg);
   WirePrefsToApplication(engine);
-  const float dt = 1.f / 60.f;
+  const float dt = replaying ? static_cast<float>(replay.frameTime) : 1.f / 60.f;
   // --levels alone runs until the bot has won them (or gives up); otherwise frames or seconds
   // bound the run, 10 s of play by default.
   constexpr long long kUnbounded = 60LL * 60 * 60 * 24;  // a day of play
-  const long long frames = o.frames > 0    ? o.frames
+  const long long frames = replaying       ? replay.frames
+                           : o.frames > 0    ? o.frames
                            : o.seconds > 0 ? static_cast<long long>(o.seconds * 60.0 + 0.5)
                            : o.levels > 0  ? kUnbounded
                                            : 600;
@@ -96,18 +116,28 @@ int RunHeadless(const app::Options& o) {
   } else {
     app::PlayBotOptions bot;
     bot.levels = o.levels;
+    bot.seed = cfg.seed;
+    bot.drive = !replaying;  // a replay's input plays; the bot only keeps the figures
     app::StartPlayBot(engine, std::cout, bot);
+    if (!o.recordPath.empty()) {
+      auto& recorder = engine.System<app::InputRecorder>();
+      recorder.replay.seed = cfg.seed;
+      recorder.replay.contentVersion = contentVersion;
+      recorder.replay.frameTime = dt;
+    }
+    if (replaying) engine.System<app::InputReplayer>().Load(replay);
     if (!Brightfold::LoadGameScene()) {
       std::fprintf(stderr, "brightfold: the game scene could not be built from the content\n");
       return 1;
     }
   }
+  if (replaying) engine.System<app::InputReplayer>().QueueFirstFrame();
   const auto wallStart = std::chrono::steady_clock::now();
   for (long long f = 1; f <= frames; ++f) {
     if (o.demo) app::ScriptHeadlessDemo(static_cast<int>(f));
     engine.Step(dt);
     if (o.demo && (f % 60 == 0 || f == frames)) app::DescribeHeadlessDemo(std::cout);
-    if (!o.demo && app::BotState() != app::PlayBotState::Playing) break;
+    if (!o.demo && !replaying && app::BotState() != app::PlayBotState::Playing) break;
   }
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   engine.NotifyQuit();
@@ -120,6 +150,13 @@ int RunHeadless(const app::Options& o) {
                 engine::Prefs::GetInt(Brightfold::PrefsKeys::Level), engine::Prefs::GetInt(Brightfold::PrefsKeys::Coins));
     std::printf("brightfold headless: speed %.0f s of play per second\n",
                 wallSeconds > 0 ? engine::Time::time() / wallSeconds : 0.0);
+    if (!o.recordPath.empty()) {
+      std::string error;
+      if (!app::WriteReplay(o.recordPath, engine.System<app::InputRecorder>().replay, error)) {
+        std::fprintf(stderr, "brightfold: %s\n", error.c_str());
+        status = 1;
+      }
+    }
     if (!o.summaryJsonPath.empty()) {
       std::string error;
       if (!app::WriteBotSummary(o.summaryJsonPath, wallSeconds, error)) {
@@ -156,7 +193,8 @@ int RunWindow(const app::Options& o) {
     wo.gizmos = o.gizmos;
     app::StartFramework();
     const bool demo = o.demo, devPanel = o.devPanel;
-    if (o.autoplay) app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false});
+    if (o.autoplay)
+      app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .seed = o.seed});
     auto build = [demo, devPanel] {
       if (demo) engine::demo::BuildDemoScene();
       else Brightfold::LoadGameScene();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "engine/content/template.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
-#include "engine/loop/random.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/rect_transform.h"
 #include "game/economy/coins/coins_manager.h"
@@ -70,6 +70,7 @@ struct Bot {
   int indexBeforeClick = 0;
 } g_bot;
 BotNavigation g_navigation;
+std::mt19937_64 g_random;  // the bot's own choices
 
 void Line(const std::string& text) {
   if (!g_out) return;
@@ -329,7 +330,7 @@ Goal Plan(const Brightfold::Character& character, const Goal& current) {
     Brightfold::ProductionPlace* best = nullptr;
     for (auto* p : fullest)
       if (current.kind == GoalKind::Batteries && current.target == p) best = p;
-    if (!best && !fullest.empty()) best = fullest[static_cast<std::size_t>(Random::Range(0, static_cast<int>(fullest.size())))];
+    if (!best && !fullest.empty()) best = fullest[static_cast<std::size_t>(g_random() % fullest.size())];
     if (best) return MakeGoal(GoalKind::Batteries, *best, true);
   }
   return {};
@@ -455,7 +456,7 @@ void Observe() {
     Line("level " + std::to_string(run->number) + ": " + Seconds(now - run->startedAt) + " in, " +
          std::to_string(Coins()) + " coins, " + std::to_string(run->placesBought) + " places bought");
   }
-  if (now - g_bot.lastProgressAt < g_options.stuckSeconds) return;
+  if (!g_options.drive || now - g_bot.lastProgressAt < g_options.stuckSeconds) return;
   std::string plots;
   for (auto* plot : All<Brightfold::PurchasablePlace>())
     if (!plot->IsPurchased())
@@ -478,6 +479,7 @@ void StartPlayBot(engine::Engine& engine, std::ostream& out, const PlayBotOption
   g_bot = {};
   g_navigation.Reset();
   g_options = options;
+  g_random.seed(options.seed);
   g_state = PlayBotState::Playing;
   g_stuckReason.clear();
   using Corvo::Events;
@@ -497,6 +499,10 @@ const std::string& StuckReason() { return g_stuckReason; }
 const PlayBotReport& BotReport() { return g_report; }
 
 void PlayBotDriver::EndOfFrame() {
+  if (!g_options.drive) {
+    if (g_state == PlayBotState::Playing) Observe();
+    return;
+  }
   if (g_state != PlayBotState::Playing) {
     Release();
     return;
