@@ -90,7 +90,9 @@ TEST(KilledGame, ProgressNeverGoesBackwardsAcrossTwentyKills) {
     ASSERT_TRUE(now.opened) << "after kill " << kill;
     EXPECT_TRUE(now.intact) << "after kill " << kill;
     EXPECT_GE(now.level, last.level) << "after kill " << kill;
-    if (now.level == last.level) EXPECT_GE(now.bought, last.bought) << "after kill " << kill << " on level " << now.level;
+    if (now.level == last.level) {
+      EXPECT_GE(now.bought, last.bought) << "after kill " << kill << " on level " << now.level;
+    }
     EXPECT_GE(now.coins, 0) << "after kill " << kill;
     last = now;
   }
