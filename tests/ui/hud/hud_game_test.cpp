@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ struct PickUpCase {
   int pulses;
 };
 
+void PrintTo(const PickUpCase& c, std::ostream* os) { *os << c.name; }
+
 class CoinPickUp : public Hud, public ::testing::WithParamInterface<PickUpCase> {};
 
 TEST_P(CoinPickUp, TheCoinLandsAfterFourTenthsAndTheGroupPulses) {
@@ -136,6 +139,8 @@ struct CountUpCase {
   bool paused;       // the game is paused (time scale 0) when the balance changes
   float finishAfter; // seconds from the change until the text shows the new balance
 };
+
+void PrintTo(const CountUpCase& c, std::ostream* os) { *os << c.name; }
 
 class CountUp : public Hud, public ::testing::WithParamInterface<CountUpCase> {};
 
