@@ -291,6 +291,42 @@ TEST_F(Hud, ThePopUpFadesInAndHidesTheStartScreenAndTheCounterUntilItCloses) {
   EXPECT_EQ(Count("GameStarted"), 0);
 }
 
+// The switches the scene places, clicked where a player clicks them: each flips its stored setting.
+TEST_F(Hud, TheSwitchesOfThePopUpAndTheMenuFlipTheSettings) {
+  StartRun();
+  Step(3);
+  Tap(Centre("Game/Canvas/Start/SettingsButton"));
+  StepSeconds(0.5f);
+  const struct { const char* path; const char* key; int after; } rows[] = {
+      {"Game/Canvas/SettingsPopUp/Window/Sound/Switch", "sound", 0},
+      {"Game/Canvas/SettingsPopUp/Window/Vibration/Switch", "vibro", 0},
+  };
+  for (const auto& r : rows) {
+    Tap(Centre(r.path));
+    StepSeconds(0.2f);
+    EXPECT_EQ(StoredInt(r.key, -1), r.after) << r.path;
+  }
+  EXPECT_NEAR(Find("Game/Canvas/SettingsPopUp/Window/Sound/Switch/Knob")->rectTransform()->anchoredPosition().x, -45.f, 0.01f)
+      << "the knob shows off";
+  Tap(Centre("Game/Canvas/SettingsPopUp/Window/Close"));
+  StepSeconds(0.3f);
+  Tap(Centre("Game/Canvas/Settings/Gear"));
+  StepSeconds(0.3f);
+  const struct { const char* path; const char* key; const char* sprite; } menu[] = {
+      {"Game/Canvas/Settings/Holder/Sound", "sound", "sound_on"},
+      {"Game/Canvas/Settings/Holder/Vibration", "vibro", "vibration_on"},
+  };
+  for (const auto& r : menu) {
+    Tap(Centre(r.path));
+    StepSeconds(0.2f);
+    EXPECT_EQ(StoredInt(r.key, -1), 1) << r.path;
+    const auto* icon = Find(std::string(r.path) + "/Icon")->Get<engine::Image>();
+    ASSERT_NE(icon->sprite(), nullptr);
+    EXPECT_EQ(icon->sprite()->name(), r.sprite);
+  }
+  EXPECT_EQ(Count("GameStarted"), 0);
+}
+
 TEST_F(Hud, TheFirstPressHidesTheStartScreenAndTheMenuButKeepsTheCounters) {
   StartRun();
   Step(3);
