@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace app {
 namespace {
@@ -39,7 +40,7 @@ std::string Usage(bool windowed) {
              "                       [--record FILE | --replay FILE]",
       "the play bot plays without a window and prints what it does");
   if (windowed)
-    row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--content DIR]\n"
+    row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--open-settings] [--splash] [--content DIR]\n"
         "                       [--prefs PATH]",
         "render a frame after S seconds of play into a PNG");
   row(self + " validate [DIR]", "check every asset and template of a content directory");
@@ -63,7 +64,10 @@ std::string Usage(bool windowed) {
   if (windowed)
     u += "  --gizmos        show editor gizmos (window and --screenshot)\n"
          "  --dev-panel     open the developer panel at the start (window and --screenshot; in play: three\n"
-         "                  fingers or the D key)\n";
+         "                  fingers or the D key)\n"
+         "  --open-settings open the settings pop-up at the start (window and --screenshot)\n"
+         "  --splash        start with the cover of a level change, which then resets the level\n"
+         "                  (window and --screenshot; fully covered from 0.35 s to 0.55 s)\n";
   u += "  --demo          run the engine's demo scene instead of the game\n"
        "  --prefs PATH    preference store file (default: $XDG_DATA_HOME/brightfold/prefs.sqlite3)\n"
        "  --content DIR   content directory (default: the installed content/)\n"
@@ -90,11 +94,15 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "--version") {
       o.mode = Mode::Version;
       return {o, {}};
-    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel")) {
+    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" || a == "--splash")) {
       return fail(a + (a == "--screenshot" ? " needs a window" : " needs a window or --screenshot") +
                   "; brightfold-headless has none: use brightfold");
     } else if (a == "--dev-panel") {
       o.devPanel = true;
+    } else if (a == "--open-settings") {
+      o.openSettings = true;
+    } else if (a == "--splash") {
+      o.splash = true;
     } else if (a == "--headless") {
       headless = true;
     } else if (a == "--autoplay") {
@@ -170,6 +178,12 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     return fail("choose one of --headless, --screenshot and validate");
   if (o.gizmos && (headless || validate || setupHashes)) return fail("--gizmos needs a window or --screenshot");
   if (o.devPanel && (headless || validate || setupHashes)) return fail("--dev-panel needs a window or --screenshot");
+  for (const auto& [on, name, what] : {std::tuple{o.openSettings, "--open-settings", "settings"},
+                                       std::tuple{o.splash, "--splash", "level-change cover"}}) {
+    if (!on) continue;
+    if (o.demo) return fail(std::string(name) + " opens the game's " + what + ", not the engine demo's");
+    if (headless || validate || setupHashes) return fail(std::string(name) + " needs a window or --screenshot");
+  }
   if (o.frames > 0 && o.seconds > 0) return fail("give either --frames or --seconds, not both");
   if (o.autoplay && (validate || setupHashes || o.demo))
     return fail(o.demo ? "--autoplay plays the game, not the engine demo" : "--autoplay needs a game run");

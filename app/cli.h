@@ -18,6 +18,8 @@ struct Options {
   bool gizmos = false;        // window / screenshot: draw editor gizmos
   bool demo = false;          // run the engine's demo scene instead of the game
   bool devPanel = false;      // window / screenshot: open the developer panel at the start
+  bool openSettings = false;  // window / screenshot: open the settings pop-up at the start
+  bool splash = false;        // window / screenshot: start with the cover of a level change
   bool autoplay = false;      // the play bot plays (always so in --headless)
   int levels = -1;            // the bot stops after winning this many levels (-1: no limit)
   std::string summaryJsonPath;  // headless: the bot's figures of every level, as JSON

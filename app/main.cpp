@@ -14,6 +14,7 @@
 #include "app/headless_demo.h"
 #include "app/play_bot.h"
 #include "app/replay.h"
+#include "core/events/events.h"
 #include "devtools/build_number.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/content/validate.h"
@@ -192,10 +193,10 @@ int RunWindow(const app::Options& o) {
     engine::desktop::WindowOptions wo;
     wo.gizmos = o.gizmos;
     app::StartFramework();
-    const bool demo = o.demo, devPanel = o.devPanel;
+    const bool demo = o.demo, devPanel = o.devPanel, openSettings = o.openSettings, splash = o.splash;
     if (o.autoplay)
       app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .seed = o.seed});
-    auto build = [demo, devPanel] {
+    auto build = [demo, devPanel, openSettings, splash] {
       if (demo) engine::demo::BuildDemoScene();
       else Brightfold::LoadGameScene();
       // The panel's own key, pressed and released in the first frame.
@@ -203,6 +204,10 @@ int RunWindow(const app::Options& o) {
         engine::Input::QueueKeyDown(engine::KeyCode::D);
         engine::Input::QueueKeyUp(engine::KeyCode::D);
       }
+      // What the start screen's settings button asks for.
+      if (openSettings) Corvo::Events::RequestSettingsPopUp.Call();
+      // What the end of a level asks for.
+      if (splash) Corvo::Events::RequestSplash.Call();
     };
     if (o.mode == app::Mode::Screenshot)
       return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
