@@ -27,6 +27,9 @@ void UpgradeInfo::OnDestroy() {
 }
 
 void UpgradeInfo::Show() {
+  // Filled again now that the panel is active: a text set while it was hidden measured no width,
+  // so the price and its coin were placed on top of each other.
+  UpdateInfo();
   KillSequences();
   SetFadeAll(0.f);
   FadeAll(1.f, 0.25f, engine::Ease::InSine);
