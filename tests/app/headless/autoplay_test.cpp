@@ -200,7 +200,7 @@ TEST_F(Autoplay, KilledThirtyTimesItLosesNoProgressAndWinsTheLevelsInTheEnd) {
   const std::string store = In("k.sqlite3"), analytics = In("k.jsonl");
   std::mt19937 random(424242);
   std::uniform_int_distribution<int> cpuMs(15, 200);
-  int level = 0, bought = 0, capacity = 0;
+  int level = 0, bought = 0, capacity = 0, won = 0;
   for (int kill = 0; kill < 30; ++kill) {
     const std::string seed = std::to_string(kill + 1);
     const pid_t pid = fork();
@@ -229,10 +229,11 @@ TEST_F(Autoplay, KilledThirtyTimesItLosesNoProgressAndWinsTheLevelsInTheEnd) {
     level = nowLevel;
     bought = nowBought;
     capacity = nowCapacity;
+    won = IntOr(rows, "inclevel", 0);  // a win not yet followed by its reset counts at the next start
   }
   const ProgramRun last = RunProgram("--headless --levels 4 --seed 7 --prefs " + store + " --analytics " + analytics);
   ASSERT_EQ(last.status, 0) << last.output;
-  EXPECT_EQ(IntOr(Rows(store), "level", 0), level + 4) << "four more levels won from where the kills left it";
+  EXPECT_EQ(IntOr(Rows(store), "level", 0), level + won + 4) << "four more levels won from where the kills left it";
 }
 
 }  // namespace

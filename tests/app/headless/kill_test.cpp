@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -97,12 +96,17 @@ TEST(KilledGame, ProgressNeverGoesBackwardsAcrossTwentyKills) {
     last = now;
   }
   // A last run that is left to end goes on from what the kills left and wins a level more.
-  const std::string finish = program + " --headless --seconds 150 --seed 99 --prefs " + store + " --analytics " +
-                             analytics + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(finish.c_str()), 0);
+  const std::string finish = program + " --headless --levels 1 --seed 99 --prefs " + store + " --analytics " +
+                             analytics + " 2>&1";
+  std::string output;
+  FILE* p = popen(finish.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  ASSERT_EQ(pclose(p), 0) << output;
   const Progress end = Read(store);
   EXPECT_TRUE(end.intact);
-  EXPECT_GT(end.level, last.level) << "from level " << last.level;
+  EXPECT_GT(end.level, last.level) << "from level " << last.level << "\n" << output;
   fs::remove_all(dir);
 }
 
