@@ -74,14 +74,18 @@ void Coins::OnRequestCoinPickUpAnimation(engine::Vector3 point, int balance) {
   coin->SetPosition(GetRectWorldSpacePositionFromWorldSpacePoint(point));
   const engine::Image* icon = coinImageHolder.Get();
   const engine::Vector3 landing = icon ? icon->transform()->position() : transform()->position();
-  engine::Ref<Coins> self(this);
-  coin->Sequence({coin->Move(landing, 0.4f).SetEase(Ease::OutSine), coin->OnFinish([self, coin, balance] {
-                    if (Coins* counter = self.Get()) {
-                      counter->UpdateCoinsText(balance);
-                      counter->holder.TryRunScaleAnimation();
-                    }
-                    Corvo::Pool::PoolsManager::ReturnElement(coin);
-                  })});
+  coin->counter = this;
+  coin->balance = balance;
+  coin->Sequence({coin->Move(landing, 0.4f).SetEase(Ease::OutSine), coin->OnFinish([coin] { coin->Land(); })});
+}
+
+void CoinImage::Land() {
+  if (Coins* c = counter.Get()) {
+    c->UpdateCoinsText(balance);
+    c->holder.TryRunScaleAnimation();
+  }
+  counter.Reset();
+  Corvo::Pool::PoolsManager::ReturnElement(this);
 }
 
 void Coins::OnRequestCoinsUpdateToActual(float time) { RunCoinsUpdateToActualAnimation(time); }

@@ -36,7 +36,15 @@ class ResizableTextHolder;
 
 namespace Brightfold::UI {
 
-class CoinImage : public Corvo::Pool::PoolableElement {};
+// A coin flying to the counter; it carries what the counter shows when it lands, so that the
+// landing callback holds one pointer only (and a flight allocates nothing once the pool is warm).
+class Coins;
+class CoinImage : public Corvo::Pool::PoolableElement {
+ public:
+  engine::Ref<Coins> counter;
+  int balance = 0;
+  void Land();
+};
 
 class Coins : public Corvo::UI::CanvasElement {
  public:
