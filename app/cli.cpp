@@ -43,6 +43,8 @@ std::string Usage(bool windowed) {
     row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--open-settings] [--splash] [--content DIR]\n"
         "                       [--prefs PATH]",
         "render a frame after S seconds of play into a PNG");
+  row(self + " report --levels N --out DIR [--seed N] [--content DIR]",
+      "let the play bot play N levels on a store of its own and write their balance as CSV and PNG plots");
   row(self + " validate [DIR]", "check every asset and template of a content directory");
   row(self + " setup-hashes TEMPLATE [DIR]", "number the save hashes of a template's saveables and rewrite its file");
   row(self + " --version", "print the version");
@@ -79,7 +81,7 @@ std::string Usage(bool windowed) {
 
 ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   Options o;
-  bool headless = false, screenshot = false, validate = false, setupHashes = false;
+  bool headless = false, screenshot = false, validate = false, setupHashes = false, report = false;
   auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -121,6 +123,12 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
       const std::string* v = value("PATH");
       if (!v || v->empty()) return fail("--summary-json expects a file path");
       o.summaryJsonPath = *v;
+    } else if (a == "report" && i == 0) {
+      report = true;
+    } else if (a == "--out") {
+      const std::string* v = value("DIR");
+      if (!v || v->empty()) return fail("--out expects a directory");
+      o.reportDir = *v;
     } else if (a == "validate" && i == 0) {
       validate = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateDir = args[++i];
@@ -185,6 +193,15 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     if (headless || validate || setupHashes) return fail(std::string(name) + " needs a window or --screenshot");
   }
   if (o.frames > 0 && o.seconds > 0) return fail("give either --frames or --seconds, not both");
+  if (report) {
+    if (o.reportDir.empty() || o.levels < 1) return fail("report needs --levels N and --out DIR");
+    if (headless || screenshot || o.frames > 0 || o.seconds > 0 || !o.prefsPath.empty() || !o.recordPath.empty() ||
+        !o.replayPath.empty() || !o.summaryJsonPath.empty() || o.demo || o.autoplay)
+      return fail("report takes only --levels, --out, --seed and --content");
+    o.mode = Mode::Report;
+    return {o, {}};
+  }
+  if (!o.reportDir.empty()) return fail("--out belongs to report");
   if (o.autoplay && (validate || setupHashes || o.demo))
     return fail(o.demo ? "--autoplay plays the game, not the engine demo" : "--autoplay needs a game run");
   if ((!o.recordPath.empty() || !o.replayPath.empty()) && !headless)

@@ -7,7 +7,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, Screenshot, Validate, SetupHashes, Help, Version };
+enum class Mode { Window, Headless, Screenshot, Validate, SetupHashes, Report, Help, Version };
 
 struct Options {
   Mode mode = Mode::Window;
@@ -25,6 +25,7 @@ struct Options {
   std::string summaryJsonPath;  // headless: the bot's figures of every level, as JSON
   std::string recordPath;       // headless: write the run's seed, content version and input there
   std::string replayPath;       // headless: play the input recorded there instead of the bot
+  std::string reportDir;        // report: where the figures and plots go
   std::string prefsPath;      // empty: the default location in the user's data directory
   std::string analyticsPath;  // analytics events as JSON lines; empty: beside the default store
   std::string contentDir;     // empty: the built-in content directory

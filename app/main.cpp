@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/balance_report.h"
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
@@ -247,6 +248,14 @@ int main(int argc, char** argv) {
     case app::Mode::Validate:
       return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes,
                                  &Brightfold::CheckGameContentPresent);
+    case app::Mode::Report: {
+      if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
+      app::ReportOptions report;
+      report.levels = o.levels;
+      report.seed = o.seedGiven ? o.seed : 1;
+      report.outDir = o.reportDir;
+      return app::RunBalanceReport(report, std::cout, std::cerr);
+    }
     case app::Mode::SetupHashes:
       app::RegisterContentTypes();
       return Brightfold::RunSetupSaveHashes(app::ContentRoot(o.validateDir), o.setupTemplate, std::cout, std::cerr);

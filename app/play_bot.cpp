@@ -451,6 +451,9 @@ void Observe() {
   LevelRun* run = Current();
   if (!run || Brightfold::GameManager::IsGameSucceed()) return;
   const double now = Time::time();
+  if (g_options.sampleSeconds > 0.0 &&
+      (run->samples.empty() || now - run->startedAt - run->samples.back().t >= g_options.sampleSeconds))
+    run->samples.push_back({now - run->startedAt, Coins(), run->placesBought, run->upgradesBought});
   if (g_options.progressLines && now >= g_bot.nextProgressLineAt) {
     g_bot.nextProgressLineAt = now + 10.0;
     Line("level " + std::to_string(run->number) + ": " + Seconds(now - run->startedAt) + " in, " +

@@ -32,6 +32,15 @@ struct PlayBotOptions {
   bool progressLines = true;   // print a progress line every 10 s of play
   bool drive = true;           // false: it only watches (a replay plays the input), keeping the figures
   std::uint64_t seed = 0;      // of the bot's own choices, apart from the game's random numbers
+  double sampleSeconds = 0.0;  // above 0: each level keeps its figures every that many seconds
+};
+
+// The figures of a level at one moment of its play.
+struct LevelSample {
+  double t = 0.0;  // seconds since the level's reset
+  int coins = 0;   // the balance
+  int placesBought = 0;
+  int upgradesBought = 0;
 };
 
 // The figures of one level the bot played.
@@ -45,6 +54,7 @@ struct LevelRun {
   int placesBought = 0;
   int upgradesBought = 0;
   bool won = false;
+  std::vector<LevelSample> samples;  // with PlayBotOptions::sampleSeconds
 };
 
 struct PlayBotReport {
