@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -44,9 +45,35 @@ void LoadGameContent() {
   if (!Content::IsLoaded() && !Content::Load(BRIGHTFOLD_CONTENT_DIR)) throw std::runtime_error("content did not load");
 }
 
-struct GameOnEconomyLevel {
+// A fresh store of the benchmark's own on the economy level (`coins` to start with) and an engine
+// with the framework started; `before` runs before the game scene loads.
+struct GameOnTheEconomyLevel {
   std::filesystem::path dir;
   std::unique_ptr<Engine> engine;
+
+  GameOnTheEconomyLevel(const char* name, int coins, const std::function<void(Engine&)>& before = {}) {
+    Log::SetEcho(false);
+    dir = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Prefs::Open((dir / "prefs.sqlite3").string());
+    Prefs::DeleteAll();
+    Prefs::SetInt("level", 3);  // three levels done: the fourth, the economy level
+    Prefs::SetInt("coins", coins);
+    LoadGameContent();
+    engine = std::make_unique<Engine>();
+    Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
+    if (before) before(*engine);
+    if (!Brightfold::LoadGameScene()) throw std::runtime_error("the game scene did not build");
+  }
+  ~GameOnTheEconomyLevel() {
+    engine.reset();
+    Prefs::Close();
+    std::filesystem::remove_all(dir);
+  }
+  [[nodiscard]] static Transform* Level() { return Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->transform(); }
+};
+
+struct GameOnEconomyLevel : GameOnTheEconomyLevel {
   Brightfold::SpendPlace* spend = nullptr;
   Brightfold::ConveyorConsumeSpentHelper* belt = nullptr;
   Brightfold::ProductionPlace* coins = nullptr;
@@ -54,18 +81,8 @@ struct GameOnEconomyLevel {
   const void* vehicle = nullptr;
   int swaps = 0;  // vehicles charged and replaced
 
-  GameOnEconomyLevel() {
-    Log::SetEcho(false);
-    dir = std::filesystem::temp_directory_path() / ("brightfold-bench-game-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    Prefs::Open((dir / "prefs.sqlite3").string());
-    Prefs::DeleteAll();
-    Prefs::SetInt("level", 3);  // the economy level
-    LoadGameContent();
-    engine = std::make_unique<Engine>();
-    Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
-    if (!Brightfold::LoadGameScene()) throw std::runtime_error("the game scene did not build");
-    Transform* level = Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->transform();
+  GameOnEconomyLevel() : GameOnTheEconomyLevel("brightfold-bench-game", 0) {
+    Transform* level = Level();
     // The charger stands on a plot: bought at once, it is created under the level's root.
     auto* plot = level->Find("ChargerPlot")->sceneObject()->Get<Brightfold::PurchasablePlace>();
     plot->Purchase(plot->GetLeftPriceAmount());
@@ -75,11 +92,6 @@ struct GameOnEconomyLevel {
     belt = station->sceneObject()->Get<Brightfold::ConveyorConsumeSpentHelper>();
     coins = station->Find("CoinPile")->sceneObject()->Get<Brightfold::ProductionPlace>();
     charger = station->sceneObject()->Get<Brightfold::VehicleCharger>();
-  }
-  ~GameOnEconomyLevel() {
-    engine.reset();
-    Prefs::Close();
-    std::filesystem::remove_all(dir);
   }
   // Keeps the conveyor fed (as a player unloading would) and empties the coin pile when it fills,
   // so vehicles keep cycling.
@@ -123,31 +135,19 @@ BENCHMARK(BM_GameFrame_EconomyLevel)->Unit(benchmark::kMicrosecond);
 // plot but the finish bought (its price is raised so that the level never ends), two producers,
 // the battery pile, the charger with its vans and the Ferris wheel all running, and the bot
 // collecting, unloading, picking up coins and steering round what it bumps into.
-struct BotOnTheRichestLevel {
-  std::filesystem::path dir;
-  std::unique_ptr<Engine> engine;
-  std::ostringstream transcript;
-
-  BotOnTheRichestLevel() {
-    Log::SetEcho(false);
-    dir = std::filesystem::temp_directory_path() / ("brightfold-bench-bot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    Prefs::Open((dir / "prefs.sqlite3").string());
-    Prefs::DeleteAll();
-    Prefs::SetInt("level", 3);
-    Prefs::SetInt("coins", 1000);  // every plot but the finish is bought in the first minute
-    LoadGameContent();
-    engine = std::make_unique<Engine>();
-    Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
-    app::StartPlayBot(*engine, transcript, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .progressLines = false});
-    if (!Brightfold::LoadGameScene()) throw std::runtime_error("the game scene did not build");
-    Transform* level = Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->transform();
-    level->Find("FinishPlot")->sceneObject()->Get<Brightfold::PurchasablePlace>()->price = 1000000000;
+struct BotOnTheRichestLevel : GameOnTheEconomyLevel {
+  // The bot's transcript, not looked at; it outlives the engine that writes to it.
+  static std::ostream& Transcript() {
+    static std::ostringstream lines;
+    return lines;
   }
-  ~BotOnTheRichestLevel() {
-    engine.reset();
-    Prefs::Close();
-    std::filesystem::remove_all(dir);
+
+  // 1000 coins: every plot but the finish is bought in the first minute.
+  BotOnTheRichestLevel()
+      : GameOnTheEconomyLevel("brightfold-bench-bot", 1000, [](Engine& e) {
+          app::StartPlayBot(e, Transcript(), {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .progressLines = false});
+        }) {
+    Level()->Find("FinishPlot")->sceneObject()->Get<Brightfold::PurchasablePlace>()->price = 1000000000;
   }
 };
 

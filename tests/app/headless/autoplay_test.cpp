@@ -22,60 +22,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/headless/program.h"
 #include "support/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-
-const std::string& Program() {
-  static const std::string p = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold-headless";
-  return p;
-}
-
-ProgramRun RunProgram(const std::string& args) {
-  ProgramRun r;
-  FILE* p = popen((Program() + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Every row of a store, key -> value.
-std::map<std::string, std::string> Rows(const fs::path& path) {
-  std::map<std::string, std::string> rows;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) == SQLITE_OK)
-      while (sqlite3_step(st) == SQLITE_ROW)
-        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-            sqlite3_column_text(st, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) : "";
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return rows;
-}
-
-int IntOr(const std::map<std::string, std::string>& rows, const char* key, int fallback) {
-  auto it = rows.find(key);
-  return it == rows.end() || it->second.empty() ? fallback : std::stoi(it->second);
-}
+using namespace program_test;
 
 class Autoplay : public ::testing::Test {
  protected:
@@ -218,7 +172,7 @@ TEST_F(Autoplay, KilledThirtyTimesItLosesNoProgressAndWinsTheLevelsInTheEnd) {
     const auto rows = Rows(store);
     const int nowLevel = IntOr(rows, "level", 0), nowCapacity = IntOr(rows, "pci", 0);
     int nowBought = 0;
-    const std::string records = rows.count("sd") ? rows.at("sd") : "";
+    const std::string records = ValueOf(rows, "sd");
     for (std::size_t at = records.find(R"(\"p\":true)"); at != std::string::npos; at = records.find(R"(\"p\":true)", at + 1))
       ++nowBought;
     EXPECT_GE(nowLevel, level) << "after kill " << kill;
