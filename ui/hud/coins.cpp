@@ -83,6 +83,8 @@ void CoinImage::Land() {
   if (Coins* c = counter.Get()) {
     c->UpdateCoinsText(balance);
     c->holder.TryRunScaleAnimation();
+    // The coin's tick as it reaches the counter (the throttled source keeps a stream of them soft).
+    Corvo::Events::RequestCoinCountChangedSound.Call();
   }
   counter.Reset();
   Corvo::Pool::PoolsManager::ReturnElement(this);

@@ -43,6 +43,10 @@ void VideoSuccess::Subscribe() {
   Events::GameSucceed += Handler(this, &VideoSuccess::OnGameSucceed);
 }
 
-void VideoSuccess::OnGameSucceed() { Show(); }
+// The stamp comes with the success sound: nothing else asks for it, and a won level was silent.
+void VideoSuccess::OnGameSucceed() {
+  Show();
+  Events::RequestSuccessSound.Call();
+}
 
 }  // namespace Brightfold::UI

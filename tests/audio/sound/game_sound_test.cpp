@@ -4,6 +4,7 @@
 
 #include "core/events/events.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/transform.h"
 #include "support/game_fixture.h"
 #include "support/recording_mixer.h"
 
@@ -48,6 +49,23 @@ TEST_F(GameSound, TheAmbientLoopPlaysOnThroughALevelReset) {
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->id, voice) << "the loop was restarted by the reset";
   EXPECT_TRUE(after->loop);
+}
+
+// In play: each coin that reaches the counter ticks, and a won level sounds its success.
+TEST_F(GameSound, CoinsReachingTheCounterTickAndAWinSoundsItsSuccess) {
+  StartRun();
+  RecordingMixer& mixer = RecordingMixer::Install();
+  Tap(JoystickCentre());
+  Step();
+  engine::Transform* stack = SpawnedLevel()->transform()->Find("CoinStack");
+  ASSERT_NE(stack, nullptr);
+  ASSERT_TRUE(WalkTo(stack->position()));
+  StepSeconds(1.f);  // the coins' flight to the counter
+  EXPECT_GE(mixer.StartsOf("coin_tick"), 1);
+  EXPECT_EQ(mixer.StartsOf("success"), 0);
+  BuyFinish();
+  Step(2);
+  EXPECT_EQ(mixer.StartsOf("success"), 1);
 }
 
 }  // namespace
