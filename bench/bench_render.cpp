@@ -23,7 +23,20 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #if defined(BRIGHTFOLD_BENCH_GPU)
+#include <filesystem>
+#include <sstream>
+
+#include "app/play_bot.h"
+#include "core/bootstrap/auto_loader.h"
+#include "core/bootstrap/core_content.h"
+#include "engine/content/content.h"
 #include "engine/demo/demo_scene.h"
+#include "engine/prefs/prefs.h"
+#include "game/economy/purchase/purchasable_place.h"
+#include "game/game_content.h"
+#include "game/level/generation_manager.h"
+#include "game/scene/game_scene.h"
+#include "game/settings/level.h"
 #include "engine/platform/desktop/desktop_app.h"
 #include "engine/platform/desktop/gl_renderer.h"
 #endif
@@ -201,6 +214,69 @@ void BM_DemoDrawSubmission_540x960(benchmark::State& state) {
 }
 
 
+// The game on its richest level with the play bot playing, rendered at 540 x 960 into an
+// offscreen target: every plot but the finish bought (1000 coins to start with, the finish's price
+// raised so the level never ends), producers, pile, charger with vans, Ferris wheel, the HUD.
+// 600 frames after a minute of play: the median and 99th percentile of the whole frame (step,
+// draws, GPU finished) and the draw calls of a frame.
+struct GameRig {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brightfold-bench-render-" + std::to_string(::getpid()));
+  Engine engine{[] {
+    EngineConfig c;
+    c.rendering = true;
+    return c;
+  }()};
+  desktop::OffscreenSession session{engine, desktop::WindowOptions{}};
+  std::ostringstream transcript;
+  GameRig() {
+    std::filesystem::create_directories(dir);
+    Prefs::Open((dir / "prefs.sqlite3").string());
+    Prefs::DeleteAll();
+    Prefs::SetInt("level", 3);
+    Prefs::SetInt("coins", 1000);
+    static bool registered = false;
+    if (!registered) {
+      Corvo::RegisterCoreContent();
+      Brightfold::RegisterGameContent();
+      registered = true;
+    }
+    if (!Content::IsLoaded() && !Content::Load(BRIGHTFOLD_CONTENT_DIR)) throw std::runtime_error("content did not load");
+    Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
+    app::StartPlayBot(engine, transcript, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .progressLines = false});
+    if (!Brightfold::LoadGameScene()) throw std::runtime_error("the game scene did not build");
+    Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->transform()->Find("FinishPlot")
+        ->sceneObject()->Get<Brightfold::PurchasablePlace>()->price = 1000000000;
+    for (int i = 0; i < 60 * 60; ++i) engine.Step(1.f / 60.f);
+    session.Finish();
+  }
+  ~GameRig() {
+    Prefs::Close();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+void BM_GameFrame_RichestLevel_540x960(benchmark::State& state) {
+  Log::SetEcho(false);
+  GameRig rig;
+  std::vector<double> frame;
+  frame.reserve(600);
+  int draws = 0, triangles = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    rig.engine.Step(1.f / 60.f);
+    rig.session.Finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    frame.push_back(seconds);
+    draws = std::max(draws, rig.session.renderer().stats().drawCalls);
+    triangles = std::max(triangles, rig.session.renderer().stats().triangles);
+  }
+  state.counters["frame_median_ms"] = Median(frame) * 1e3;
+  state.counters["frame_p99_ms"] = Percentile(frame, 0.99) * 1e3;
+  state.counters["draw_calls_max"] = draws;
+  state.counters["triangles_max"] = triangles;
+}
+
 // Re-runs this program under xvfb-run when there is no display; returns false when it cannot.
 bool RerunUnderXvfb(int argc, char** argv) {
   if (std::getenv("BRIGHTFOLD_XVFB_CHILD") || std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return false;
@@ -231,6 +307,10 @@ int main(int argc, char** argv) {
         ->Iterations(kFrames)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_GameFrame_RichestLevel_540x960", BM_GameFrame_RichestLevel_540x960)
+        ->Iterations(600)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
   } else {
     RerunUnderXvfb(argc, argv);  // returns only when it cannot
     std::fprintf(stderr, "bench_render: no display and no xvfb-run; the GPU benchmarks are left out\n");
