@@ -206,3 +206,50 @@ TEST(Cli, DevPanelGoesWithTheWindowAndTheScreenshotOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The play bot's, the replay's and the report's options: where each belongs, and what is refused.
+TEST(Cli, AutoplayRecordReplayAndReportForms) {
+  const auto h = P({"--headless", "--levels", "4", "--summary-json", "s.json", "--record", "r.json"});
+  ASSERT_TRUE(h.options) << h.error;
+  EXPECT_TRUE(h.options->autoplay) << "the bot always plays headless";
+  EXPECT_EQ(h.options->levels, 4);
+  EXPECT_EQ(h.options->summaryJsonPath, "s.json");
+  EXPECT_EQ(h.options->recordPath, "r.json");
+  EXPECT_FALSE(P({"--headless", "--demo"}).options->autoplay) << "the demo has no bot";
+  EXPECT_TRUE(P({"--autoplay"}).options->autoplay) << "the window with the bot";
+  EXPECT_EQ(P({"--headless", "--replay", "r.json"}).options->replayPath, "r.json");
+  const auto r = P({"report", "--levels", "3", "--out", "dir", "--seed", "9"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->mode, Mode::Report);
+  EXPECT_EQ(r.options->reportDir, "dir");
+  EXPECT_EQ(r.options->levels, 3);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--headless", "--levels", "0"}, "at least 1"},
+      {{"--levels", "2"}, "--levels needs --headless"},
+      {{"--summary-json", "s.json"}, "--summary-json needs --headless"},
+      {{"--record", "r.json"}, "--record needs --headless"},
+      {{"--headless", "--record", "a", "--replay", "b"}, "either --record or --replay"},
+      {{"--headless", "--replay", "r.json", "--seed", "3"}, "the recorded seed"},
+      {{"--headless", "--replay", "r.json", "--levels", "1"}, "leave out"},
+      {{"--headless", "--demo", "--autoplay"}, "not the engine demo"},
+      {{"validate", "--autoplay"}, "--autoplay needs a game run"},
+      {{"report", "--out", "dir"}, "report needs --levels N and --out DIR"},
+      {{"report", "--levels", "2"}, "report needs --levels N and --out DIR"},
+      {{"report", "--levels", "2", "--out", "d", "--prefs", "p"}, "report takes only"},
+      {{"--headless", "--out", "d"}, "--out belongs to report"},
+  };
+  for (const Case& c : cases) {
+    const auto result = P(c.args);
+    EXPECT_FALSE(result.options) << c.args[0];
+    EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+  }
+}
+
+}  // namespace
