@@ -49,19 +49,11 @@ std::shared_ptr<engine::AnalyticsSink> OpenAnalytics(const app::Options& o) {
   }
 }
 
-// The store checkpoints to disk when the application pauses, loses focus or quits.
-void WirePrefsToApplication(engine::Engine& engine) {
-  engine.AddApplicationListener([](const char* what, bool value) {
-    std::string w = what;
-    if ((w == "pause" && value) || (w == "focus" && !value) || w == "quit") engine::Prefs::Checkpoint();
-  });
-}
-
 int RunHeadless(const app::Options& o) {
   engine::EngineConfig cfg;
   cfg.seed = o.seed;
   engine::Engine engine(cfg);
-  WirePrefsToApplication(engine);
+  app::WirePrefsToApplication(engine);
   const float dt = 1.f / 60.f;
   int frames = o.frames > 0 ? o.frames : (o.seconds > 0 ? static_cast<int>(o.seconds * 60.0 + 0.5) : 600);
   std::printf("brightfold headless: %s, %d frames at 60 fps, seed %llu, prefs %s\n", o.demo ? "engine demo" : "game",
@@ -107,7 +99,7 @@ int RunWindow(const app::Options& o) {
     cfg.seed = o.seed;
     cfg.rendering = true;
     engine::Engine engine(cfg);
-    WirePrefsToApplication(engine);
+    app::WirePrefsToApplication(engine);
     engine::desktop::WindowOptions wo;
     wo.gizmos = o.gizmos;
     app::StartFramework();

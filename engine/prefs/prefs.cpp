@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -379,6 +380,15 @@ bool NotOpen(std::string_view op, const std::string_view* key) {
 }
 
 // Steps a bound write statement; logs the failure with the operation and key.
+std::function<void(const std::string&)>& ChangeListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+
+void NotifyChanged(const std::string& path) {
+  if (ChangeListener()) ChangeListener()(path);
+}
+
 bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, const std::string_view* key) {
   // SQLite ends a transaction by itself after some failures; a batch then must not go on in
   // autocommit mode, or the writes after the failure would land without the ones before it.
@@ -391,7 +401,10 @@ bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, cons
   }
   int rc = bindRc;
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    if (st.batchDepth == 0) NotifyChanged(st.path);
+    return true;
+  }
   if (st.batchDepth > 0) st.batchDoomed = true;
   Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
                  " failed: " + (bindRc == SQLITE_OK ? sqlite3_errmsg(st.db.get()) : sqlite3_errstr(bindRc)) +
@@ -467,6 +480,11 @@ void PrefsStore::Open(const std::string& path, std::chrono::milliseconds lockWai
   impl->delAll = Prepare(db, kDeleteAllSql, path);
   impl->session = NextSession();
   impl_ = std::move(impl);
+  NotifyChanged(path);
+}
+
+void PrefsStore::SetChangeListener(std::function<void(const std::string& path)> listener) {
+  ChangeListener() = std::move(listener);
 }
 
 void PrefsStore::Close() {
@@ -601,7 +619,10 @@ bool PrefsStore::Checkpoint() {
   if (!impl_) return false;
   if (impl_->batchDepth > 0) return false;  // the batch's commit is checkpointed by the next call
   const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  if (rc == SQLITE_OK) return true;
+  if (rc == SQLITE_OK) {
+    NotifyChanged(impl_->path);
+    return true;
+  }
   Log::Error("checkpoint of preference store " + Quote(impl_->path) + " failed: " + sqlite3_errmsg(impl_->db.get()),
              kLogContext);
   return false;
@@ -664,6 +685,7 @@ bool PrefsStore::EndBatch(std::uint64_t session, bool commit) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
+  NotifyChanged(impl_->path);
   return true;
 }
 

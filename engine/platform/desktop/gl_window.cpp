@@ -70,3 +70,5 @@ Vector2Int GlWindow::drawableSize() const {
 }
 
 }  // namespace engine::desktop
+
+bool engine::desktop::GlContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }

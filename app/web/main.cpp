@@ -1,0 +1,58 @@
+// brightfold in the browser: the game on the page's canvas. The preference store and the
+// analytics file live in the page's persistent folder; the content and the font come in the
+// page's data file (the font at the path the engine reads it from).
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <emscripten.h>
+
+#include "app/game_setup.h"
+#include "engine/analytics/analytics.h"
+#include "engine/analytics/json_lines_analytics_sink.h"
+#include "engine/engine.h"
+#include "engine/platform/web/web_app.h"
+#include "engine/platform/web/web_storage.h"
+#include "engine/prefs/prefs.h"
+#include "game/scene/game_scene.h"
+
+namespace {
+
+constexpr const char* kContentDir = "/content";  // where the page's data file puts the content
+
+// Whether the page's address asks for `flag` ("?gizmos").
+EM_JS(int, brightfold_query_flag, (const char* flag), {
+  return new URLSearchParams(window.location.search).has(UTF8ToString(flag)) ? 1 : 0;
+});
+
+}  // namespace
+
+int main() {
+  const std::string dir = engine::web::kPersistentDir;
+  engine::web::FlushStorageAfterEachPrefsChange();
+  try {
+    engine::Prefs::Open(dir + "/prefs.sqlite3");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brightfold: %s\n", e.what());
+    return 1;
+  }
+  std::shared_ptr<engine::AnalyticsSink> sink;
+  try {
+    sink = std::make_shared<engine::JsonLinesAnalyticsSink>(dir + "/analytics.jsonl");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brightfold: %s\n", e.what());
+    return 1;
+  }
+  engine::Analytics::SetSink(std::move(sink));
+  if (!app::LoadContent(kContentDir, std::cerr)) return 1;
+  // The engine lives as long as the page: main() returns while the page runs the game.
+  engine::EngineConfig cfg;
+  cfg.rendering = true;
+  auto* engine = new engine::Engine(cfg);
+  app::WirePrefsToApplication(*engine);
+  app::StartFramework();
+  engine::web::PageOptions options;
+  options.gizmos = brightfold_query_flag("gizmos") != 0;
+  return engine::web::RunInPage(options, *engine, [] { Brightfold::LoadGameScene(); });
+}
