@@ -28,6 +28,12 @@ EM_JS(int, brightfold_query_flag, (const char* flag), {
 
 }  // namespace
 
+// An int the preference store holds (`fallback` when it holds none), for the page's tests and
+// tools: Module.ccall('brightfold_stored_int', 'number', ['string', 'number'], ['level', -1]).
+extern "C" EMSCRIPTEN_KEEPALIVE int brightfold_stored_int(const char* key, int fallback) {
+  return engine::Prefs::GetInt(key, fallback);
+}
+
 int main() {
   const std::string dir = engine::web::kPersistentDir;
   engine::web::FlushStorageAfterEachPrefsChange();

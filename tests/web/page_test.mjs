@@ -1,0 +1,162 @@
+// The web build in Debian's Chromium, headless, as a player meets it: the page loads and its
+// first frames show the ground, the character and the joystick; a touch drag on the joystick
+// walks the character; a level won is still won after a reload; a damaged stored file is moved
+// aside with a message in the console and the game starts on a fresh store.
+//
+//   node --test tests/web/page_test.mjs        (BRIGHTFOLD_SITE: the built site folder)
+// The screenshots are written beside the site (BRIGHTFOLD_SHOTS, default <site>/../shots).
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { launch } from '../../tools/web/browser.mjs';
+import { decodePng } from '../../tools/web/png.mjs';
+import { serve } from '../../tools/web/site.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const site = process.env.BRIGHTFOLD_SITE || join(root, 'build/web/app/web/site');
+const shots = process.env.BRIGHTFOLD_SHOTS || join(site, '../shots');
+const W = 540, H = 960;
+let server, browser, page;
+const consoleLines = [];
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Where the picture's kinds of pixels are: counts and centroids of the lit ground (green), the
+// character (blue), the finish plate (orange) and the joystick (white, lower half).
+function measure(png) {
+  const kinds = { green: [0, 0, 0], blue: [0, 0, 0], orange: [0, 0, 0], white: [0, 0, 0] };
+  const add = (k, x, y) => {
+    kinds[k][0]++;
+    kinds[k][1] += x;
+    kinds[k][2] += y;
+  };
+  for (let y = 0; y < png.height; y++)
+    for (let x = 0; x < png.width; x++) {
+      const i = (y * png.width + x) * 4;
+      const r = png.rgba[i] / 255, g = png.rgba[i + 1] / 255, b = png.rgba[i + 2] / 255;
+      if (g > r + 0.1 && g > b + 0.1) add('green', x, y);
+      if (b > 0.55 && b > r + 0.25 && b > g + 0.25) add('blue', x, y);  // not the paler sky
+      if (r > 0.8 && g > 0.5 && g < 0.8 && b < 0.4) add('orange', x, y);
+      if (y > png.height * 0.5 && r > 0.8 && g > 0.8 && b > 0.8) add('white', x, y);
+    }
+  const out = {};
+  for (const [k, [n, sx, sy]] of Object.entries(kinds)) out[k] = { n, x: n ? sx / n : NaN, y: n ? sy / n : NaN };
+  return out;
+}
+
+async function shot(name) {
+  const buffer = await page.screenshot({ type: 'png' });
+  writeFileSync(join(shots, name), buffer);
+  return measure(decodePng(Buffer.from(buffer)));
+}
+
+const stored = (key) =>
+  page.evaluate((k) => Module.ccall('brightfold_stored_int', 'number', ['string', 'number'], [k, -1]), key);
+
+// Waits until every flush of the persistent folder has finished.
+const flushed = () =>
+  page.waitForFunction(() => !Module.brightfoldFlush || !Module.brightfoldFlush.running, { timeout: 10000 });
+
+async function open() {
+  await page.goto(server.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.brightfoldFirstFrame, { timeout: 60000 });
+}
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  server = await serve(site);
+  browser = await launch({ width: W, height: H });
+  page = await browser.newPage();
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  page.on('console', (m) => consoleLines.push(m.text()));
+  page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+test('the first frames show the ground, the character and the joystick', async () => {
+  await open();
+  await sleep(1000);
+  const m = await shot('first-frame.png');
+  assert.ok(m.green.n > (W * H) / 3, `the ground fills most of the picture (${m.green.n} green pixels)`);
+  assert.ok(m.blue.n > 500, `the character stands in view (${m.blue.n} blue pixels)`);
+  assert.ok(m.white.n > 2000, `the joystick shows in the lower half (${m.white.n} white pixels)`);
+  assert.ok(!consoleLines.some((l) => /page error|exception/i.test(l)), consoleLines.join('\n'));
+  // The canvas is the 9:16 picture at the device pixel ratio.
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [c.width, c.height, c.clientWidth, c.clientHeight];
+  });
+  assert.deepEqual(size, [W, H, W, H]);
+});
+
+test('a touch drag on the joystick walks the character to the plate and wins the level', async () => {
+  assert.equal(await stored('level'), -1, 'a fresh profile has won nothing');
+  const start = await shot('before-drag.png');
+  assert.ok(start.orange.n > 500 && start.orange.y < start.blue.y, 'the plate lies ahead of the character');
+  const x = start.white.x, y = start.white.y;
+  await page.touchscreen.touchStart(x, y);
+  for (let i = 1; i <= 20; i++) {
+    await page.touchscreen.touchMove(x, y - i * 10);
+    await sleep(16);
+  }
+  await sleep(600);
+  const walking = await shot('walking.png');
+  // The camera follows the character, so the plate comes towards it on the screen.
+  assert.ok(walking.orange.y - walking.blue.y > start.orange.y - start.blue.y + 100,
+    `the character walked towards the plate (plate ${start.orange.y - start.blue.y} → ${walking.orange.y - walking.blue.y} px from it)`);
+  const deadline = Date.now() + 20000;
+  while ((await stored('level')) < 1 && Date.now() < deadline) await sleep(250);
+  await page.touchscreen.touchEnd();
+  assert.equal(await stored('level'), 1, 'the level was won');
+});
+
+test('a reload keeps the level won and the coins', async () => {
+  const coins = await stored('coins');
+  await flushed();
+  await open();
+  assert.equal(await stored('level'), 1);
+  assert.equal(await stored('coins'), coins);
+});
+
+test('a damaged stored file is moved aside with a message and the game starts afresh', async () => {
+  await flushed();
+  // Damage the stored file while no page of the game runs: on a page of the same origin that is
+  // not the game, write over the IndexedDB entry the persistent folder keeps it in.
+  await page.goto(server.url + 'icon.svg');
+  await page.evaluate(
+    () =>
+      new Promise((resolveWrite, rejectWrite) => {
+        const request = indexedDB.open('/persist');
+        request.onerror = () => rejectWrite(request.error);
+        request.onsuccess = () => {
+          const db = request.result;
+          const tx = db.transaction(['FILE_DATA'], 'readwrite');
+          const files = tx.objectStore('FILE_DATA');
+          const junk = new TextEncoder().encode('this is not a preference store '.repeat(64));
+          files.put({ timestamp: new Date(), mode: 0o100644, contents: junk }, '/persist/prefs.sqlite3');
+          files.delete('/persist/prefs.sqlite3-wal');
+          tx.oncomplete = () => resolveWrite();
+          tx.onerror = () => rejectWrite(tx.error);
+        };
+      }),
+  );
+  consoleLines.length = 0;
+  await open();
+  const message = consoleLines.find((l) => l.includes('is unreadable'));
+  assert.ok(message, 'a console message names the damaged store:\n' + consoleLines.join('\n'));
+  assert.match(message, /\/persist\/prefs\.sqlite3/);
+  assert.match(message, /moved it to "?\/persist\/prefs\.sqlite3\.corrupt-\d{8}-\d{6}/);
+  const files = await page.evaluate(() => Module.FS.readdir('/persist'));
+  assert.ok(files.some((f) => /^prefs\.sqlite3\.corrupt-/.test(f)), files.join(', '));
+  assert.equal(await stored('level'), -1, 'the fresh store has won nothing');
+  await sleep(500);
+  const m = await shot('after-damage.png');
+  assert.ok(m.green.n > (W * H) / 3 && m.blue.n > 500, 'the game plays on the fresh store');
+});
