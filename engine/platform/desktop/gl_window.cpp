@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/platform/desktop/desktop_app.h"
+#include "engine/platform/desktop/gl_api.h"
 
 namespace engine::desktop {
 
@@ -63,6 +64,8 @@ Vector2Int GlWindow::windowSize() const {
   return {w, h};
 }
 
+bool GlContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 Vector2Int GlWindow::drawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -70,5 +73,3 @@ Vector2Int GlWindow::drawableSize() const {
 }
 
 }  // namespace engine::desktop
-
-bool engine::desktop::GlContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
