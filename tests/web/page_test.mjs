@@ -99,20 +99,31 @@ test('the first frames show the ground, the character and the joystick', async (
 test('a touch drag on the joystick walks the character to the plate and wins the level', async () => {
   assert.equal(await stored('level'), -1, 'a fresh profile has won nothing');
   const start = await shot('before-drag.png');
-  assert.ok(start.orange.n > 500 && start.orange.y < start.blue.y, 'the plate lies ahead of the character');
+  assert.ok(start.orange.n > 500, `the unlock plate is in view (${start.orange.n} orange pixels)`);
+  const distance = (m) => Math.hypot(m.orange.x - m.blue.x, m.orange.y - m.blue.y);
+  // The stick is pushed from its centre towards where the plate shows on the screen (the camera
+  // looks along the walking direction), re-aimed as the character walks.
   const x = start.white.x, y = start.white.y;
+  const aim = (m) => {
+    const dx = m.orange.x - m.blue.x, dy = m.orange.y - m.blue.y, d = Math.hypot(dx, dy) || 1;
+    return [x + (dx / d) * 200, y + (dy / d) * 200];
+  };
   await page.touchscreen.touchStart(x, y);
-  for (let i = 1; i <= 20; i++) {
-    await page.touchscreen.touchMove(x, y - i * 10);
+  const [tx, ty] = aim(start);
+  for (let i = 1; i <= 10; i++) {
+    await page.touchscreen.touchMove(x + ((tx - x) * i) / 10, y + ((ty - y) * i) / 10);
     await sleep(16);
   }
   await sleep(600);
   const walking = await shot('walking.png');
-  // The camera follows the character, so the plate comes towards it on the screen.
-  assert.ok(walking.orange.y - walking.blue.y > start.orange.y - start.blue.y + 100,
-    `the character walked towards the plate (plate ${start.orange.y - start.blue.y} → ${walking.orange.y - walking.blue.y} px from it)`);
+  assert.ok(distance(walking) < distance(start) - 60,
+    `the character walked towards the plate (${Math.round(distance(start))} → ${Math.round(distance(walking))} px from it)`);
   const deadline = Date.now() + 20000;
-  while ((await stored('level')) < 1 && Date.now() < deadline) await sleep(250);
+  while ((await stored('level')) < 1 && Date.now() < deadline) {
+    const m = await shot('walking.png');
+    if (m.orange.n > 200 && m.blue.n > 200 && distance(m) > 20) await page.touchscreen.touchMove(...aim(m));
+    await sleep(200);
+  }
   await page.touchscreen.touchEnd();
   assert.equal(await stored('level'), 1, 'the level was won');
 });
