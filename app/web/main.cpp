@@ -26,15 +26,13 @@ EM_JS(int, brightfold_query_flag, (const char* flag), {
   return new URLSearchParams(window.location.search).has(UTF8ToString(flag)) ? 1 : 0;
 });
 
-}  // namespace
+// Replaces the page's loading note with the failure (the console has the details).
+EM_JS(void, brightfold_show_failure, (), {
+  var note = document.getElementById('note');
+  if (note) note.textContent = 'Brightfold could not start in this browser; the browser console says why.';
+});
 
-// An int the preference store holds (`fallback` when it holds none), for the page's tests and
-// tools: Module.ccall('brightfold_stored_int', 'number', ['string', 'number'], ['level', -1]).
-extern "C" EMSCRIPTEN_KEEPALIVE int brightfold_stored_int(const char* key, int fallback) {
-  return engine::Prefs::GetInt(key, fallback);
-}
-
-int main() {
+int Run() {
   const std::string dir = engine::web::kPersistentDir;
   engine::web::FlushStorageAfterEachPrefsChange();
   try {
@@ -61,4 +59,18 @@ int main() {
   engine::web::PageOptions options;
   options.gizmos = brightfold_query_flag("gizmos") != 0;
   return engine::web::RunInPage(options, *engine, [] { Brightfold::LoadGameScene(); });
+}
+
+}  // namespace
+
+// An int the preference store holds (`fallback` when it holds none), for the page's tests and
+// tools: Module.ccall('brightfold_stored_int', 'number', ['string', 'number'], ['level', -1]).
+extern "C" EMSCRIPTEN_KEEPALIVE int brightfold_stored_int(const char* key, int fallback) {
+  return engine::Prefs::GetInt(key, fallback);
+}
+
+int main() {
+  const int status = Run();
+  if (status != 0) brightfold_show_failure();
+  return status;
 }

@@ -1,7 +1,8 @@
 // The web build in Debian's Chromium, headless, as a player meets it: the page loads and its
 // first frames show the ground, the character and the joystick; a touch drag on the joystick
-// walks the character; a level won is still won after a reload; a damaged stored file is moved
-// aside with a message in the console and the game starts on a fresh store.
+// walks the character; a level won is still won after a reload; the page plays offline from the
+// service worker's cache; a damaged stored file is moved aside with a message in the console and
+// the game starts on a fresh store.
 //
 //   node --test tests/web/page_test.mjs        (BRIGHTFOLD_SITE: the built site folder)
 // The screenshots are written beside the site (BRIGHTFOLD_SHOTS, default <site>/../shots).
@@ -134,6 +135,20 @@ test('a reload keeps the level won and the coins', async () => {
   await open();
   assert.equal(await stored('level'), 1);
   assert.equal(await stored('coins'), coins);
+});
+
+test('the page plays offline from the service worker\'s cache', async () => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  try {
+    await open();
+    await sleep(500);
+    const m = await shot('offline.png');
+    assert.ok(m.green.n > (W * H) / 3 && m.blue.n > 500, 'the game plays without the server');
+    assert.equal(await stored('level'), 1, 'with the progress kept');
+  } finally {
+    await page.setOfflineMode(false);
+  }
 });
 
 test('a damaged stored file is moved aside with a message and the game starts afresh', async () => {

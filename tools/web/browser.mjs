@@ -36,7 +36,6 @@ export async function launch({ width = 540, height = 960 } = {}) {
     '--no-first-run',
     '--no-default-browser-check',
     '--disable-quic',
-    '--autoplay-policy=no-user-gesture-required',
     `--window-size=${width},${height}`,
   ];
   // Chromium's sandbox cannot start as root; for any other user it stays on.
