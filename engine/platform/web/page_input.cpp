@@ -40,83 +40,33 @@ KeyCode PageInput::MapKey(std::string_view code) {
 }
 
 void PageInput::MouseDown(int button, float x, float y) {
-  if (button != 0 || fingerIsPointer_ || mouseHeld_) return;
-  lastPointer_ = ToScreen(x, y);
-  mouseHeld_ = true;
-  Input::QueuePointerDown(lastPointer_);
+  if (button == 0) device_.MouseDown(ToScreen(x, y));
 }
 
-void PageInput::MouseMove(float x, float y) {
-  if (fingerIsPointer_) return;
-  lastPointer_ = ToScreen(x, y);
-  Input::QueuePointerMove(lastPointer_);
-}
+void PageInput::MouseMove(float x, float y) { device_.MouseMove(ToScreen(x, y)); }
 
 void PageInput::MouseUp(int button, float x, float y) {
-  if (button != 0 || !mouseHeld_) return;
-  lastPointer_ = ToScreen(x, y);
-  mouseHeld_ = false;
-  Input::QueuePointerUp(lastPointer_);
+  if (button == 0) device_.MouseUp(ToScreen(x, y));
 }
 
-void PageInput::TouchStart(long id, float x, float y) {
-  if (std::find(fingers_.begin(), fingers_.end(), id) == fingers_.end()) fingers_.push_back(id);
-  // A finger becomes the pointer only when nothing else holds it.
-  if (!fingerIsPointer_ && !mouseHeld_ && fingers_.size() == 1) {
-    fingerIsPointer_ = true;
-    pointerFinger_ = id;
-    lastPointer_ = ToScreen(x, y);
-    Input::QueuePointerDown(lastPointer_);
-  }
-  Input::QueueTouchCount(fingers());
-}
-
-void PageInput::TouchMove(long id, float x, float y) {
-  if (!fingerIsPointer_ || id != pointerFinger_) return;
-  lastPointer_ = ToScreen(x, y);
-  Input::QueuePointerMove(lastPointer_);
-}
-
-void PageInput::TouchEnd(long id, float x, float y) {
-  auto it = std::find(fingers_.begin(), fingers_.end(), id);
-  if (it == fingers_.end()) return;
-  fingers_.erase(it);
-  if (fingerIsPointer_ && id == pointerFinger_) {
-    fingerIsPointer_ = false;
-    lastPointer_ = ToScreen(x, y);
-    Input::QueuePointerUp(lastPointer_);
-  }
-  Input::QueueTouchCount(fingers());
-}
+void PageInput::TouchStart(long id, float x, float y) { device_.FingerDown(id, ToScreen(x, y)); }
+void PageInput::TouchMove(long id, float x, float y) { device_.FingerMove(id, ToScreen(x, y)); }
+void PageInput::TouchEnd(long id, float x, float y) { device_.FingerUp(id, ToScreen(x, y)); }
 
 bool PageInput::KeyDown(std::string_view code, bool repeat) {
   const KeyCode k = MapKey(code);
   if (k == KeyCode::None) return false;
-  if (repeat) return true;
-  if (std::find(keysHeld_.begin(), keysHeld_.end(), k) == keysHeld_.end()) keysHeld_.push_back(k);
-  Input::QueueKeyDown(k);
+  if (!repeat) device_.KeyDown(k);
   return true;
 }
 
 bool PageInput::KeyUp(std::string_view code) {
   const KeyCode k = MapKey(code);
   if (k == KeyCode::None) return false;
-  auto it = std::find(keysHeld_.begin(), keysHeld_.end(), k);
-  if (it != keysHeld_.end()) keysHeld_.erase(it);
-  Input::QueueKeyUp(k);
+  device_.KeyUp(k);
   return true;
 }
 
-void PageInput::ReleaseAll() {
-  if (mouseHeld_ || fingerIsPointer_) Input::QueuePointerUp(lastPointer_);
-  mouseHeld_ = false;
-  fingerIsPointer_ = false;
-  if (!fingers_.empty()) {
-    fingers_.clear();
-    Input::QueueTouchCount(0);
-  }
-  for (KeyCode k : keysHeld_) Input::QueueKeyUp(k);
-  keysHeld_.clear();
-}
+void PageInput::ReleaseAll() { device_.ReleaseAll(); }
 
 }  // namespace engine::web
