@@ -52,6 +52,12 @@ set(BULLET_LIBRARIES "${BULLET_ROOT}/lib/libBulletDynamics.a" "${BULLET_ROOT}/li
   "${BULLET_ROOT}/lib/libLinearMath.a")
 add_library(Threads::Threads INTERFACE IMPORTED)
 
+# Emscripten's JavaScript tools need Debian's node modules; a Node.js from elsewhere finds them
+# only through NODE_PATH, so every compile and link gets it, however the build is started.
+set(CMAKE_C_COMPILER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_CXX_COMPILER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
+
 # C++ exceptions are caught (the engine guards every hook); memory grows as the game needs.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
