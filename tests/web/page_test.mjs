@@ -2,7 +2,7 @@
 // first frames show the ground, the character and the joystick; a touch drag on the joystick
 // walks the character; a level won is still won after a reload; the page plays offline from the
 // service worker's cache; a damaged stored file is moved aside with a message in the console and
-// the game starts on a fresh store.
+// the game starts on a fresh store; a screen of another shape gets bars beside the 9:16 picture.
 //
 //   node --test tests/web/page_test.mjs        (BRIGHTFOLD_SITE: the built site folder)
 // The screenshots are written beside the site (BRIGHTFOLD_SHOTS, default <site>/../shots).
@@ -185,4 +185,22 @@ test('a damaged stored file is moved aside with a message and the game starts af
   await sleep(500);
   const m = await shot('after-damage.png');
   assert.ok(m.green.n > (W * H) / 3 && m.blue.n > 500, 'the game plays on the fresh store');
+});
+
+test('a screen of another shape shows the 9:16 picture between bars, at the device pixel ratio', async () => {
+  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 2 });
+  await open();
+  const box = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height };
+  });
+  // The largest 9:16 box in 800 x 600 CSS pixels is 337 x 600 (floored), centred.
+  assert.deepEqual(box, { width: 674, height: 1200, left: 231.5, top: 0, cssWidth: 337, cssHeight: 600 });
+  await sleep(500);
+  const png = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+  const at = (x, y) => Array.from(png.rgba.subarray((y * png.width + x) * 4, (y * png.width + x) * 4 + 3));
+  assert.deepEqual(at(20, 600), [0, 0, 0], 'a black bar on the left');
+  assert.deepEqual(at(png.width - 20, 600), [0, 0, 0], 'and on the right');
+  assert.notDeepEqual(at(png.width / 2, 600), [0, 0, 0], 'the picture between them');
 });
