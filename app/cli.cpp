@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/compat/std_compat.h"
 
@@ -21,32 +22,55 @@ bool ParseDouble(const std::string& s, double& out) {
 
 }  // namespace
 
-const char* Usage() {
-  return "usage: brightfold [options]\n"
-         "  brightfold [--gizmos]               play in a window (540 x 960; F3 shows / hides gizmos)\n"
-         "  brightfold --headless [--frames N | --seconds S] [--seed N] [--prefs PATH] [--content DIR]\n"
-         "                       [--analytics PATH]\n"
-         "                                      run the simulation without a window and print what it does\n"
-         "  brightfold --screenshot FILE.png [--seconds S] [--gizmos] [--content DIR] [--prefs PATH]\n"
-         "                                      render a frame after S seconds of play into a PNG\n"
-         "  brightfold validate [DIR]           check every asset and template of a content directory\n"
-         "  brightfold setup-hashes TEMPLATE [DIR]\n"
-         "                                      number the save hashes of a template's saveables and rewrite its file\n"
-         "  brightfold --help                   show this text\n"
-         "options:\n"
-         "  --frames N      frames to run headless (N >= 1, stepped at 1/60 s)\n"
-         "  --seconds S     seconds of play (S > 0)\n"
-         "  --seed N        seed of the random generator (non-negative integer)\n"
-         "  --gizmos        show editor gizmos (window and --screenshot)\n"
-         "  --demo          run the engine's demo scene instead of the game\n"
-         "  --prefs PATH    preference store file (default: $XDG_DATA_HOME/brightfold/prefs.sqlite3)\n"
-         "  --content DIR   content directory (default: the installed content/)\n"
-         "  --analytics PATH\n"
-         "                  file the analytics events are appended to, one JSON object a line\n"
-         "                  (default: analytics.jsonl beside the default preference store)\n";
+std::string Usage(bool windowed) {
+  const std::string self = windowed ? "brightfold" : "brightfold-headless";
+  std::string u = "usage: " + self + " [options]\n";
+  // One form a row: what it does from column 38, or on the next line when the form is longer.
+  auto row = [&u](const std::string& form, const char* what) {
+    u += "  " + form;
+    u += form.size() < 35 ? std::string(36 - form.size(), ' ') : "\n" + std::string(38, ' ');
+    u += what;
+    u += '\n';
+  };
+  if (windowed)
+    row("brightfold [--gizmos] [--dev-panel] [--autoplay]", "play in a window (540 x 960; F3 shows / hides gizmos)");
+  else u += "  (the game without a window; `brightfold` opens one)\n";
+  row(self + " --headless [--autoplay] [--levels N] [--frames N | --seconds S] [--seed N]\n"
+             "                       [--prefs PATH] [--content DIR] [--analytics PATH] [--summary-json PATH]",
+      "the play bot plays without a window and prints what it does");
+  if (windowed)
+    row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--content DIR]\n"
+        "                       [--prefs PATH]",
+        "render a frame after S seconds of play into a PNG");
+  row(self + " validate [DIR]", "check every asset and template of a content directory");
+  row(self + " setup-hashes TEMPLATE [DIR]", "number the save hashes of a template's saveables and rewrite its file");
+  row(self + " --version", "print the version");
+  row(self + " --help", "show this text");
+  u += "options:\n"
+       "  --frames N      frames to run headless (N >= 1, stepped at 1/60 s)\n"
+       "  --seconds S     seconds of play (S > 0)\n"
+       "  --seed N        seed of the random generator and of the bot's choices (non-negative integer)\n"
+       "  --autoplay      the play bot plays: it earns, buys plots and wins levels through the joystick\n";
+  u += windowed ? "                  (always so in --headless; in the window and --screenshot when asked)\n"
+                : "                  (always so in --headless)\n";
+  u += "  --levels N      the bot stops once it has won N levels (N >= 1); without --frames or\n"
+       "                  --seconds the run lasts until then, or until a level makes no progress\n"
+       "  --summary-json PATH\n"
+       "                  headless: write the bot's figures of every level there (JSON)\n";
+  if (windowed)
+    u += "  --gizmos        show editor gizmos (window and --screenshot)\n"
+         "  --dev-panel     open the developer panel at the start (window and --screenshot; in play: three\n"
+         "                  fingers or the D key)\n";
+  u += "  --demo          run the engine's demo scene instead of the game\n"
+       "  --prefs PATH    preference store file (default: $XDG_DATA_HOME/brightfold/prefs.sqlite3)\n"
+       "  --content DIR   content directory (default: the installed content/)\n"
+       "  --analytics PATH\n"
+       "                  file the analytics events are appended to, one JSON object a line\n"
+       "                  (default: analytics.jsonl beside the default preference store)\n";
+  return u;
 }
 
-ParseResult ParseArgs(const std::vector<std::string>& args) {
+ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   Options o;
   bool headless = false, screenshot = false, validate = false, setupHashes = false;
   auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
@@ -60,8 +84,28 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") {
       o.mode = Mode::Help;
       return {o, {}};
+    } else if (a == "--version") {
+      o.mode = Mode::Version;
+      return {o, {}};
+    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel")) {
+      return fail(a + (a == "--screenshot" ? " needs a window" : " needs a window or --screenshot") +
+                  "; brightfold-headless has none: use brightfold");
+    } else if (a == "--dev-panel") {
+      o.devPanel = true;
     } else if (a == "--headless") {
       headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--levels") {
+      const std::string* v = value("N");
+      long long n = 0;
+      if (!v || !ParseInt(*v, n) || n < 1 || n > 1000000)
+        return fail("--levels expects a whole number of levels of at least 1, got '" + (v ? *v : std::string()) + "'");
+      o.levels = static_cast<int>(n);
+    } else if (a == "--summary-json") {
+      const std::string* v = value("PATH");
+      if (!v || v->empty()) return fail("--summary-json expects a file path");
+      o.summaryJsonPath = *v;
     } else if (a == "validate" && i == 0) {
       validate = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateDir = args[++i];
@@ -118,7 +162,13 @@ ParseResult ParseArgs(const std::vector<std::string>& args) {
   if ((headless ? 1 : 0) + (screenshot ? 1 : 0) + (validate ? 1 : 0) > 1)
     return fail("choose one of --headless, --screenshot and validate");
   if (o.gizmos && (headless || validate || setupHashes)) return fail("--gizmos needs a window or --screenshot");
+  if (o.devPanel && (headless || validate || setupHashes)) return fail("--dev-panel needs a window or --screenshot");
   if (o.frames > 0 && o.seconds > 0) return fail("give either --frames or --seconds, not both");
+  if (o.autoplay && (validate || setupHashes || o.demo))
+    return fail(o.demo ? "--autoplay plays the game, not the engine demo" : "--autoplay needs a game run");
+  if ((o.levels > 0 || !o.summaryJsonPath.empty()) && !headless)
+    return fail(std::string(o.levels > 0 ? "--levels" : "--summary-json") + " needs --headless");
+  if (headless && !o.demo) o.autoplay = true;
   if (validate || setupHashes) {
     if (o.frames > 0 || o.seconds > 0 || o.seedGiven || !o.prefsPath.empty() || !o.analyticsPath.empty() || o.demo)
       return fail(std::string(validate ? "validate" : "setup-hashes") + " takes only a content directory");

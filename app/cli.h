@@ -7,7 +7,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, Screenshot, Validate, SetupHashes, Help };
+enum class Mode { Window, Headless, Screenshot, Validate, SetupHashes, Help, Version };
 
 struct Options {
   Mode mode = Mode::Window;
@@ -17,6 +17,10 @@ struct Options {
   bool seedGiven = false;
   bool gizmos = false;        // window / screenshot: draw editor gizmos
   bool demo = false;          // run the engine's demo scene instead of the game
+  bool devPanel = false;      // window / screenshot: open the developer panel at the start
+  bool autoplay = false;      // the play bot plays (always so in --headless)
+  int levels = -1;            // the bot stops after winning this many levels (-1: no limit)
+  std::string summaryJsonPath;  // headless: the bot's figures of every level, as JSON
   std::string prefsPath;      // empty: the default location in the user's data directory
   std::string analyticsPath;  // analytics events as JSON lines; empty: beside the default store
   std::string contentDir;     // empty: the built-in content directory
@@ -30,7 +34,9 @@ struct ParseResult {
   std::string error;  // set when options is empty
 };
 
-ParseResult ParseArgs(const std::vector<std::string>& args);
-const char* Usage();
+// `windowed`: the program has a window (brightfold); without one (brightfold-headless) the
+// window-only options are refused and the usage leaves them out.
+ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed = true);
+std::string Usage(bool windowed = true);
 
 }  // namespace app

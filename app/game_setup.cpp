@@ -19,7 +19,14 @@ std::string ContentRoot(const std::string& dir) { return dir.empty() ? std::stri
 bool LoadContent(const std::string& dir, std::ostream& err) {
   RegisterContentTypes();
   const std::string root = ContentRoot(dir);
-  if (engine::Content::Load(root)) return true;
+  if (engine::Content::Load(root)) {
+    std::vector<std::string> missing;
+    Brightfold::CheckGameContentPresent(engine::Content::Database(), missing);
+    if (missing.empty()) return true;
+    for (const auto& m : missing) err << "brightfold: " << root << ": " << m << "\n";
+    err << "brightfold: " << root << " is not the game's content directory\n";
+    return false;
+  }
   const auto& errors = engine::Content::Database().errors();
   for (const auto& e : errors.list()) err << "brightfold: " << e.ToString() << "\n";
   err << "brightfold: content in " << root << " has " << errors.size() << " error(s); run `brightfold validate "

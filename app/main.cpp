@@ -1,6 +1,8 @@
 // brightfold: the game in a window, the headless runner, the screenshot tool and the content
 // validator. Every run of the game opens the preference store first, so a damaged store is
 // dealt with before anything reads it.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -10,12 +12,15 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
-#include "app/headless_game.h"
+#include "app/play_bot.h"
+#include "devtools/build_number.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/content/validate.h"
 #include "engine/demo/demo_scene.h"
 #include "engine/engine.h"
+#include "engine/haptics/haptics.h"
 #include "engine/prefs/prefs.h"
+#include "game/game_content.h"
 #include "game/save/save_hashes_setup.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/prefs_keys.h"
@@ -50,14 +55,28 @@ std::shared_ptr<engine::AnalyticsSink> OpenAnalytics(const app::Options& o) {
 }
 
 int RunHeadless(const app::Options& o) {
+  // Errors logged while the store and the content were opened count in the closing line too (a new
+  // engine starts its in-memory log afresh).
+  const std::size_t errorsBefore = engine::Log::Count(engine::LogLevel::Error);
   engine::EngineConfig cfg;
   cfg.seed = o.seed;
+  cfg.overlayGui = true;  // the overlay labels are recorded as a window would draw them
   engine::Engine engine(cfg);
   app::WirePrefsToApplication(engine);
   const float dt = 1.f / 60.f;
-  int frames = o.frames > 0 ? o.frames : (o.seconds > 0 ? static_cast<int>(o.seconds * 60.0 + 0.5) : 600);
-  std::printf("brightfold headless: %s, %d frames at 60 fps, seed %llu, prefs %s\n", o.demo ? "engine demo" : "game",
-              frames, static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
+  // --levels alone runs until the bot has won them (or gives up); otherwise frames or seconds
+  // bound the run, 10 s of play by default.
+  constexpr long long kUnbounded = 60LL * 60 * 60 * 24;  // a day of play
+  const long long frames = o.frames > 0    ? o.frames
+                           : o.seconds > 0 ? static_cast<long long>(o.seconds * 60.0 + 0.5)
+                           : o.levels > 0  ? kUnbounded
+                                           : 600;
+  if (o.levels > 0 && o.frames <= 0 && o.seconds <= 0)
+    std::printf("brightfold headless: game, until %d levels are won, 60 fps, seed %llu, prefs %s\n", o.levels,
+                static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
+  else
+    std::printf("brightfold headless: %s, %lld frames at 60 fps, seed %llu, prefs %s\n", o.demo ? "engine demo" : "game",
+                frames, static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
   app::StartFramework();
   if (o.demo) {
     bool built = false;
@@ -67,28 +86,53 @@ int RunHeadless(const app::Options& o) {
       return 1;
     }
   } else {
-    app::WatchGamePhases(std::cout);
+    app::PlayBotOptions bot;
+    bot.levels = o.levels;
+    app::StartPlayBot(engine, std::cout, bot);
     if (!Brightfold::LoadGameScene()) {
       std::fprintf(stderr, "brightfold: the game scene could not be built from the content\n");
       return 1;
     }
   }
-  for (int f = 1; f <= frames; ++f) {
-    if (o.demo) app::ScriptHeadlessDemo(f);
-    else app::ScriptHeadlessGame();
+  const auto wallStart = std::chrono::steady_clock::now();
+  for (long long f = 1; f <= frames; ++f) {
+    if (o.demo) app::ScriptHeadlessDemo(static_cast<int>(f));
     engine.Step(dt);
     if (o.demo && (f % 60 == 0 || f == frames)) app::DescribeHeadlessDemo(std::cout);
+    if (!o.demo && app::BotState() != app::PlayBotState::Playing) break;
   }
+  const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   engine.NotifyQuit();
+  int status = 0;
   if (!o.demo) {
-    const app::HeadlessGameReport& r = app::GameReport();
-    std::printf("brightfold headless: %d resets, %d starts, %d levels won, %d arrivals; stored level %d\n", r.resets,
-                r.starts, r.wins, r.arrivals, engine::Prefs::GetInt(Brightfold::PrefsKeys::Level));
+    const app::PlayBotReport& r = app::BotReport();
+    std::printf("brightfold headless: %d resets, %d starts, %d levels won, %d arrivals, %d places bought, %lld coins "
+                "earned; stored level %d, %d coins\n",
+                r.resets, r.starts, r.wins, r.arrivals, r.purchases, r.coinsEarned,
+                engine::Prefs::GetInt(Brightfold::PrefsKeys::Level), engine::Prefs::GetInt(Brightfold::PrefsKeys::Coins));
+    std::printf("brightfold headless: speed %.0f s of play per second\n",
+                wallSeconds > 0 ? engine::Time::time() / wallSeconds : 0.0);
+    if (!o.summaryJsonPath.empty()) {
+      std::string error;
+      if (!app::WriteBotSummary(o.summaryJsonPath, wallSeconds, error)) {
+        std::fprintf(stderr, "brightfold: %s\n", error.c_str());
+        status = 1;
+      }
+    }
+    if (app::BotState() == app::PlayBotState::Stuck) {
+      std::fprintf(stderr, "brightfold: %s\n", app::StuckReason().c_str());
+      status = 3;
+    }
+  }
+  if (const std::uint64_t failed = engine::Prefs::FailedWriteCount()) {
+    std::fprintf(stderr, "brightfold: %llu writes to the preference store %s failed; progress may not have been saved\n",
+                 static_cast<unsigned long long>(failed), engine::Prefs::Path().c_str());
+    if (status == 0) status = 1;
   }
   std::printf("brightfold headless: done after %lld frames, %.2f s of play, %zu errors logged\n",
               static_cast<long long>(engine::Time::frameCount()), engine::Time::time(),
-              engine::Log::Count(engine::LogLevel::Error));
-  return 0;
+              errorsBefore + engine::Log::Count(engine::LogLevel::Error));
+  return status;
 }
 
 // The window, or the screenshot after some seconds of play; status 1 when there is no display.
@@ -103,10 +147,16 @@ int RunWindow(const app::Options& o) {
     engine::desktop::WindowOptions wo;
     wo.gizmos = o.gizmos;
     app::StartFramework();
-    const bool demo = o.demo;
-    auto build = [demo] {
+    const bool demo = o.demo, devPanel = o.devPanel;
+    if (o.autoplay) app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false});
+    auto build = [demo, devPanel] {
       if (demo) engine::demo::BuildDemoScene();
       else Brightfold::LoadGameScene();
+      // The panel's own key, pressed and released in the first frame.
+      if (devPanel) {
+        engine::Input::QueueKeyDown(engine::KeyCode::D);
+        engine::Input::QueueKeyUp(engine::KeyCode::D);
+      }
     };
     if (o.mode == app::Mode::Screenshot)
       return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
@@ -125,18 +175,27 @@ int RunWindow(const app::Options& o) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  app::ParseResult parsed = app::ParseArgs(args);
+#if defined(BRIGHTFOLD_HAS_WINDOW)
+  constexpr bool windowed = true;
+#else
+  constexpr bool windowed = false;
+#endif
+  app::ParseResult parsed = app::ParseArgs(args, windowed);
   if (!parsed.options) {
-    std::fprintf(stderr, "brightfold: %s\n%s", parsed.error.c_str(), app::Usage());
+    std::fprintf(stderr, "brightfold: %s\n%s", parsed.error.c_str(), app::Usage(windowed).c_str());
     return 2;
   }
   const app::Options& o = *parsed.options;
   switch (o.mode) {
     case app::Mode::Help:
-      std::fputs(app::Usage(), stdout);
+      std::fputs(app::Usage(windowed).c_str(), stdout);
+      return 0;
+    case app::Mode::Version:
+      std::printf("brightfold %s\n", Corvo::DebugPanel::UI::BuildNumber::Version());
       return 0;
     case app::Mode::Validate:
-      return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes);
+      return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes,
+                                 &Brightfold::CheckGameContentPresent);
     case app::Mode::SetupHashes:
       app::RegisterContentTypes();
       return Brightfold::RunSetupSaveHashes(app::ContentRoot(o.validateDir), o.setupTemplate, std::cout, std::cerr);
@@ -147,6 +206,7 @@ int main(int argc, char** argv) {
       std::shared_ptr<engine::AnalyticsSink> sink = OpenAnalytics(o);
       if (!sink) return 1;
       engine::ScopedAnalyticsSink analytics(sink);
+      engine::ScopedHapticsSink haptics(std::make_shared<engine::LoggingHapticsSink>());
       if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       return o.mode == app::Mode::Headless ? RunHeadless(o) : RunWindow(o);
     }

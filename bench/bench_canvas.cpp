@@ -1,7 +1,9 @@
 // The canvas per frame: pointer dispatch over many graphics, root updates and layout of rows of
-// text labels; and re-measuring a label whose text changed.
+// text labels; re-measuring a label whose text changed; a frame whose overlay GUI pass asks for a
+// frame-time label (as the developer panel's display does).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/canvas/canvas.h"
@@ -11,6 +13,7 @@
 #include "engine/canvas/layout.h"
 #include "engine/canvas/text.h"
 #include "engine/engine.h"
+#include "engine/gui/overlay_gui.h"
 #include "support/alloc_counter.h"
 
 namespace {
@@ -89,6 +92,34 @@ void BM_TextRemeasure(benchmark::State& state) {
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TextRemeasure);
+
+// A frame-time label longer than the short-string buffer, formatted and added every frame.
+struct FrameTimeLabel : engine::Behaviour {
+  void OnOverlayGui() override {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", engine::Time::unscaledDeltaTime() * 1000.0,
+                  1.0 / engine::Time::unscaledDeltaTime());
+    engine::OverlayGui::Label({0, 0, 1080, 38}, text, engine::GuiStyle{.fontSize = 76, .textColor = engine::Color::red()});
+  }
+};
+
+void BM_OverlayGuiFrame(benchmark::State& state) {
+  engine::Log::SetEcho(false);
+  engine::EngineConfig config;
+  config.overlayGui = true;
+  engine::Engine engine(config);
+  engine::SceneObject::Create("FPS")->Add<FrameTimeLabel>();
+  for (int i = 0; i < 8; ++i) engine.Step(0.02f);
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = bench::AllocationCount();
+    engine.Step(0.02f);
+    allocs += bench::AllocationCount() - before;
+  }
+  benchmark::DoNotOptimize(engine::OverlayGui::Labels().data());
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OverlayGuiFrame);
 
 }  // namespace
 

@@ -22,7 +22,6 @@ class CameraFly : public Corvo::Utils::BaseSingleton<CameraFly> {
   engine::Ref<MainCameraSettings> settings;
 
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnDestroy() override;
 
   [[nodiscard]] bool IsFlying();

@@ -38,7 +38,6 @@ class StateMachineCamera : public Base {
   [[nodiscard]] static engine::Camera* Camera();
 
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   virtual void ChangeStateInstantly(const StateMachineCameraState& state);
   virtual void ChangeState(const StateMachineCameraState& state);
   virtual void ChangeState(const StateMachineCameraState& state, std::function<void()> callback);

@@ -1,9 +1,17 @@
 #include "game/game_content.h"
 
 #include "analytics/analytics_content.h"
+#include "audio/audio_content.h"
 #include "camera/camera_content.h"
+#include "devtools/devtools_content.h"
+#include "engine/content/content.h"
 #include "engine/content/content_registry.h"
+#include "game/scene/game_scene.h"
+#include "game/settings/color_settings.h"
+#include "game/settings/game_settings.h"
+#include "game/settings/main_camera_settings.h"
 #include "game/economy/coins/coins_content.h"
+#include "game/economy/purchase/purchase_content.h"
 #include "game/economy/upgrades/upgrades_content.h"
 #include "game/items/items_content.h"
 #include "game/level/level_content.h"
@@ -11,11 +19,11 @@
 #include "game/player/player_content.h"
 #include "game/production/production_content.h"
 #include "game/save/save_content.h"
-#include "game/scene/finish_unlock_plate.h"
 #include "game/settings/settings_content.h"
 #include "game/spending/spending_content.h"
 #include "input/input_content.h"
 #include "ui/ui_content.h"
+#include "ui/upgrade/upgrade.h"
 
 namespace Brightfold {
 
@@ -28,16 +36,28 @@ void RegisterGameContent() {
   RegisterLevelContent();
   RegisterCoinsContent();
   RegisterAnalyticsContent();
+  RegisterAudioContent();
   RegisterUpgradesContent();
   RegisterItemsContent();
   RegisterProductionContent();
   RegisterSpendingContent();
+  RegisterPurchaseContent();
   RegisterInputContent();
   RegisterCameraContent();
   RegisterPlayerContent();
   RegisterBagContent();
   RegisterUiContent();
-  engine::ContentRegistry::RegisterComponent<FinishUnlockPlate>("FinishUnlockPlate", "Base");
+  UI::RegisterUpgradeScreenContent();
+  RegisterDevtoolsContent();
+}
+
+void CheckGameContentPresent(const engine::ContentDatabase& db, std::vector<std::string>& missing) {
+  if (!db.GetTemplate(kGameSceneTemplate))
+    missing.push_back(std::string("the game scene template (") + kGameSceneTemplate + ") is missing");
+  if (!db.TryGetSettings<GameSettings>()) missing.push_back("no settings asset of type GameSettings (the game's settings)");
+  if (!db.TryGetSettings<MainCameraSettings>())
+    missing.push_back("no settings asset of type MainCameraSettings (the camera's settings)");
+  if (!db.TryGetSettings<ColorSettings>()) missing.push_back("no settings asset of type ColorSettings (the level palette)");
 }
 
 }  // namespace Brightfold

@@ -280,7 +280,6 @@ class Base : public engine::Behaviour {
 class CustomFadeAll : public Base {
  public:
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   float CustomFade = 1.f;
 };
 

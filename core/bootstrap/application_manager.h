@@ -12,7 +12,6 @@ class ApplicationManager : public engine::Behaviour {
   void OnCreate() override;
   void OnAppFocus(bool focused) override;
   void OnAppPause(bool paused) override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 
 // Creates the scene object "ApplicationManager" with its component.

@@ -32,7 +32,6 @@ class PlayOnEnableParticle : public Base {
  public:
   void OnCreate() override;
   void OnEnable() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
  private:
   engine::Ref<engine::ParticleSystem> particle;

@@ -46,7 +46,6 @@ class CorvoLogManager : public engine::Behaviour {
   // Creation: becomes the instance, takes the first packaged log-category asset as its settings,
   // and survives scene loads.
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   // The categories meant to be logged; the first packaged CorvoLogTypeScriptable (content-owned).
   engine::Ref<const Scriptable::CorvoLogTypeScriptable> settings;

@@ -7,7 +7,6 @@ namespace Corvo::Utils {
 class TargetFrameRate : public engine::Behaviour {
  public:
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   int frameRate = 60;
 };

@@ -25,7 +25,6 @@ class AudioSource : public Behaviour {
   static constexpr int kMaxOneShots = 16;
 
   ~AudioSource() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

@@ -30,7 +30,6 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 class Canvas : public Behaviour {
  public:
   ~Canvas() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 
@@ -79,7 +78,6 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class CanvasScaling : public Behaviour {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override { Refresh(); }
   void OnDisable() override { Refresh(); }
 

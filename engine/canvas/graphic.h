@@ -15,7 +15,6 @@ class Sprite;
 
 class Graphic : public Behaviour {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   [[nodiscard]] const Color& color() const { return color_; }
   virtual void SetColor(const Color& c) { color_ = c; }

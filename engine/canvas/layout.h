@@ -44,7 +44,6 @@ class LayoutSource {
 // Overrides of an object's sizes for layout; every value is unset (-1) until set.
 class LayoutSizeOverride : public Behaviour, public LayoutSource {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   [[nodiscard]] bool ignoreLayout() const override { return ignoreLayout_; }
   void SetIgnoreLayout(bool on) { ignoreLayout_ = on; }
   [[nodiscard]] float minWidth() const override { return minWidth_; }
@@ -85,7 +84,6 @@ struct Padding {
 class LayoutGroup : public Behaviour, public LayoutSource {
  public:
   ~LayoutGroup() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

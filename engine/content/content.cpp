@@ -713,7 +713,7 @@ void ContentDatabase::BuildShape(const Template& t, TemplateNode& node, Shape& o
 }
 
 void ContentDatabase::ValidateComponent(const Template& t, const ContentType& type, const json& fields,
-                                        const std::string& pointer, const Shape& scope) {
+                                        const std::string& pointer, const Shape& scope, bool onlyGivenFields) {
   if (!type.create) return;
   ContentCheck check;
   try {
@@ -725,8 +725,15 @@ void ContentDatabase::ValidateComponent(const Template& t, const ContentType& ty
   } catch (const std::exception& e) {
     errors_.Add(t.displayPath(), pointer, "checking the fields of " + type.name + " failed: " + e.what());
   }
-  for (const auto& issue : check.issues())
+  for (const auto& issue : check.issues()) {
+    // An override's scratch copy holds only the values the override gives; the other fields are
+    // the nested template's, checked in its own file, so only rules on given fields are reported.
+    if (onlyGivenFields) {
+      const std::string first = issue.field.substr(0, issue.field.find('/'));
+      if (first.empty() || !fields.is_object() || !fields.contains(first)) continue;
+    }
     errors_.Add(t.displayPath(), issue.field.empty() ? pointer : pointer + "/" + issue.field, issue.message);
+  }
 }
 
 void ContentDatabase::ValidateNode(const Template& t, const TemplateNode& node, const Shape& scope, const Shape& here) {
@@ -773,7 +780,7 @@ void ContentDatabase::ValidateNode(const Template& t, const TemplateNode& node, 
                   concrete->name + " has no fields to override; set placement with \"transform\" or \"rect\"");
       continue;
     }
-    ValidateComponent(t, *concrete, ov.fields, JoinPointer(ov.pointer, "fields"), scope);
+    ValidateComponent(t, *concrete, ov.fields, JoinPointer(ov.pointer, "fields"), scope, true);
   }
   for (std::size_t i = 0; i < node.children.size(); ++i) {
     std::size_t at = here.ownChildrenStart + i;

@@ -142,7 +142,7 @@ class ContentDatabase {
   void BuildShape(const Template& t, TemplateNode& node, Shape& out, std::vector<const Template*>& stack);
   void ValidateNode(const Template& t, const TemplateNode& node, const Shape& scope, const Shape& here);
   void ValidateComponent(const Template& t, const ContentType& type, const nlohmann::json& fields,
-                         const std::string& pointer, const Shape& scope);
+                         const std::string& pointer, const Shape& scope, bool onlyGivenFields = false);
 
   std::string directory_;
   std::filesystem::path root_;

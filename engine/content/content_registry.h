@@ -155,7 +155,7 @@ class ContentRegistry {
                   "a placeable component needs a default constructor; use RegisterAbstractComponent");
     ContentType t = Describe<T>(std::move(name), std::move(baseName), ContentTypeKind::Component, fields, check);
     t.instantiable = true;
-    t.create = [] { return std::unique_ptr<Object>(new T()); };
+    t.create = [] { return std::unique_ptr<Object>(Component::New<T>()); };
     return Add(std::move(t));
   }
   // A base type content may name in references, queries and overrides but never places itself.

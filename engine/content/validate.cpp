@@ -6,14 +6,18 @@
 namespace engine {
 
 int RunValidate(const std::string& dir, std::ostream& out, std::ostream& err,
-                const std::function<void()>& registerTypes) {
+                const std::function<void()>& registerTypes, const ContentRequirements& required) {
   RegisterEngineComponents();
   if (registerTypes) registerTypes();
   ContentDatabase db;
   db.Load(dir);
-  if (!db.errors().empty()) {
+  std::vector<std::string> missing;
+  if (required && db.errors().empty()) required(db, missing);
+  if (!db.errors().empty() || !missing.empty()) {
     for (const auto& e : db.errors().list()) err << e.ToString() << "\n";
-    err << "validate: " << dir << ": " << db.errors().size() << (db.errors().size() == 1 ? " error" : " errors") << "\n";
+    for (const auto& m : missing) err << dir << ": " << m << "\n";
+    const std::size_t n = db.errors().size() + missing.size();
+    err << "validate: " << dir << ": " << n << (n == 1 ? " error" : " errors") << "\n";
     return 1;
   }
   std::size_t total = 0;

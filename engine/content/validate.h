@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -12,7 +13,12 @@ namespace engine {
 // is any; on good content prints what was loaded (counts per kind) to `out` and returns 0.
 // The engine's own types are registered first; `registerTypes` adds the framework's and the
 // game's (registrations made before the call count as well).
+//
+// `required` (optional) names what the program cannot run without (a directory that holds none of
+// the game's content must not pass as "no errors"): it appends one message per missing thing,
+// each reported as an error of the directory.
+using ContentRequirements = std::function<void(const class ContentDatabase&, std::vector<std::string>& missing)>;
 int RunValidate(const std::string& dir, std::ostream& out, std::ostream& err,
-                const std::function<void()>& registerTypes = {});
+                const std::function<void()>& registerTypes = {}, const ContentRequirements& required = {});
 
 }  // namespace engine

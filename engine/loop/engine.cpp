@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/gui/overlay_gui.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/loop/random.h"
@@ -44,6 +45,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
   Time::SetFixedDeltaTime(config_.fixedDeltaTime);
   Time::SetMaximumDeltaTime(config_.maximumDeltaTime);
   Input::Reset();
+  OverlayGui::Reset();
   Random::InitState(config_.seed);
   Screen::SetSize(config_.screenWidth, config_.screenHeight);
   Layers::Reset();
@@ -75,6 +77,7 @@ Engine::~Engine() {
   RunResetHooks();
   Time::Reset();
   Input::Reset();
+  OverlayGui::Reset();
   g_current = nullptr;
 }
 
@@ -119,16 +122,20 @@ void Engine::Step(float dt) {
   Input::BeginFrame();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->InputStep();
 
-  ForEachStarted("OnFrame", [](Component* c) { c->OnFrame(); });
+  ForEachStarted(kHookFrame, "OnFrame", [](Component* c) { c->OnFrame(); });
   ResumeRoutines(WaitKind::NextFrame);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FrameStep(t.delta, t.unscaledDelta);
 
-  ForEachStarted("OnLateFrame", [](Component* c) { c->OnLateFrame(); });
+  ForEachStarted(kHookLateFrame, "OnLateFrame", [](Component* c) { c->OnLateFrame(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateStep(t.delta, t.unscaledDelta);
 
-  if (config_.rendering) {
+  if (config_.rendering)
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
-    ForEachStarted("OnOverlayGui", [](Component* c) { c->OnOverlayGui(); });
+  if (config_.rendering || config_.overlayGui) {
+    OverlayGui::BeginPass();
+    ForEachStarted(kHookOverlayGui, "OnOverlayGui", [](Component* c) { c->OnOverlayGui(); });
+    if (config_.rendering)
+      for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->RenderOverlay();
   }
 
   FlushDestroys();
@@ -149,7 +156,7 @@ void Engine::RunStarts() {
     Component* c = startQueue_[i];
     if (!c || c->started_ || !c->enabledState_) continue;
     c->started_ = true;
-    Guard(c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
+    if (c->frameHooks_ & kHookFirstFrame) Guard(c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
   }
   startQueue_.clear();
 }
@@ -162,7 +169,7 @@ void Engine::RunFixedSteps() {
     fixedAccumulator_ -= step;
     t.inFixed = true;
     t.fixedTime += step;
-    ForEachStarted("OnPhysicsStep", [](Component* c) { c->OnPhysicsStep(); });
+    ForEachStarted(kHookPhysicsStep, "OnPhysicsStep", [](Component* c) { c->OnPhysicsStep(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(t.fixedDelta);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(t.fixedDelta);
     ResumeRoutines(WaitKind::FixedStep);
@@ -171,11 +178,11 @@ void Engine::RunFixedSteps() {
 }
 
 template <class Fn>
-void Engine::ForEachStarted(const char* hook, Fn&& fn) {
+void Engine::ForEachStarted(std::uint8_t bit, const char* hook, Fn&& fn) {
   MergePending();
   for (size_t i = 0; i < loop_.size(); ++i) {
     Component* c = loop_[i];
-    if (!c || !c->started_ || !c->enabledState_) continue;
+    if (!c || !(c->frameHooks_ & bit) || !c->started_ || !c->enabledState_) continue;
     Guard(c, hook, [&] { fn(c); });
   }
 }
@@ -207,7 +214,7 @@ void Engine::MergePending() {
 }
 
 void Engine::OnComponentEnabled(Component* c) {
-  if (!c->WantsFrameHooks()) return;
+  if (c->frameHooks_ == 0) return;  // overrides no frame hook
   if (c->loopState_ == 0) {
     c->loopState_ = 1;
     pendingAdd_.push_back(c);
@@ -319,6 +326,12 @@ void Engine::StopRoutinesOf(const Component* host) {
       ++deadRoutines_;
     }
   }
+}
+
+std::size_t Engine::frameListSize() const {
+  std::size_t n = pendingAdd_.size();
+  for (const Component* c : loop_) n += c ? 1 : 0;
+  return n;
 }
 
 std::size_t Engine::liveRoutineCount() const {

@@ -15,8 +15,9 @@
 //  5. OnFrame hooks, then routines waiting for the next frame or for seconds, then each system's
 //     FrameStep (normal-kind tweens).
 //  6. OnLateFrame hooks, then each system's LateStep (late-kind tweens).
-//  7. Rendering: each system's Render, then OnOverlayGui hooks (started components, creation order),
-//     only when rendering is on.
+//  7. Rendering: each system's Render, then the overlay GUI pass: OnOverlayGui hooks (started
+//     components, creation order) fill OverlayGui's labels, then each system's RenderOverlay draws
+//     them. Only when rendering is on; the overlay pass alone also runs when overlayGui is set.
 //  8. End of frame: pending destructions (OnDisable, then OnDestroy, then freed), then each
 //     system's EndOfFrame.
 // Only components whose OnFirstFrame has run get OnPhysicsStep, OnFrame and OnLateFrame. A component created
@@ -52,6 +53,8 @@ class EngineSystem {
   virtual void FrameStep(float /*delta*/, float /*unscaledDelta*/) {}
   virtual void LateStep(float /*delta*/, float /*unscaledDelta*/) {}
   virtual void Render() {}
+  // After the frame's OnOverlayGui hooks: draws what they asked for over everything.
+  virtual void RenderOverlay() {}
   virtual void EndOfFrame() {}
 };
 
@@ -62,6 +65,7 @@ struct EngineConfig {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool rendering = false;  // step 7 runs only when a renderer is attached
+  bool overlayGui = false;  // without rendering: the overlay GUI pass runs and records its labels
 };
 
 class Engine {
@@ -124,6 +128,8 @@ class Engine {
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   [[nodiscard]] bool rendering() const { return config_.rendering; }
   void SetRendering(bool on) { config_.rendering = on; }
+  [[nodiscard]] bool overlayGui() const { return config_.overlayGui; }
+  void SetOverlayGui(bool on) { config_.overlayGui = on; }
   [[nodiscard]] const EngineConfig& config() const { return config_; }
 
   // Bookkeeping used by objects and components.
@@ -135,6 +141,8 @@ class Engine {
   void StopRoutinesOf(const Component* host);
   [[nodiscard]] std::uint64_t NextSerial() { return ++serial_; }
   [[nodiscard]] std::size_t liveRoutineCount() const;
+  // Components in the frame list (enabled, overriding at least one frame hook), pending ones included.
+  [[nodiscard]] std::size_t frameListSize() const;
 
   // Calls fn, logging any exception with the component's object name and the hook's name.
   template <class Fn>
@@ -174,7 +182,7 @@ class Engine {
   void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
   void RunStarts();
   void RunFixedSteps();
-  template <class Fn> void ForEachStarted(const char* hook, Fn&& fn);
+  template <class Fn> void ForEachStarted(std::uint8_t bit, const char* hook, Fn&& fn);
   void MergePending();
   void ResumeRoutines(WaitKind kind);
   void Resume(std::size_t index);

@@ -14,7 +14,9 @@
 //   OnAppFocus / OnAppPause / OnAppQuit   application notifications
 // An exception escaping a hook is written to the error log with the object's name; the frame goes on.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/object/object.h"
@@ -34,6 +36,16 @@ struct RoutineHandle {
   [[nodiscard]] bool IsSet() const { return id != 0; }
   bool operator==(const RoutineHandle&) const = default;
 };
+
+// Frame-loop hooks, as bits of Component::frameHooks().
+enum FrameHook : std::uint8_t {
+  kHookFirstFrame = 1,
+  kHookPhysicsStep = 2,
+  kHookFrame = 4,
+  kHookLateFrame = 8,
+  kHookOverlayGui = 16,
+};
+inline constexpr std::uint8_t kAllFrameHooks = 31;
 
 class Component : public Object {
  public:
@@ -81,10 +93,15 @@ class Component : public Object {
   // Called when the transform (or an ancestor's) changed parent.
   virtual void OnParentChanged() {}
 
-  // Whether the frame loop should call OnFirstFrame/OnPhysicsStep/OnFrame/OnLateFrame on this component.
-  // Engine-internal components (Transform, renderers, colliders) and hook-free game components
-  // return false to stay out of it; a subclass that adds one of those hooks returns true again.
-  [[nodiscard]] virtual bool WantsFrameHooks() const { return true; }
+  // The frame-loop hooks this component's class overrides (FrameHook bits). The loop calls only
+  // those, and a component that overrides none stays out of the frame list. Components made with
+  // SceneObject::Add<T> or from content know their class; one made any other way counts as
+  // overriding every hook.
+  [[nodiscard]] std::uint8_t frameHooks() const { return frameHooks_; }
+
+  // A new T whose frame-hook bits are read off T's declarations.
+  template <class T, class... Args>
+  [[nodiscard]] static std::unique_ptr<T> New(Args&&... args);
 
  protected:
   void DestroyNow() override;
@@ -101,7 +118,30 @@ class Component : public Object {
   int loopState_ = 0;          // engine bookkeeping: 0 out, 1 pending add, 2 in list
   std::size_t loopIndex_ = 0;  // position in the engine's frame list while loopState_ is 2
   int routineCount_ = 0;       // live routines hosted by this component
+  std::uint8_t frameHooks_ = kAllFrameHooks;
 };
+
+// A hook counts as overridden when T, or any class between Component and T, declares it: the
+// pointer to member &T::OnFrame then belongs to that class instead of Component.
+template <class T>
+[[nodiscard]] constexpr std::uint8_t FrameHooksOf() {
+  static_assert(std::is_base_of_v<Component, T>);
+  using Hook = void (Component::*)();
+  std::uint8_t bits = 0;
+  if (!std::is_same_v<decltype(&T::OnFirstFrame), Hook>) bits |= kHookFirstFrame;
+  if (!std::is_same_v<decltype(&T::OnPhysicsStep), Hook>) bits |= kHookPhysicsStep;
+  if (!std::is_same_v<decltype(&T::OnFrame), Hook>) bits |= kHookFrame;
+  if (!std::is_same_v<decltype(&T::OnLateFrame), Hook>) bits |= kHookLateFrame;
+  if (!std::is_same_v<decltype(&T::OnOverlayGui), Hook>) bits |= kHookOverlayGui;
+  return bits;
+}
+
+template <class T, class... Args>
+std::unique_ptr<T> Component::New(Args&&... args) {
+  auto made = std::make_unique<T>(std::forward<Args>(args)...);
+  static_cast<Component*>(made.get())->frameHooks_ = FrameHooksOf<T>();
+  return made;
+}
 
 // A component with an enabled flag, and the host of frame-stepped routines.
 class Behaviour : public Component {

@@ -48,7 +48,7 @@ class SceneObject final : public Object {
 
   template <class T, class... Args>
   T* Add(Args&&... args) {
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    auto owned = Component::New<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     Attach(std::move(owned));
     return raw;

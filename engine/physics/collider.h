@@ -42,7 +42,6 @@ struct ColliderShape {
 class Collider : public Behaviour {
  public:
   ~Collider() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   // A trigger takes part in no contacts; it reports overlaps through OnTriggerEnter/Stay/Exit.
   [[nodiscard]] bool isTrigger() const { return isTrigger_; }

@@ -66,7 +66,6 @@ constexpr bool HasAll(RigidbodyConstraints value, RigidbodyConstraints flags) { 
 class Rigidbody final : public Behaviour {
  public:
   ~Rigidbody() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   // Mass in [1e-7, 1e9]; out-of-range values are clamped, NaN and infinity rejected.
   [[nodiscard]] float mass() const { return mass_; }

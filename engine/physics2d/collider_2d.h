@@ -13,7 +13,6 @@ class Rigidbody2D;
 
 class Collider2D : public Behaviour {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   [[nodiscard]] bool isTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool trigger) { isTrigger_ = trigger; }

@@ -10,7 +10,6 @@ enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 
 class Rigidbody2D final : public Component {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   [[nodiscard]] const Vector2& velocity() const { return velocity_; }
   void SetVelocity(const Vector2& v) { velocity_ = v; }

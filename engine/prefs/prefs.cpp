@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +15,10 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -48,6 +52,10 @@ constexpr const char* kSetSql =
     "INSERT INTO prefs(key, kind, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* kHasSql = "SELECT 1 FROM prefs WHERE key = ?1";
+// Before a value of another kind replaces the stored one, the stored one is kept under
+// "<key>.unreadable", unless a value is kept there already (the first damaged value is the one kept).
+constexpr const char* kKeepSql =
+    "INSERT OR IGNORE INTO prefs(key, kind, value) SELECT ?2, kind, value FROM prefs WHERE key = ?1 AND kind <> ?3";
 constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
 
@@ -101,7 +109,8 @@ struct State {
   std::string path;
   LockFile lock;  // declared before the database so it is released after the database closes
   DbHandle db;
-  Stmt get, set, has, del, delAll;
+  Stmt get, set, has, del, delAll, keep;
+  std::set<std::string, std::less<>> warnedKeys;  // keys read as another kind, warned about once
   std::uint64_t session = 0;  // which opening of the store this is; batches belong to one
   int batchDepth = 0;         // open batch levels
   bool batchDoomed = false;   // a write failed or a level ended without Commit: roll back
@@ -374,7 +383,11 @@ std::string Call(std::string_view op, const std::string_view* key) {
   return std::string(op) + "(" + (key ? QuoteKey(*key) : std::string()) + ")";
 }
 
+// Writes refused or failed since the process started, by any store (a run reports them at its end).
+std::atomic<std::uint64_t> g_failedWrites{0};
+
 bool NotOpen(std::string_view op, const std::string_view* key) {
+  ++g_failedWrites;
   Log::Error(Call(op, key) + ": no preference store is open; nothing was changed", kLogContext);
   return false;
 }
@@ -394,6 +407,7 @@ bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, cons
   // autocommit mode, or the writes after the failure would land without the ones before it.
   if (st.batchDepth > 0 && sqlite3_get_autocommit(st.db.get())) st.batchDoomed = true;
   if (st.batchDepth > 0 && st.batchDoomed) {
+    ++g_failedWrites;
     Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
                    ": refused, the batch it belongs to is being rolled back",
                kLogContext);
@@ -405,6 +419,7 @@ bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, cons
     if (st.batchDepth == 0) NotifyChanged(st.path);
     return true;
   }
+  ++g_failedWrites;
   if (st.batchDepth > 0) st.batchDoomed = true;
   Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
                  " failed: " + (bindRc == SQLITE_OK ? sqlite3_errmsg(st.db.get()) : sqlite3_errstr(bindRc)) +
@@ -426,9 +441,33 @@ bool StepLookup(State& st, sqlite3_stmt* s, std::string_view op, std::string_vie
   return false;
 }
 
-// Looks `key` up; returns true with the statement on its row when the key holds `kind`.
-bool FindKind(State& st, std::string_view op, std::string_view key, std::string_view kind) {
-  return StepLookup(st, st.get.get(), op, key) && KindIs(st.get.get(), kind);
+// The kind column of the row a lookup stands on.
+std::string StoredKind(sqlite3_stmt* s) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 0))) : std::string("unknown");
+}
+
+// One warning per key and opening: the key holds another kind than the one asked for.
+void WarnOtherKind(State& st, std::string_view key, std::string_view stored, std::string_view asked,
+                   std::string_view readAs) {
+  if (!st.warnedKeys.emplace(key).second) return;
+  Log::Warning("preference " + QuoteKey(key) + " in " + Quote(st.path) + " holds a " + std::string(stored) +
+                   " value where a " + std::string(asked) + " is expected; it is read as " + std::string(readAs) +
+                   ", and the stored value is kept under " + QuoteKey(std::string(key) + ".unreadable") +
+                   " before it is next overwritten",
+               kLogContext);
+}
+
+// Before a write of `kind`: a stored value of another kind is kept under "<key>.unreadable".
+int KeepOtherKind(State& st, std::string_view key, std::string_view kind) {
+  sqlite3_stmt* s = st.keep.get();
+  StmtUse use(s);
+  const std::string keptKey = std::string(key) + ".unreadable";
+  int rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(s, 2, keptKey);
+  if (rc == SQLITE_OK) rc = BindText(s, 3, kind);
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 std::string HomeDirectory() {
@@ -478,6 +517,7 @@ void PrefsStore::Open(const std::string& path, std::chrono::milliseconds lockWai
   impl->has = Prepare(db, kHasSql, path);
   impl->del = Prepare(db, kDeleteSql, path);
   impl->delAll = Prepare(db, kDeleteAllSql, path);
+  impl->keep = Prepare(db, kKeepSql, path);
   impl->session = NextSession();
   impl_ = std::move(impl);
   NotifyChanged(path);
@@ -523,9 +563,18 @@ int PrefsStore::GetInt(std::string_view key, int fallback) const {
   std::lock_guard lock(mutex_);
   if (!impl_) return fallback;
   StmtUse use(impl_->get.get());
-  if (!FindKind(*impl_, "GetInt", key, "int")) return fallback;
+  if (!StepLookup(*impl_, impl_->get.get(), "GetInt", key)) return fallback;
   sqlite3_stmt* s = impl_->get.get();
-  if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return fallback;
+  if (KindIs(s, "float") && sqlite3_column_type(s, 1) == SQLITE_FLOAT) {
+    // A whole number stored as a float reads as its integer part.
+    const double v = std::trunc(sqlite3_column_double(s, 1));
+    WarnOtherKind(*impl_, key, "float", "int", "its integer part");
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v) : fallback;
+  }
+  if (!KindIs(s, "int") || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
+    WarnOtherKind(*impl_, key, StoredKind(s), "int", "the default");
+    return fallback;
+  }
   const sqlite3_int64 v = sqlite3_column_int64(s, 1);
   return std::in_range<int>(v) ? static_cast<int>(v) : fallback;
 }
@@ -534,9 +583,12 @@ float PrefsStore::GetFloat(std::string_view key, float fallback) const {
   std::lock_guard lock(mutex_);
   if (!impl_) return fallback;
   StmtUse use(impl_->get.get());
-  if (!FindKind(*impl_, "GetFloat", key, "float")) return fallback;
+  if (!StepLookup(*impl_, impl_->get.get(), "GetFloat", key)) return fallback;
   sqlite3_stmt* s = impl_->get.get();
-  if (sqlite3_column_type(s, 1) != SQLITE_FLOAT) return fallback;
+  if (!KindIs(s, "float") || sqlite3_column_type(s, 1) != SQLITE_FLOAT) {
+    WarnOtherKind(*impl_, key, StoredKind(s), "float", "the default");
+    return fallback;
+  }
   return static_cast<float>(sqlite3_column_double(s, 1));  // stored from a float, so exact
 }
 
@@ -544,9 +596,12 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view fallbac
   std::lock_guard lock(mutex_);
   if (!impl_) return std::string(fallback);
   StmtUse use(impl_->get.get());
-  if (!FindKind(*impl_, "GetString", key, "string")) return std::string(fallback);
+  if (!StepLookup(*impl_, impl_->get.get(), "GetString", key)) return std::string(fallback);
   sqlite3_stmt* s = impl_->get.get();
-  if (sqlite3_column_type(s, 1) != SQLITE_TEXT) return std::string(fallback);
+  if (!KindIs(s, "string") || sqlite3_column_type(s, 1) != SQLITE_TEXT) {
+    WarnOtherKind(*impl_, key, StoredKind(s), "string", "the default");
+    return std::string(fallback);
+  }
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
   return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
 }
@@ -561,9 +616,10 @@ bool PrefsStore::HasKey(std::string_view key) const {
 bool PrefsStore::SetInt(std::string_view key, int value) {
   std::lock_guard lock(mutex_);
   if (!impl_) return NotOpen("SetInt", &key);
+  int rc = KeepOtherKind(*impl_, key, "int");
   sqlite3_stmt* s = impl_->set.get();
   StmtUse use(s);
-  int rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(s, 1, key);
   if (rc == SQLITE_OK) rc = BindText(s, 2, "int");
   if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 3, value);
   return StepWrite(*impl_, s, rc, "SetInt", &key);
@@ -573,15 +629,17 @@ bool PrefsStore::SetFloat(std::string_view key, float value) {
   std::lock_guard lock(mutex_);
   if (!impl_) return NotOpen("SetFloat", &key);
   if (std::isnan(value)) {
+    ++g_failedWrites;
     if (impl_->batchDepth > 0) impl_->batchDoomed = true;
     Log::Error(Call("SetFloat", &key) + ": NaN cannot be stored; previous value kept" +
                    (impl_->batchDepth > 0 ? ", and the batch it belongs to will be rolled back" : ""),
                kLogContext);
     return false;
   }
+  int rc = KeepOtherKind(*impl_, key, "float");
   sqlite3_stmt* s = impl_->set.get();
   StmtUse use(s);
-  int rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(s, 1, key);
   if (rc == SQLITE_OK) rc = BindText(s, 2, "float");
   if (rc == SQLITE_OK) rc = sqlite3_bind_double(s, 3, value);
   return StepWrite(*impl_, s, rc, "SetFloat", &key);
@@ -590,9 +648,10 @@ bool PrefsStore::SetFloat(std::string_view key, float value) {
 bool PrefsStore::SetString(std::string_view key, std::string_view value) {
   std::lock_guard lock(mutex_);
   if (!impl_) return NotOpen("SetString", &key);
+  int rc = KeepOtherKind(*impl_, key, "string");
   sqlite3_stmt* s = impl_->set.get();
   StmtUse use(s);
-  int rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(s, 1, key);
   if (rc == SQLITE_OK) rc = BindText(s, 2, "string");
   if (rc == SQLITE_OK) rc = BindText(s, 3, value);
   return StepWrite(*impl_, s, rc, "SetString", &key);
@@ -712,15 +771,16 @@ void Prefs::Open() { Store().Open(PrefsStore::DefaultPath()); }
 void Prefs::Open(const std::string& path) { Store().Open(path); }
 void Prefs::Close() { Store().Close(); }
 bool Prefs::IsOpen() { return Store().IsOpen(); }
+std::uint64_t Prefs::FailedWriteCount() { return g_failedWrites.load(); }
 std::string Prefs::Path() { return Store().Path(); }
 int Prefs::GetInt(std::string_view key, int fallback) { return Store().GetInt(key, fallback); }
-void Prefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+bool Prefs::SetInt(std::string_view key, int value) { return Store().SetInt(key, value); }
 float Prefs::GetFloat(std::string_view key, float fallback) { return Store().GetFloat(key, fallback); }
-void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+bool Prefs::SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
 std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
   return Store().GetString(key, fallback);
 }
-void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool Prefs::SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
 bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Prefs::DeleteAll() { Store().DeleteAll(); }

@@ -10,7 +10,10 @@
 // Table (user_version 1, application_id 'BFPR'):
 //   prefs(key TEXT PRIMARY KEY, kind TEXT 'int'|'float'|'string', value)
 // A getter whose key holds another kind (GetInt on a string key, GetFloat on an int key, ...)
-// returns its default: values are never converted between kinds.
+// returns its default, except that GetInt reads a float as its integer part; the first such read
+// of a key logs one warning naming it. A setter that replaces a value of another kind first keeps
+// the stored value under "<key>.unreadable" (unless a value is kept there already), so a damaged
+// value is never lost by being overwritten.
 //
 // Opening: a file that is not a readable store (not SQLite, damaged, failing quick_check, or
 // another schema) is renamed to "<path>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm), one error
@@ -141,13 +144,16 @@ class Prefs {
   static void Close();
   [[nodiscard]] static bool IsOpen();
   [[nodiscard]] static std::string Path();
+  // Writes refused or failed since the process started, on any store (each was logged).
+  [[nodiscard]] static std::uint64_t FailedWriteCount();
 
   [[nodiscard]] static int GetInt(std::string_view key, int fallback = 0);
-  static void SetInt(std::string_view key, int value);
+  // Writers return whether the value was stored (a failure is logged by the store).
+  static bool SetInt(std::string_view key, int value);
   [[nodiscard]] static float GetFloat(std::string_view key, float fallback = 0.f);
-  static void SetFloat(std::string_view key, float value);
+  static bool SetFloat(std::string_view key, float value);
   [[nodiscard]] static std::string GetString(std::string_view key, std::string_view fallback = {});
-  static void SetString(std::string_view key, std::string_view value);
+  static bool SetString(std::string_view key, std::string_view value);
   [[nodiscard]] static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();

@@ -40,7 +40,6 @@ class Animator : public Behaviour {
   [[nodiscard]] static int StringToHash(std::string_view name);
 
   ~Animator() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

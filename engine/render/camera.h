@@ -22,7 +22,6 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 class Camera : public Behaviour {
  public:
   ~Camera() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

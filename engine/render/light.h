@@ -12,7 +12,6 @@ enum class LightShadows { None, Hard, Soft };
 class Light : public Behaviour {
  public:
   ~Light() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

@@ -64,7 +64,6 @@ class ParticleSystem : public Behaviour {
   };
 
   ~ParticleSystem() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

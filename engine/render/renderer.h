@@ -21,7 +21,6 @@ class Renderer : public Behaviour {
  public:
   Renderer();
   ~Renderer() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 
@@ -69,7 +68,6 @@ class MeshFilter : public Component {
  public:
   MeshFilter();
   ~MeshFilter() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   // The instance if one was made, else the shared mesh.
   [[nodiscard]] Mesh* sharedMesh() const;

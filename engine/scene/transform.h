@@ -12,7 +12,6 @@ enum class Space { World, Self };
 
 class Transform : public Component {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   // This transform as a RectTransform, or nullptr (cheaper than a dynamic_cast on hot paths).
   [[nodiscard]] virtual RectTransform* AsRect() { return nullptr; }
   [[nodiscard]] virtual const RectTransform* AsRect() const { return nullptr; }

@@ -62,7 +62,6 @@ class IConsumable : public Corvo::Pool::PoolableElement {
   // The settings entry of this item's type (throws when the settings have none).
   [[nodiscard]] const ConsumableInfo& GetInfo();
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
  private:
   // `settings`, fetched first if it is not loaded yet.

@@ -20,7 +20,6 @@ class IndexablePosition : public Corvo::Core::Base {
   [[nodiscard]] virtual engine::Vector3 GetIndexablePosition(int index) = 0;
   [[nodiscard]] virtual engine::Quaternion GetIndexableRotation(int index) = 0;
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 
 }  // namespace Brightfold

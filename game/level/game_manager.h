@@ -21,7 +21,6 @@ namespace Brightfold {
 class GameManager : public Corvo::Core::Base {
  public:
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   [[nodiscard]] static bool IsGameStarted() { return isGameStarted; }
   [[nodiscard]] static bool IsGameSucceed() { return isGameSucceed; }

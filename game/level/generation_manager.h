@@ -20,7 +20,6 @@ namespace Brightfold {
 class GenerationManager : public Corvo::Utils::BaseSingleton<GenerationManager> {
  public:
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnDestroy() override;
 
   [[nodiscard]] Level* GetSpawnedLevel() const { return spawnedLevel.Get(); }

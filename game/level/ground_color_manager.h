@@ -22,7 +22,6 @@ class GroundColorManager : public Corvo::Utils::BaseSingleton<GroundColorManager
   engine::Ref<engine::Material> groundMaterial;
 
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnDestroy() override;
   void OnAfterGenerationReset();
 

@@ -14,7 +14,6 @@ class LevelFinish : public Corvo::Core::Base {
   engine::Ref<engine::Transform> endPoint;
 
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   // The last LevelFinish created; nullptr before the first and once it is gone.
   [[nodiscard]] static LevelFinish* GetInstance() { return instance.Get(); }

@@ -88,4 +88,20 @@ int LevelsManager::GetLevelLoops() {
 
 void LevelsManager::OnRequestLevelIncrease() { engine::Prefs::SetInt(PrefsKeys::Level, GetLevel()); }
 
+void LevelsManager::SelectLevel(int levelIndex) {
+  {
+    engine::Prefs::Batch selection;
+    Events::RequestLevelIncrease.Call();
+    engine::Prefs::SetInt(PrefsKeys::Level, levelIndex);
+    engine::Prefs::SetInt(PrefsKeys::LevelIncrease, 0);
+    if (!selection.Commit()) {
+      engine::Log::Error("LevelsManager: the chosen level " + std::to_string(levelIndex + 1) +
+                         " could not be stored; the level stays as it was");
+      return;
+    }
+  }
+  Events::ResetAvailable.Call();
+  Events::RequestReset.Call();
+}
+
 }  // namespace Brightfold

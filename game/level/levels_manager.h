@@ -21,7 +21,6 @@ namespace Brightfold {
 class LevelsManager : public Corvo::Utils::BaseSingleton<LevelsManager> {
  public:
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   void OnDestroy() override;
 
   // The stored counter + 1 (a negative counter reads as 0).
@@ -40,6 +39,13 @@ class LevelsManager : public Corvo::Utils::BaseSingleton<LevelsManager> {
 
   // RequestLevelIncrease: "level" grows by 1.
   void OnRequestLevelIncrease();
+
+  // Jumps to the level of template `levelIndex` (level number levelIndex + 1): raises
+  // RequestLevelIncrease (the saved records are erased), stores levelIndex under "level" and clears
+  // the win marker "inclevel", all in one store transaction, then raises ResetAvailable and
+  // RequestReset. Clearing the marker keeps a win recorded before the choice from advancing the
+  // reset one level past it.
+  static void SelectLevel(int levelIndex);
 
   [[nodiscard]] static const std::vector<int>& LoopedLevelIndexes() { return loopedLevelIndexes; }
 

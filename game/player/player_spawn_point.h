@@ -8,7 +8,6 @@ namespace Brightfold {
 class PlayerSpawnPoint : public Corvo::Core::Base {
  public:
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 
 }  // namespace Brightfold

@@ -6,17 +6,14 @@ namespace Brightfold {
 
 class SolarPanel : public Corvo::Core::Base {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 
 class Windmill : public Corvo::Core::Base {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 
 class Watermill : public Corvo::Core::Base {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 
 }  // namespace Brightfold

@@ -83,7 +83,6 @@ class ProductionPlace : public Corvo::Core::Base {
   // Removes the top landed item and frees its slot (nullptr when none).
   IConsumable* PopLastConsumable();
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   static void Fields(engine::FieldVisitor& v, ProductionPlace& self);
 

@@ -1,6 +1,7 @@
 #include "game/save/isaveable.h"
 
 #include "core/events/events.h"
+#include "engine/log/log.h"
 #include "engine/object/scene_object.h"
 #include "game/save/save_manager.h"
 
@@ -30,8 +31,24 @@ void ISaveable::AddToPermanentData() {
 void ISaveable::TryToApplyLoadedData() {
   SaveManager* manager = SaveManager::GetInstance();
   const std::string data = manager ? manager->GetLoadedData(GetSaveHash()) : std::string();
-  if (!data.empty()) OnApplyLoadedData(data);
-  else OnNoLoadedDataFound();
+  if (data.empty()) {
+    OnNoLoadedDataFound();
+    return;
+  }
+  try {
+    OnApplyLoadedData(data);
+  } catch (const std::exception& e) {
+    // The stored text stays as it is until this component's next save replaces it.
+    engine::Log::Error("A saved record could not be restored; the place starts from its defaults (save hash \"" +
+                           GetSaveHash() + "\", record " + data + "): " + e.what(),
+                       sceneObject()->name());
+    OnNoLoadedDataFound();
+  }
+}
+
+void ISaveable::ReportRestoreProblem(const std::string& what) const {
+  engine::Log::Error("A saved record was corrected while it was restored (save hash \"" + GetSaveHash() + "\"): " + what,
+                     sceneObject()->name());
 }
 
 }  // namespace Brightfold

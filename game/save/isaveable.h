@@ -9,6 +9,12 @@
 // RequestTemporarySave; it stops answering when destroyed. A record handed in as permanent
 // (AddToPermanentData, once) is a snapshot the save manager keeps writing until the next reset,
 // and the component no longer answers save requests.
+//
+// A record that cannot be restored (OnApplyLoadedData throws: text that does not parse, ...)
+// is logged once with the full hash and treated as no record (OnNoLoadedDataFound); the
+// component goes on saving, so the stored text stays until its next save replaces it. Values a
+// record gives outside what the place allows are corrected by the subclass, which reports them
+// through ReportRestoreProblem.
 #include <string>
 
 #include "core/base/base.h"
@@ -38,9 +44,13 @@ class ISaveable : public Corvo::Core::Base {
   [[nodiscard]] virtual std::string GetSaveData() = 0;
 
   void SetParentHash(std::string hash) { parentHash = std::move(hash); }
+  [[nodiscard]] const std::string& GetParentHash() const { return parentHash; }
   [[nodiscard]] bool IsSavedToPermanent() const { return isSavedToPermanent; }
 
   static void Fields(engine::FieldVisitor& v, ISaveable& self) { v("saveHash", self.saveHash); }
+
+  // One error naming the full hash and what was corrected.
+  void ReportRestoreProblem(const std::string& what) const;
 
  protected:
   bool isSavedToPermanent = false;

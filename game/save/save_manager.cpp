@@ -7,6 +7,7 @@
 #include "core/extensions/prefs_x.h"
 #include "engine/json/json_record.h"
 #include "engine/log/log.h"
+#include "engine/loop/routine.h"
 #include "engine/prefs/prefs.h"
 #include "game/settings/prefs_keys.h"
 
@@ -43,6 +44,7 @@ void SaveManager::OnCreate() {
   Events::RequestLevelIncrease += Handler(this, &SaveManager::OnRequestLevelIncrease);
   Events::RequestSave += Handler(this, &SaveManager::OnRequestSave);
   Events::RequestSaveWithDelay += Handler(this, &SaveManager::OnRequestSaveWithDelay);
+  Events::AfterGenerationPostReset += Handler(this, &SaveManager::OnAfterGenerationPostReset);
 }
 
 std::string SaveManager::GetLoadedData(const std::string& hash) const {
@@ -104,6 +106,9 @@ void SaveManager::SaveData() {
 }
 
 void SaveManager::EraseData() {
+  KillSequence(SaveWithDelaySequenceId);
+  gate = SaveGate::Refusing;
+  heldSave = heldDelayedSave = false;
   engine::Prefs::Batch erase;
   PrefsX::SetList<std::string>(PrefsKeys::SaveData, {});
   PrefsX::SetList<std::string>(PrefsKeys::SaveHashes, {});
@@ -111,6 +116,10 @@ void SaveManager::EraseData() {
 }
 
 void SaveManager::OnBeforeGenerationReset() {
+  KillSequence(SaveWithDelaySequenceId);
+  StopRoutine(release);
+  gate = SaveGate::Holding;
+  heldSave = heldDelayedSave = false;
   permanentSaveHashes.clear();
   permanentSaveData.clear();
   loadedLevelData.clear();
@@ -120,13 +129,46 @@ void SaveManager::OnBeforeGenerationReset() {
 void SaveManager::OnRequestLevelIncrease() { EraseData(); }
 
 void SaveManager::OnRequestSave() {
+  if (gate == SaveGate::Refusing) return;
+  if (gate == SaveGate::Holding) {
+    heldSave = true;
+    return;
+  }
   KillSequence(SaveWithDelaySequenceId);
   SaveData();
 }
 
 void SaveManager::OnRequestSaveWithDelay() {
+  if (gate == SaveGate::Refusing) return;
+  if (gate == SaveGate::Holding) {
+    heldDelayedSave = true;
+    return;
+  }
   KillSequence(SaveWithDelaySequenceId);
   Sequence({Delay(settings.saveDelay), OnFinish([this] { SaveData(); })}).SetId(SaveWithDelaySequenceId);
+}
+
+void SaveManager::OnAfterGenerationPostReset() {
+  if (gate != SaveGate::Holding) return;
+  // The new level's saveables restore at the start of the next frame; the routine resumes after
+  // that frame's first-frame hooks (and the places they bought) have run.
+  StopRoutine(release);
+  release = StartRoutine(ReleaseAfterNextFrameStarts());
+}
+
+engine::Routine SaveManager::ReleaseAfterNextFrameStarts() {
+  co_await engine::Wait::NextFrame();
+  ReleaseHeldSaves();
+}
+
+void SaveManager::ReleaseHeldSaves() {
+  release = {};
+  if (gate != SaveGate::Holding) return;
+  gate = SaveGate::Open;
+  const bool now = heldSave, delayed = heldDelayedSave;
+  heldSave = heldDelayedSave = false;
+  if (now) OnRequestSave();
+  else if (delayed) OnRequestSaveWithDelay();
 }
 
 }  // namespace Brightfold

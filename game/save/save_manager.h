@@ -12,6 +12,14 @@
 // the current records of the other saveables (newest subscriber first); both lists are then
 // written in one preference-store transaction, so the two keys never disagree on disk.
 //
+// Saves around a reset. From the erase of the records (a level advance or a level selection)
+// until the next BeforeGenerationReset, saves are refused and a pending delayed save is cancelled:
+// anything written then would be the old level's records, which the next level would load
+// through matching hashes. From BeforeGenerationReset until the new level's first frame has run
+// (the frame in which its saveables restore), saves are held back: a save then would write only
+// the records restored so far and cancel the pending delayed one. When the hold ends, one save
+// is made: at once if any immediate save was asked for, else one delayed save.
+//
 // Unreadable stored lists (not a PrefsX list, lists of different lengths, a hash repeated) do not
 // stop the reset: one error is logged, the two stored texts are copied under "sh.unreadable" and
 // "sd.unreadable", entries are paired up to the shorter list (a repeated hash keeps its last
@@ -22,6 +30,8 @@
 #include <vector>
 
 #include "core/base/base_singleton.h"
+#include "engine/loop/routine.h"
+#include "engine/object/component.h"
 #include "game/settings/game_settings.h"
 
 namespace Brightfold {
@@ -33,7 +43,6 @@ class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
   static constexpr std::string_view UnreadableSaveDataKey = "sd.unreadable";
 
   void OnCreate() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   // The record loaded for that full hash at the last reset, or "".
   [[nodiscard]] std::string GetLoadedData(const std::string& hash) const;
@@ -48,6 +57,10 @@ class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
   void OnRequestLevelIncrease();
   void OnRequestSave();
   void OnRequestSaveWithDelay();
+  void OnAfterGenerationPostReset();
+
+  enum class SaveGate { Open, Refusing, Holding };
+  [[nodiscard]] SaveGate GetSaveGate() const { return gate; }
 
   [[nodiscard]] const std::map<std::string, std::string>& LoadedLevelData() const { return loadedLevelData; }
   [[nodiscard]] const std::vector<std::string>& PermanentSaveHashes() const { return permanentSaveHashes; }
@@ -59,6 +72,15 @@ class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
   std::vector<std::string> permanentSaveHashes;
   std::vector<std::string> permanentSaveData;
   std::map<std::string, std::string> loadedLevelData;
+
+  // Ends the hold-back: the one save the held requests asked for.
+  void ReleaseHeldSaves();
+  engine::Routine ReleaseAfterNextFrameStarts();
+
+  SaveGate gate = SaveGate::Open;
+  bool heldSave = false;         // an immediate save was asked for while holding
+  bool heldDelayedSave = false;  // a delayed save was asked for while holding
+  engine::RoutineHandle release;
 };
 
 }  // namespace Brightfold

@@ -64,7 +64,6 @@ class IVehicle : public Corvo::Pool::PoolableElement {
   [[nodiscard]] float GetProgress() const { return progress_; }
 
   // The drive is a routine; no frame hooks.
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   static void Fields(engine::FieldVisitor& v, IVehicle& self);
   static void CheckContent(const IVehicle& self, engine::ContentCheck& check);

@@ -11,7 +11,6 @@ class IVehicleCollisionChecker : public Corvo::Core::Base {
  public:
   // Whether the vehicle must stand this physics step.
   [[nodiscard]] virtual bool IsAnythingAhead() = 0;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 
 class VehicleNoCollisionChecker : public IVehicleCollisionChecker {
@@ -22,7 +21,6 @@ class VehicleNoCollisionChecker : public IVehicleCollisionChecker {
 // A marker without behaviour; VehicleCollisionChecker reacts to its trigger volumes.
 class VehicleNotCheckCollisionTrigger : public Corvo::Core::Base {
  public:
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 
 }  // namespace Brightfold

@@ -40,9 +40,22 @@ void SpendPlace::ConsumeFirstConsumable() {
     engine::Log::Error("SpendPlace: nothing has arrived to consume", sceneObject()->name());
     return;
   }
-  IConsumable* first = Extensions::PopFirst(consumables).Get();
+  ConsumeConsumableUtil(Extensions::PopFirst(consumables).Get());
+}
+
+void SpendPlace::ConsumeLastConsumable() {
+  if (consumables.empty()) {
+    engine::Log::Error("SpendPlace: nothing has arrived to consume", sceneObject()->name());
+    return;
+  }
+  engine::Ref<IConsumable> last = consumables.back();
+  consumables.pop_back();
+  ConsumeConsumableUtil(last.Get());
+}
+
+void SpendPlace::ConsumeConsumableUtil(IConsumable* consumable) {
   --consumablesCount;
-  if (first) first->OnConsumed();
+  if (consumable) consumable->OnConsumed();
   onConsumableCountChanged.Invoke();
 }
 

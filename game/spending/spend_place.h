@@ -59,8 +59,11 @@ class SpendPlace : public Corvo::Core::Base {
   void AddConsumable(IConsumable* consumable);
   // Called by an item when it lands.
   void OnConsumableReachedSpendPoint(IConsumable* consumable);
-  // The oldest landed item leaves the place and goes back to its pool.
+  // The oldest / newest landed item leaves the place and goes back to its pool.
   void ConsumeFirstConsumable();
+  void ConsumeLastConsumable();
+  // A removed item consumed: its slot given back, the item to its pool, onConsumableCountChanged.
+  void ConsumeConsumableUtil(IConsumable* consumable);
   // Reserves a slot without an item / gives one back.
   int PopAvailablePositionIndex() { return consumablesCount++; }
   void PushAvailablePositionIndex() { --consumablesCount; }
@@ -68,7 +71,6 @@ class SpendPlace : public Corvo::Core::Base {
   // The landed items, oldest first.
   [[nodiscard]] const std::vector<engine::Ref<IConsumable>>& GetConsumables() const { return consumables; }
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   static void Fields(engine::FieldVisitor& v, SpendPlace& self);
 
  private:

@@ -42,7 +42,6 @@ class VehicleChargeIndicator : public Corvo::Core::Base {
   // "{0}%" of a progress value.
   [[nodiscard]] static std::string FormatPercent(float value);
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   static void Fields(engine::FieldVisitor& v, VehicleChargeIndicator& self);
   static void CheckContent(const VehicleChargeIndicator& self, engine::ContentCheck& check);
 

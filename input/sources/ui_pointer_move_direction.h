@@ -29,7 +29,6 @@ class UIPointerMoveDirection : public engine::Behaviour, public engine::DragList
 
   void OnCreate() override;
   void OnDrag(engine::PointerEvent& data) override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   static void Fields(engine::FieldVisitor& v, UIPointerMoveDirection& self);
 

@@ -31,12 +31,14 @@
 #include "engine/math/math.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/rect_transform.h"
+#include "game/economy/purchase/purchasable_place.h"
 #include "game/game_content.h"
 #include "game/level/generation_manager.h"
 #include "game/settings/level.h"
 #include "game/player/character.h"
 #include "game/player/player_manager.h"
 #include "game/scene/game_scene.h"
+#include "game/settings/game_settings.h"
 
 namespace game_test {
 
@@ -72,12 +74,18 @@ class GameFixture : public ::testing::Test {
   // A press and a release at one point, one frame apart.
   void Tap(const engine::Vector2& at);
   [[nodiscard]] engine::Vector2 JoystickCentre() const;
+  // Walks the character to `target` (on the ground plane) by dragging the joystick, as a player
+  // does, and lets go within `radius` of it; false when `maxSeconds` pass first.
+  bool WalkTo(const engine::Vector3& target, float maxSeconds = 10.f, float radius = 0.3f);
   [[nodiscard]] const engine::Vector2& PointerPosition() const { return pointer_; }
 
   // Scene queries.
   [[nodiscard]] engine::SceneObject* Find(std::string_view path) const;  // a path from a scene root
   [[nodiscard]] engine::Transform* CharacterTransform() const;
   [[nodiscard]] engine::SceneObject* SpawnedLevel() const;
+  // Pays the level's "FinishPlot" in full at once, without coins (the paying itself is the
+  // purchase tests' part): the plot turns into the finish, which unlocks it.
+  void BuyFinish();
 
   // The store.
   [[nodiscard]] static std::string StoredText(std::string_view key);
@@ -211,6 +219,32 @@ inline engine::Vector2 GameFixture::JoystickCentre() const {
   return Brightfold::ScreenCentre(*r);
 }
 
+inline bool GameFixture::WalkTo(const engine::Vector3& target, float maxSeconds, float radius) {
+  const engine::Vector2 centre = JoystickCentre();
+  Press(centre);
+  Step();
+  const int frames = static_cast<int>(maxSeconds / kFrame + 0.5f);
+  const float turn = Brightfold::GameSettings::Get().characterSettings.additionalForwardRotation;
+  for (int i = 0; i < frames; ++i) {
+    engine::Vector3 to = target - CharacterTransform()->position();
+    to.y = 0.f;
+    if (engine::Vec3::Magnitude(to) < radius) {
+      Release();
+      Step();
+      return true;
+    }
+    // The character turns the stick by additionalForwardRotation; close by, a shorter push slows
+    // it down so that it stops on the spot.
+    const engine::Vector3 stick = engine::Quat::AngleAxis(-turn, engine::Vec3::up) * engine::Vec3::Normalized(to);
+    const float reach = engine::Vec3::Magnitude(to) > 1.5f ? 400.f : 120.f;
+    MoveTo(centre + engine::Vector2(stick.x, stick.z) * reach);
+    Step();
+  }
+  Release();
+  Step();
+  return false;
+}
+
 inline engine::Transform* GameFixture::CharacterTransform() const {
   auto* manager = Brightfold::PlayerManager::GetInstance();
   auto* character = manager ? manager->GetCharacter() : nullptr;
@@ -221,6 +255,15 @@ inline engine::SceneObject* GameFixture::SpawnedLevel() const {
   auto* generation = Brightfold::GenerationManager::GetInstance();
   auto* level = generation ? generation->GetSpawnedLevel() : nullptr;
   return level ? level->sceneObject() : nullptr;
+}
+
+inline void GameFixture::BuyFinish() {
+  engine::SceneObject* level = SpawnedLevel();
+  engine::Transform* plot = level ? level->transform()->Find("FinishPlot") : nullptr;
+  ASSERT_NE(plot, nullptr) << "the level has no FinishPlot";
+  auto* place = plot->sceneObject()->Get<Brightfold::PurchasablePlace>();
+  ASSERT_NE(place, nullptr);
+  place->Purchase(place->GetLeftPriceAmount());
 }
 
 inline std::string GameFixture::StoredText(std::string_view key) { return engine::Prefs::GetString(key); }

@@ -43,7 +43,6 @@ class CanvasManager : public Core::Base {
 
   void OnCreate() override;
   void OnDestroy() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 };
 
 }  // namespace Corvo::UI

@@ -32,7 +32,6 @@ class Splash : public Corvo::UI::CanvasElement {
   float fadeOutTime = 0.3f;
 
   void Subscribe() override;
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   void OnSceneLoaded();
   void OnRequestSplash();

@@ -11,6 +11,7 @@
 #include "engine/canvas/font.h"
 #include "engine/canvas/graphic.h"
 #include "engine/canvas/text.h"
+#include "engine/gui/overlay_gui.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/screen.h"
 #include "engine/object/scene_object.h"
@@ -108,6 +109,17 @@ void CanvasPainter::DrawOverlays(QuadBatch& batch, GlResources& resources, const
   roots_.clear();
   system->SortedRootCanvases(roots_);
   // Overlay canvases live in a world whose x, y are screen pixels from the bottom-left.
+  BeginOverlay(batch, program, width, height);
+  for (Canvas* c : roots_) {
+    RenderMode mode = c->renderMode();
+    if (mode == RenderMode::WorldSpace || (mode == RenderMode::ScreenSpaceCamera && c->worldCamera())) continue;
+    DrawCanvas(*c, batch, resources);
+  }
+  batch.Flush();
+  quads_ += batch.quads();
+}
+
+void CanvasPainter::BeginOverlay(QuadBatch& batch, const UnlitProgram& program, int width, int height) {
   Matrix4x4 ortho(1.f);
   ortho[0][0] = 2.f / static_cast<float>(width);
   ortho[1][1] = 2.f / static_cast<float>(height);
@@ -115,10 +127,29 @@ void CanvasPainter::DrawOverlays(QuadBatch& batch, GlResources& resources, const
   ortho[3] = Vector4(-1.f, -1.f, 0.f, 1.f);
   batch.Begin(program, ortho);
   worldPass_ = false;
-  for (Canvas* c : roots_) {
-    RenderMode mode = c->renderMode();
-    if (mode == RenderMode::WorldSpace || (mode == RenderMode::ScreenSpaceCamera && c->worldCamera())) continue;
-    DrawCanvas(*c, batch, resources);
+}
+
+void CanvasPainter::DrawLabels(std::span<const GuiLabel> labels, QuadBatch& batch, GlResources& resources,
+                               const UnlitProgram& program, int width, int height) {
+  if (labels.empty()) return;
+  BeginOverlay(batch, program, width, height);
+  const Matrix4x4 identity(1.f);
+  for (const GuiLabel& label : labels) {
+    const Font* font = label.style.font ? label.style.font : Font::Default();
+    if (!font || label.text.empty() || label.style.textColor.a <= 0.f) continue;
+    TextLayoutSettings settings;
+    settings.font = font;
+    settings.fontSize = static_cast<float>(label.style.fontSize);
+    settings.alignment = label.style.alignment;
+    settings.richText = false;
+    settings.horizontalOverflow = HorizontalWrapMode::Overflow;
+    settings.verticalOverflow = VerticalWrapMode::Overflow;
+    // From the top-left GUI rectangle to pixels from the bottom left.
+    settings.area = Rect{label.rect.x, static_cast<float>(height) - label.rect.y - label.rect.height, label.rect.width,
+                         label.rect.height};
+    settings.color = label.style.textColor;
+    TextLayouter::Generate(label.text, settings, layout_);
+    DrawGlyphs(layout_, *font, FontStyle::Normal, identity, batch, resources);
   }
   batch.Flush();
   quads_ += batch.quads();
@@ -328,15 +359,18 @@ CanvasPainter::AtlasEntry& CanvasPainter::AtlasFor(const Font& font, float pixel
 void CanvasPainter::DrawText(const Text& text, const Matrix4x4& m, QuadBatch& batch, GlResources& resources) {
   const Font* font = text.font();
   if (!font || text.text().empty()) return;
-  const TextLayout& layout = text.layout();
+  DrawGlyphs(text.layout(), *font, text.fontStyle(), m, batch, resources);
+}
+
+void CanvasPainter::DrawGlyphs(const TextLayout& layout, const Font& font, FontStyle style, const Matrix4x4& m,
+                               QuadBatch& batch, GlResources& resources) {
   if (layout.glyphs.empty()) return;
   float largest = 0;
   for (const TextGlyph& g : layout.glyphs) largest = std::max(largest, g.size);
-  AtlasEntry& entry = AtlasFor(*font, largest * PixelsPerUnit(m));
+  AtlasEntry& entry = AtlasFor(font, largest * PixelsPerUnit(m));
   const FontAtlas& atlas = entry.atlas;
   if (atlas.width <= 0 || atlas.pixelSize <= 0) return;
   unsigned tex = resources.AlphaTexture(entry.key, atlas.width, atlas.height, atlas.alpha.data(), entry.revision);
-  const FontStyle style = text.fontStyle();
   const bool bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
   const bool italic = style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
   auto world = [&m](float x, float y) { return Vector3(m * Vector4(x, y, 0.f, 1.f)); };

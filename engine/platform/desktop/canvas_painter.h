@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -19,7 +20,9 @@ class Canvas;
 class Font;
 class Graphic;
 class Text;
+enum class FontStyle;
 struct FontAtlas;
+struct GuiLabel;
 }  // namespace engine
 
 namespace engine::desktop {
@@ -41,6 +44,9 @@ class CanvasPainter {
                  const UnlitProgram& program);
   // Draws the overlay canvases, in order, over a target of width x height pixels.
   void DrawOverlays(QuadBatch& batch, GlResources& resources, const UnlitProgram& program, int width, int height);
+  // Draws the overlay GUI labels, in order, over a target of width x height pixels.
+  void DrawLabels(std::span<const GuiLabel> labels, QuadBatch& batch, GlResources& resources,
+                  const UnlitProgram& program, int width, int height);
   // Quads drawn since the last call.
   [[nodiscard]] int quadsDrawn();
 
@@ -49,6 +55,10 @@ class CanvasPainter {
   void DrawCanvas(const Canvas& canvas, QuadBatch& batch, GlResources& resources);
   void DrawGraphic(Graphic& graphic, QuadBatch& batch, GlResources& resources);
   void DrawText(const Text& text, const Matrix4x4& localToWorld, QuadBatch& batch, GlResources& resources);
+  void DrawGlyphs(const TextLayout& layout, const Font& font, FontStyle style, const Matrix4x4& localToWorld,
+                  QuadBatch& batch, GlResources& resources);
+  // The projection of the overlay pass: x, y are screen pixels from the bottom left.
+  void BeginOverlay(QuadBatch& batch, const UnlitProgram& program, int width, int height);
   // Screen pixels covered by one local unit of an element with this matrix, in the current pass.
   [[nodiscard]] float PixelsPerUnit(const Matrix4x4& localToWorld) const;
   AtlasEntry& AtlasFor(const Font& font, float pixelSize);

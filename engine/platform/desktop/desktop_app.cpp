@@ -92,6 +92,8 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
   }
   GlWindow& window = *session->window;
   Log::Info(window.description(), "desktop window");
+  // What a player sees has no debug drawing: the debug lines show with the gizmos (F3) only.
+  session->renderer->SetDrawDebugLines(options.gizmos);
   SdlInput input;
   auto applySize = [&] {
     Vector2Int px = window.drawableSize();
@@ -151,8 +153,10 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
       } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
         setPaused(false);
       } else {
-        if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3)
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3) {
           session->renderer->SetDrawGizmos(!session->renderer->drawGizmos());
+          session->renderer->SetDrawDebugLines(session->renderer->drawGizmos());
+        }
         input.Handle(e);
       }
       have = SDL_PollEvent(&e) != 0;
@@ -228,6 +232,7 @@ int RunScreenshot(const std::string& pngPath, float seconds, const WindowOptions
     return 1;
   }
   GlRenderer& renderer = offscreen->renderer();
+  renderer.SetDrawDebugLines(options.gizmos);
   if (build) build();
   // Every frame is stepped; only the last one is drawn.
   int frames = std::max(1, static_cast<int>(std::lround(static_cast<double>(seconds) * 60.0)));

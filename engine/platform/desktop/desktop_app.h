@@ -27,11 +27,14 @@ struct WindowOptions {
 // when there is no sound device), turns rendering on, calls build() once, then runs the frame loop
 // on real time at the engine's target frame rate (60 when -1) until the window is closed or
 // RequestQuit() is called. Window events become focus and pause notifications; closing sends the
-// quit notification. F3 switches the gizmo display on and off (the key still reaches Input). Returns 0, or 1 with an error logged when the window or GL cannot be created.
+// quit notification. Debug lines and gizmos are drawn only with options.gizmos; F3 switches both on
+// and off (the key still reaches Input). Returns 0, or 1 with an error logged when the window or GL
+// cannot be created.
 int RunWindowed(const WindowOptions& options, Engine& engine, const std::function<void()>& build);
 
 // Like RunWindowed in a hidden window: calls build(), steps `seconds` of play at 1/60 s per frame
-// (at least one frame), renders the last frame (with gizmos when the options ask for them) into an
+// (at least one frame), renders the last frame (with debug lines and gizmos only when the options
+// ask for them) into an
 // offscreen target of the options' size and writes it to `pngPath`. No sound is played. Returns 0 on success, 1 with an error logged otherwise.
 int RunScreenshot(const std::string& pngPath, float seconds, const WindowOptions& options, Engine& engine,
                   const std::function<void()>& build);

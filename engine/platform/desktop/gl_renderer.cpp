@@ -6,11 +6,13 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/debug/debug_draw.h"
+#include "engine/gui/overlay_gui.h"
 #include "engine/log/log.h"
 #include "engine/object/scene_object.h"
 #include "engine/platform/desktop/canvas_painter.h"
@@ -334,6 +336,24 @@ void GlRenderer::Render() {
   stats_ = RenderStats{};
   impl_->Frame(stats_, debugLines_, gizmos_);
   stats_.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void GlRenderer::RenderOverlay() {
+  if (!impl_ || !drawEnabled_) return;
+  const std::span<const GuiLabel> labels = OverlayGui::Labels();
+  if (labels.empty()) return;
+  Impl& r = *impl_;
+  glBindFramebuffer(GL_FRAMEBUFFER, r.target);
+  glViewport(0, 0, r.width, r.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  r.SetBlend(true);
+  r.canvas.DrawLabels(labels, r.batch, r.resources, r.unlit, r.width, r.height);
+  stats_.canvasQuads += r.canvas.quadsDrawn();
+  stats_.drawCalls += r.batch.drawCalls();
+  r.batch.ResetCounters();
+  r.SetBlend(false);
+  glBindVertexArray(0);
 }
 
 void GlRenderer::Impl::Frame(RenderStats& stats, bool debugLines, bool gizmos) {

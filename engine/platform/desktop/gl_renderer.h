@@ -6,7 +6,8 @@
 // nothing), the opaque mesh renderers sorted by program, texture and mesh, the world-space
 // canvases and transparent renderers back to front, particle billboards, the debug lines, then
 // (when gizmos are shown) the gizmos of the frame's gizmo pass. Screen-space canvases are drawn
-// over everything at the end, in sorting order. The first directional light lights the stylised
+// over everything at the end, in sorting order, and the frame's overlay GUI labels over those
+// (RenderOverlay, after the OnOverlayGui hooks). The first directional light lights the stylised
 // shader; when it asks for shadows, a shadow map fitted to the main camera's view darkens the
 // receivers.
 //
@@ -42,6 +43,8 @@ class GlRenderer final : public EngineSystem {
   // Draws after every other system's render step.
   [[nodiscard]] int order() const override { return 10000; }
   void Render() override;
+  // The overlay GUI labels of the frame, over everything else.
+  void RenderOverlay() override;
 
   // Creates programs and buffers; needs a current GL 3.3 context. Throws std::runtime_error
   // when a shader fails to build.

@@ -34,29 +34,31 @@ int CoinsManager::GetCoinsCountOnLevelWithoutMultiplier() const {
   return Saturate(std::int64_t{coinsCountOnLevel} / coinsMultiplierOnLevel);
 }
 
-void CoinsManager::IncreaseCoins(int count) { ChangeUtil(count); }
-void CoinsManager::IncreaseCoinsWithoutNotify(int count) { ChangeWithoutNotifyUtil(count); }
-void CoinsManager::DecreaseCoins(int count) { ChangeUtil(-std::int64_t{count}); }
-void CoinsManager::DecreaseCoinsWithoutNotify(int count) { ChangeWithoutNotifyUtil(-std::int64_t{count}); }
-void CoinsManager::MultiplyCoinsOnLevel(int multiplier) { ChangeUtil(SetMultiplier(multiplier)); }
-void CoinsManager::MultiplyCoinsOnLevelWithoutNotify(int multiplier) {
-  ChangeWithoutNotifyUtil(SetMultiplier(multiplier));
+bool CoinsManager::IncreaseCoins(int count) { return ChangeUtil(count); }
+bool CoinsManager::IncreaseCoinsWithoutNotify(int count) { return ChangeWithoutNotifyUtil(count); }
+bool CoinsManager::DecreaseCoins(int count) { return ChangeUtil(-std::int64_t{count}); }
+bool CoinsManager::DecreaseCoinsWithoutNotify(int count) { return ChangeWithoutNotifyUtil(-std::int64_t{count}); }
+bool CoinsManager::MultiplyCoinsOnLevel(int multiplier) { return ChangeUtil(SetMultiplier(multiplier)); }
+bool CoinsManager::MultiplyCoinsOnLevelWithoutNotify(int multiplier) {
+  return ChangeWithoutNotifyUtil(SetMultiplier(multiplier));
 }
-void CoinsManager::IncreaseCoinsUtil(int count) { ChangeUtil(count); }
+bool CoinsManager::IncreaseCoinsUtil(int count) { return ChangeUtil(count); }
 
-void CoinsManager::ChangeUtil(std::int64_t change) {
-  if (change == 0) return;
-  ChangeWithoutNotifyUtil(change);
+bool CoinsManager::ChangeUtil(std::int64_t change) {
+  if (change == 0) return true;
+  if (!ChangeWithoutNotifyUtil(change)) return false;
   Events::CoinsCountChanged.Call();
+  return true;
 }
 
-void CoinsManager::ChangeWithoutNotifyUtil(std::int64_t change) {
+bool CoinsManager::ChangeWithoutNotifyUtil(std::int64_t change) {
   const std::int64_t balance = GetCoinsCount();
   const int newBalance = Saturate(balance + change);
   const std::int64_t applied = newBalance - balance;
+  if (!engine::Prefs::SetInt(PrefsKeys::Coins, newBalance)) return false;
   coinsCountOnLevel = Saturate(coinsCountOnLevel + applied);
-  engine::Prefs::SetInt(PrefsKeys::Coins, newBalance);
   if (applied >= 1) Events::CoinsCountIncreased.Call(Saturate(applied));
+  return true;
 }
 
 std::int64_t CoinsManager::SetMultiplier(int multiplier) {

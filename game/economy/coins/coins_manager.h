@@ -20,6 +20,9 @@
 // than the balance is not refused: it stores a negative balance (callers test IsCoinsEnough or
 // clamp to GetCoinsCount first).
 //
+// Every change returns whether the new balance was stored; when the store refused the write, the
+// balance, the level's takings and the events stay as they were (payments test it).
+//
 // Main thread only; every event is raised before the call returns.
 #include <cstdint>
 
@@ -40,17 +43,17 @@ class CoinsManager : public Corvo::Utils::BaseSingleton<CoinsManager> {
   // coinsCountOnLevel / coinsMultiplierOnLevel, truncated toward zero; 0 while the multiplier is 0.
   [[nodiscard]] int GetCoinsCountOnLevelWithoutMultiplier() const;
 
-  void IncreaseCoins(int count);
-  void IncreaseCoinsWithoutNotify(int count);
-  void DecreaseCoins(int count);
-  void DecreaseCoinsWithoutNotify(int count);
+  bool IncreaseCoins(int count);
+  bool IncreaseCoinsWithoutNotify(int count);
+  bool DecreaseCoins(int count);
+  bool DecreaseCoinsWithoutNotify(int count);
   // Sets the multiplier, then changes the balance by coinsCountOnLevel x (multiplier - 1), so the
   // level's takings become the old takings times the multiplier.
-  void MultiplyCoinsOnLevel(int multiplier);
-  void MultiplyCoinsOnLevelWithoutNotify(int multiplier);
+  bool MultiplyCoinsOnLevel(int multiplier);
+  bool MultiplyCoinsOnLevelWithoutNotify(int multiplier);
 
   // The notifying change by `count` (negative to take coins), as paying into a place uses it.
-  void IncreaseCoinsUtil(int count);
+  bool IncreaseCoinsUtil(int count);
 
   // GameStarted: coinsCountOnLevel = 0, coinsMultiplierOnLevel = 1.
   void OnGameStarted();
@@ -58,11 +61,10 @@ class CoinsManager : public Corvo::Utils::BaseSingleton<CoinsManager> {
   // `value` limited to the int range.
   [[nodiscard]] static int Saturate(std::int64_t value);
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
  private:
-  void ChangeUtil(std::int64_t change);
-  void ChangeWithoutNotifyUtil(std::int64_t change);
+  bool ChangeUtil(std::int64_t change);
+  bool ChangeWithoutNotifyUtil(std::int64_t change);
   // Sets the multiplier; returns the change that makes the level's takings the old ones times it.
   std::int64_t SetMultiplier(int multiplier);
 

@@ -54,7 +54,7 @@ bool IUpgradable::TryUpgrade() {
   CoinsManager* coins = CoinsManager::GetInstance();
   const int price = GetNextUpgradePrice();
   if (!coins || !coins->IsCoinsEnough(price)) return false;
-  coins->DecreaseCoins(price);
+  if (!coins->DecreaseCoins(price)) return false;  // the balance could not be stored: nothing bought
   SetUpgradeIndex(upgradeIndex + 1);
   OnUpgradeSucceed();
   Corvo::Events::RequestSave.Call();

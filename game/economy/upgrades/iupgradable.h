@@ -59,7 +59,6 @@ class IUpgradable : public Corvo::Core::Base {
   virtual void OnUpgradeSucceed() {}
 
   [[nodiscard]] bool IsRequestedShow() const { return requestedShow; }
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
   static void Fields(engine::FieldVisitor& v, IUpgradable& self);
 

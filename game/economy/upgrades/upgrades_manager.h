@@ -17,7 +17,6 @@ class UpgradesManager : public Corvo::Utils::BaseSingleton<UpgradesManager> {
   void OnCreate() override;
 
   [[nodiscard]] int GetPurchasesCount() const { return purchasesCount; }
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
 
  private:
   void OnAfterGenerationReset();

@@ -77,7 +77,6 @@ class CharacterCarryableBagAbility : public Corvo::Core::Base {
   void TryPickUpConsumableFromProducePlace(ProductionPlace* place);
   void TrySpendConsumableInSpendPlace(SpendPlace* place);
 
-  [[nodiscard]] bool WantsFrameHooks() const override { return false; }
   static void Fields(engine::FieldVisitor& v, CharacterCarryableBagAbility& self) {
     v("startCapacity", self.startCapacity);
   }

@@ -15,7 +15,12 @@
 #include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/json/json_record.h"
 #include "engine/log/log.h"
+#include "engine/content/content.h"
+#include "engine/content/template.h"
+#include "engine/scene/transform.h"
 #include "game/economy/coins/coins_manager.h"
+#include "game/economy/purchase/purchasable_place.h"
+#include "game/save/records/place_saveables.h"
 #include "game/level/game_manager.h"
 #include "game/level/generation_manager.h"
 #include "game/level/levels_manager.h"
@@ -69,10 +74,7 @@ class AnalyticsRun : public game_test::GameFixture {
   static AnalyticsManagerPelagonGames* Manager() { return AnalyticsManagerPelagonGames::GetInstance(); }
   static Brightfold::CoinsManager* Coins() { return Brightfold::CoinsManager::GetInstance(); }
   static void SetLevelPrice(int price) { Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->price = price; }
-  void UnlockFinish() {
-    SpawnedLevel()->transform()->Find("Finish")->sceneObject()->SetActive(true);
-    Corvo::Events::PlayerUnlockedFinish.Call();
-  }
+  void UnlockFinish() { BuyFinish(); }
   // Starts a run and checks that the scene carries the manager the tests speak to.
   void StartGame() {
     StartRun();
@@ -305,6 +307,52 @@ TEST_F(AnalyticsRun, TheStartCounterStopsAtTheLargestInt) {
   EXPECT_EQ(StoredInt("pelagonLevelStartCount"), INT_MAX);
   EXPECT_EQ(SentLines(),
             Lines{L(R"({"name":"level_start","parameters":{"level_number":1,"level_name":"level_1","level_count":2147483647,"level_loop":1,"level_type":"normal"})")});
+}
+
+// Places bought on a level are numbered among the level's places of their kind, restored ones
+// included: level 2 holds a free producer (never bought, so never counted), a charger plot and a
+// producer plot; extra producer plots are laid out on free ground.
+TEST_F(AnalyticsRun, BoughtPlacesAreNumberedByKindAndARestoredOneCountsOn) {
+  engine::Prefs::SetInt("level", 1);
+  engine::Prefs::SetInt("coins", 7);
+  StartGame();
+  Step();
+  auto buy = [&](const char* plotName) {
+    auto* plot = SpawnedLevel()->transform()->Find(plotName)->sceneObject()->Get<Brightfold::PurchasablePlace>();
+    plot->Purchase(plot->GetLeftPriceAmount());
+    Step();
+  };
+  auto buyExtraProducer = [&](float x) {
+    engine::SceneObject* o = engine::Content::GetTemplate("plot")->Instantiate(engine::Vector3{x, 0, -10},
+                                                                                engine::Quat::identity, SpawnedLevel()->transform());
+    auto* plot = o->Get<Brightfold::PurchasablePlace>();
+    plot->onPurchasedTemplate = engine::Content::GetTemplate("solar_producer");
+    o->Get<Brightfold::PurchasablePlaceSaveable>()->saveHash = "extra" + std::to_string(static_cast<int>(x));
+    Step();
+    plot->Purchase(plot->GetLeftPriceAmount());
+    Step();
+  };
+  const std::size_t before = SentLines().size();
+  buy("ChargerPlot");
+  buy("ProducerPlot");
+  buyExtraProducer(8);
+  const std::string tail = R"(,"level_number":2,"level_loop":1,"soft":7})";
+  Lines lines = SentLines();
+  ASSERT_EQ(lines.size(), before + 3);
+  EXPECT_EQ(lines[before], L(R"({"name":"business_purchased","parameters":{"count":1)" + tail));
+  EXPECT_EQ(lines[before + 1], L(R"({"name":"production_purchased","parameters":{"count":1)" + tail));
+  EXPECT_EQ(lines[before + 2], L(R"({"name":"production_purchased","parameters":{"count":2)" + tail));
+
+  // Reopened: the two bought plots of the level come back and count (the extra one was no plot of
+  // the level); the next producer bought is the level's second, not its fourth.
+  EndRun();
+  StartGame();
+  Step(2);
+  const std::size_t reopened = SentLines().size();
+  buyExtraProducer(-8);
+  lines = SentLines();
+  ASSERT_EQ(lines.size(), reopened + 1);
+  EXPECT_EQ(lines.back(), L(R"({"name":"production_purchased","parameters":{"count":2)" + tail));
 }
 
 }  // namespace

@@ -138,4 +138,51 @@ TEST(Cli, GizmosGoWithTheWindowAndTheScreenshotOnly) {
   EXPECT_NE(std::string(app::Usage()).find("--gizmos"), std::string::npos);
 }
 
+
+// brightfold-headless has no window: it refuses the window-only options with a clear message and
+// its usage lists only what it can do; both programs print their version.
+TEST(Cli, TheHeadlessProgramOffersOnlyWhatItCanDo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case refused[] = {
+      {{"--screenshot", "a.png"}, "--screenshot needs a window; brightfold-headless has none"},
+      {{"--gizmos"}, "--gizmos needs a window or --screenshot"},
+      {{"--headless", "--dev-panel"}, "--dev-panel needs a window or --screenshot"},
+  };
+  for (const Case& c : refused) {
+    auto r = app::ParseArgs(c.args, false);
+    EXPECT_FALSE(r.options) << c.args.front();
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << c.args.front() << ": got " << r.error;
+  }
+  EXPECT_EQ(app::ParseArgs({"--headless", "--seconds", "2"}, false).options->mode, Mode::Headless);
+  EXPECT_EQ(app::ParseArgs({"--version"}, false).options->mode, Mode::Version);
+  EXPECT_EQ(P({"--version"}).options->mode, Mode::Version);
+
+  const std::string headless = app::Usage(false), windowed = app::Usage(true);
+  for (const char* windowOnly : {"--screenshot", "--gizmos", "--dev-panel", "F3"}) {
+    EXPECT_EQ(headless.find(windowOnly), std::string::npos) << windowOnly;
+    EXPECT_NE(windowed.find(windowOnly), std::string::npos) << windowOnly;
+  }
+  for (const char* both : {"--headless", "validate", "setup-hashes", "--version", "--analytics PATH", "--seed N"}) {
+    EXPECT_NE(headless.find(both), std::string::npos) << both;
+    EXPECT_NE(windowed.find(both), std::string::npos) << both;
+  }
+  EXPECT_EQ(headless.rfind("usage: brightfold-headless", 0), 0u);
+}
+
+// --dev-panel opens the panel in the window and the screenshot, and is refused where nothing is shown.
+TEST(Cli, DevPanelGoesWithTheWindowAndTheScreenshotOnly) {
+  EXPECT_TRUE(P({"--dev-panel"}).options->devPanel);
+  EXPECT_TRUE(P({"--screenshot", "a.png", "--dev-panel"}).options->devPanel);
+  EXPECT_FALSE(P({"--screenshot", "a.png"}).options->devPanel);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--headless", "--dev-panel"}, {"validate", "--dev-panel"}}) {
+    auto r = P(args);
+    EXPECT_FALSE(r.options) << args.front();
+    EXPECT_NE(r.error.find("--dev-panel needs a window or --screenshot"), std::string::npos) << r.error;
+  }
+}
+
 }  // namespace

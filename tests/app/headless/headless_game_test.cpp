@@ -67,23 +67,51 @@ class HeadlessGame : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(HeadlessGame, ThirtySecondsPassLevelsAndTheSameSeedLeavesTheSameStore) {
+// Two minutes of play earn two levels from an empty store: coins picked up and paid out by charged
+// vans buy the plots, the last of which is the finish.
+TEST_F(HeadlessGame, TwoMinutesEarnTwoLevelsAndTheSameSeedLeavesTheSameStore) {
   const fs::path a = dir_ / "a.sqlite3", b = dir_ / "b.sqlite3";
-  const ProgramRun first = RunHeadless("--headless --seconds 30 --seed 1 --prefs " + a.string() + " --analytics " +
+  const ProgramRun first = RunHeadless("--headless --seconds 120 --seed 1 --prefs " + a.string() + " --analytics " +
                                        (dir_ / "a.jsonl").string());
   ASSERT_EQ(first.status, 0) << first.output;
-  const ProgramRun second = RunHeadless("--headless --seconds 30 --seed 1 --prefs " + b.string() + " --analytics " +
+  const ProgramRun second = RunHeadless("--headless --seconds 120 --seed 1 --prefs " + b.string() + " --analytics " +
                                         (dir_ / "b.jsonl").string());
   ASSERT_EQ(second.status, 0) << second.output;
 
-  // A line per phase: the first reset on level 1, then starts, wins, arrivals and later resets.
+  // A line per phase: the first reset on level 1, then starts, purchases, wins, arrivals and
+  // later resets.
   EXPECT_NE(first.output.find("reset: level 1, template 0"), std::string::npos) << first.output;
-  for (const char* phase : {"game started", "won level 1", "arrived at the finish", "reset: level 2, template 1",
-                            "won level 2", "reset: level 3, template 2"})
+  for (const char* phase : {"game started", "bought vehicle_charger_station", "bought Finish", "won level 1",
+                            "arrived at the finish", "reset: level 2, template 1", "won level 2",
+                            "reset: level 3, template 2"})
     EXPECT_NE(first.output.find(phase), std::string::npos) << phase << "\n" << first.output;
+  // The earnings line: places bought and coins earned in play, none given.
+  const std::size_t summary = first.output.find("levels won");
+  ASSERT_NE(summary, std::string::npos) << first.output;
+  const std::string counts = first.output.substr(summary);
+  int bought = 0;
+  long long earned = 0;
+  ASSERT_EQ(std::sscanf(counts.c_str(), "levels won, %*d arrivals, %d places bought, %lld coins earned", &bought, &earned), 2)
+      << counts;
+  EXPECT_GE(bought, 4);
+  EXPECT_GT(earned, 20);
   EXPECT_NE(first.output.find(" 0 errors logged"), std::string::npos) << first.output;
-  // The same lines but for the store path in the first.
-  EXPECT_EQ(first.output.substr(first.output.find('\n')), second.output.substr(second.output.find('\n')));
+  // The same lines but for the one that names the store (log lines such as the haptics' may come
+  // before it) and the measured speed.
+  auto played = [](const std::string& output) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < output.size()) {
+      const std::size_t end = output.find('\n', at);
+      const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+      if (line.find(" of play per second") == std::string::npos && line.find("brightfold headless: game,") == std::string::npos)
+        out += line;
+      at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return out;
+  };
+  EXPECT_NE(first.output.find(" of play per second"), std::string::npos) << first.output;
+  EXPECT_EQ(played(first.output), played(second.output));
 
   const auto rowsA = Rows(a), rowsB = Rows(b);
   ASSERT_TRUE(rowsA.count("level")) << "the level counter is stored";
@@ -94,7 +122,7 @@ TEST_F(HeadlessGame, ThirtySecondsPassLevelsAndTheSameSeedLeavesTheSameStore) {
 TEST_F(HeadlessGame, TheNextRunGoesOnFromTheStoredLevel) {
   const fs::path p = dir_ / "p.sqlite3";
   const std::string analytics = " --analytics " + (dir_ / "p.jsonl").string();
-  ASSERT_EQ(RunHeadless("--headless --seconds 4 --prefs " + p.string() + analytics).status, 0);
+  ASSERT_EQ(RunHeadless("--headless --seconds 60 --prefs " + p.string() + analytics).status, 0);
   const int stored = std::stoi(Rows(p).at("level").substr(4));
   const ProgramRun next = RunHeadless("--headless --frames 2 --prefs " + p.string() + analytics);
   ASSERT_EQ(next.status, 0) << next.output;

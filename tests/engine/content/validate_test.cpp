@@ -50,7 +50,10 @@ TEST(Validate, EngineContentOfTheProjectPassesAndReportsWhatItLoaded) {
   EXPECT_NE(out.str().find("no errors"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("  template: "), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("  material: "), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("  audio: 1"), std::string::npos) << out.str();
+  int sounds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(BRIGHTFOLD_CONTENT_DIR) + "/sounds"))
+    sounds += entry.path().extension() == ".wav";
+  EXPECT_NE(out.str().find("  audio: " + std::to_string(sounds) + "\n"), std::string::npos) << out.str();
 }
 
 TEST(Validate, TheDemoSceneInstantiatesWithItsAssets) {

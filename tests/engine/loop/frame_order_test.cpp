@@ -254,3 +254,47 @@ TEST(EngineNotifications, GuiPassOnlyWhenRenderingAndApplicationHooksReachCompon
 }
 
 }  // namespace
+
+// The loop calls a hook only where a class declares it, and a class declaring none stays out of
+// the frame list; a hook added by a subclass of a hook-free class is never dropped.
+namespace {
+
+class HookFree : public Behaviour {
+ public:
+  void OnCreate() override { Trace("free.OnCreate"); }
+};
+class AddsFirstFrame : public HookFree {
+ public:
+  void OnFirstFrame() override { Trace("sub.OnFirstFrame"); }
+};
+class AddsLateFrame : public HookFree {
+ public:
+  void OnLateFrame() override { Trace("sub.Late"); }
+};
+class Middle : public HookFree {
+ public:
+  void OnFrame() override { Trace("middle.OnFrame"); }
+};
+class BelowMiddle : public Middle {};
+
+}  // namespace
+
+TEST_F(FrameOrder, HooksAreCalledExactlyWhereAClassDeclaresThem) {
+  EXPECT_EQ(FrameHooksOf<HookFree>(), 0);
+  EXPECT_EQ(FrameHooksOf<AddsFirstFrame>(), kHookFirstFrame);
+  EXPECT_EQ(FrameHooksOf<BelowMiddle>(), kHookFrame);
+  EXPECT_EQ(FrameHooksOf<Recorder>(), kHookFirstFrame | kHookPhysicsStep | kHookFrame | kHookLateFrame);
+
+  auto* go = SceneObject::Create("a");
+  go->Add<HookFree>();
+  EXPECT_EQ(engine.frameListSize(), 0u);
+  go->Add<AddsFirstFrame>();
+  go->Add<AddsLateFrame>();
+  go->Add<BelowMiddle>();
+  EXPECT_EQ(engine.frameListSize(), 3u);
+  trace.clear();
+  engine.Step(0.02f);
+  engine.Step(0.02f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"1:sub.OnFirstFrame", "1:middle.OnFrame", "1:sub.Late",
+                                             "2:middle.OnFrame", "2:sub.Late"}));
+}

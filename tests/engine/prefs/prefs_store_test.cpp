@@ -94,10 +94,11 @@ TEST_F(PrefsStoreTest, ValuesOfEachKindRoundTripAndSurviveReopen) {
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 
-TEST_F(PrefsStoreTest, AbsentKeysAndKeysOfAnotherKindGiveTheDefault) {
+TEST_F(PrefsStoreTest, KeysOfAnotherKindGiveTheDefaultAndAreKeptBeforeTheyAreOverwritten) {
   PrefsStore store(path_);
   ASSERT_TRUE(store.SetInt("int", 5));
   ASSERT_TRUE(store.SetFloat("float", 1.5f));
+  ASSERT_TRUE(store.SetFloat("negative", -7.75f));
   ASSERT_TRUE(store.SetString("string", "12"));
   struct Case {
     std::string key;
@@ -105,10 +106,12 @@ TEST_F(PrefsStoreTest, AbsentKeysAndKeysOfAnotherKindGiveTheDefault) {
     std::optional<float> f;
     std::optional<std::string> s;
   };
+  // A float read as an int gives its integer part; every other mismatch gives the default.
   const Case cases[] = {
       {"missing", std::nullopt, std::nullopt, std::nullopt},
       {"int", 5, std::nullopt, std::nullopt},
-      {"float", std::nullopt, 1.5f, std::nullopt},
+      {"float", 1, 1.5f, std::nullopt},
+      {"negative", -7, -7.75f, std::nullopt},
       {"string", std::nullopt, std::nullopt, "12"},
   };
   for (const Case& c : cases) {
@@ -120,11 +123,32 @@ TEST_F(PrefsStoreTest, AbsentKeysAndKeysOfAnotherKindGiveTheDefault) {
   EXPECT_EQ(store.GetInt("missing"), 0);
   EXPECT_EQ(store.GetFloat("missing"), 0.f);
   EXPECT_EQ(store.GetString("missing"), "");
+  // Each key read as another kind is warned about once, naming it, however often it is read.
+  EXPECT_EQ(store.GetInt("string", -1), -1);
+  std::size_t warnings = 0;
+  bool named = false;
+  for (const auto& e : Log::Entries()) {
+    if (e.level != LogLevel::Warning) continue;
+    ++warnings;
+    named = named || e.message.find("\"string\"") != std::string::npos;
+  }
+  EXPECT_EQ(warnings, 4u);  // int, float, negative and string, each read as another kind once
+  EXPECT_TRUE(named);
 
-  // A set with another kind replaces the value and its kind.
+  // A set with another kind replaces the value and its kind; the replaced value is kept under
+  // "<key>.unreadable", and the first one kept there stays.
   ASSERT_TRUE(store.SetString("int", "now text"));
   EXPECT_EQ(store.GetInt("int", -1), -1);
   EXPECT_EQ(store.GetString("int"), "now text");
+  EXPECT_EQ(store.GetInt("int.unreadable"), 5);
+  ASSERT_TRUE(store.SetInt("int", 9));
+  EXPECT_EQ(store.GetInt("int.unreadable"), 5);
+  ASSERT_TRUE(store.SetInt("string", 3));
+  EXPECT_EQ(store.GetString("string.unreadable"), "12");
+  // A set of the same kind keeps nothing aside.
+  ASSERT_TRUE(store.SetInt("int", 10));
+  ASSERT_TRUE(store.SetFloat("float", 2.5f));
+  EXPECT_FALSE(store.HasKey("float.unreadable"));
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 

@@ -30,8 +30,7 @@ TEST_F(CoinsRun, TheBalancePersistsAcrossRunsAndLevels) {
   // Win and let the reset advance to the next level: the erased records leave the balance.
   Tap(JoystickCentre());
   Step();
-  SpawnedLevel()->transform()->Find("Finish")->sceneObject()->SetActive(true);
-  Corvo::Events::PlayerUnlockedFinish.Call();
+  BuyFinish();
   ASSERT_TRUE(StepUntil([&] { return Count("RequestLevelIncrease") == 1; }, 10.f));
   EXPECT_EQ(StoredInt("level"), 1);
   EXPECT_EQ(CoinsManager::GetInstance()->GetCoinsCount(), 25);

@@ -4,6 +4,9 @@
 
 #include "core/events/events.h"
 #include "engine/scene/transform.h"
+#include "game/economy/purchase/purchasable_place.h"
+#include "engine/log/log.h"
+#include "game/economy/coins/coins_manager.h"
 #include "game/level/game_manager.h"
 #include "game/level/levels_manager.h"
 #include "game/settings/game_settings.h"
@@ -30,6 +33,7 @@ class Cycle : public game_test::GameFixture {
     engine::SceneObject* level = SpawnedLevel();
     return level ? level->transform()->Find(path) : nullptr;
   }
+
 };
 
 const std::vector<std::string> kPhases = {
@@ -65,10 +69,9 @@ TEST_F(Cycle, OneLevelFromSceneLoadToTheNextLevel) {
   EXPECT_EQ(Count("GameStarted"), 1);
   EXPECT_TRUE(Brightfold::GameManager::IsGameStarted());
 
-  // Unlocking twice: one win, stored at once.
-  engine::SceneObject* finish = LevelPart("Finish") ? LevelPart("Finish")->sceneObject() : nullptr;
-  ASSERT_NE(finish, nullptr);
-  finish->SetActive(true);
+  // Unlocking twice: one win, stored at once. The finish plot paid in full turns into the finish.
+  BuyFinish();
+  ASSERT_NE(LevelPart("Finish"), nullptr);
   Corvo::Events::PlayerUnlockedFinish.Call();
   EXPECT_EQ(Count("GameSucceed"), 1);
   EXPECT_EQ(StoredInt("inclevel"), 1);
@@ -107,22 +110,27 @@ TEST_F(Cycle, OneLevelFromSceneLoadToTheNextLevel) {
   EXPECT_FALSE(Brightfold::GameManager::IsGameSucceed());
 }
 
-TEST_F(Cycle, WalkingOntoThePlateWinsTheLevel) {
+TEST_F(Cycle, StandingOnTheFinishPlotWithItsPricePaysItAndWinsTheLevel) {
+  engine::Prefs::SetInt("coins", 40);
   StartRun();
-  // Straight up the screen walks the character forward, onto level 1's plate ahead of it.
-  const engine::Vector2 centre = JoystickCentre();
-  Press(centre);
-  Step();
-  MoveTo(centre + engine::Vector2(0, 300));
+  const int price = LevelPart("FinishPlot")->sceneObject()->Get<Brightfold::PurchasablePlace>()->GetPrice();
+  // Up to the plot's edge first, around the level's coin stack; then onto it.
+  ASSERT_TRUE(WalkTo(LevelPart("FinishPlot")->position() + Vector3(0, 0, -3)));
+  const int coins = StoredInt("coins");
+  ASSERT_TRUE(WalkTo(LevelPart("FinishPlot")->position()));
   ASSERT_GT(StepUntilRaised("GameSucceed", 1, 5.f), 0.f);
   EXPECT_EQ(Count("GameStarted"), 1);
   EXPECT_EQ(Count("PlayerUnlockedFinish"), 1);
   EXPECT_EQ(StoredInt("inclevel"), 1);
+  EXPECT_EQ(StoredInt("coins"), coins - price);
+  EXPECT_EQ(RaisedNames({"PlacePurchased", "PlaceOncePurchased", "PlayerUnlockedFinish", "GameSucceed"}),
+            (std::vector<std::string>{"PlayerUnlockedFinish", "GameSucceed", "PlacePurchased", "PlaceOncePurchased"}))
+      << "the finish unlocks as it is created, before the purchase is announced";
 }
 
 TEST_F(Cycle, ClosingAfterAWinAdvancesAtTheNextStart) {
   StartRun();
-  LevelPart("Finish")->sceneObject()->SetActive(true);
+  BuyFinish();
   ASSERT_EQ(StoredInt("inclevel"), 1);
   // A place's record saved during the level.
   engine::Prefs::SetString("sh", R"({"list":["a"]})");
@@ -156,6 +164,25 @@ TEST_F(Cycle, LevelCounterPersistsAndLoopsOverTheTail) {
     EXPECT_EQ(Brightfold::LevelsManager::GetLevelIndex(), expected) << "stored level " << stored;
     EndRun();
   }
+}
+
+// Stored values of the wrong kind: read as the default (a float for an int as its integer part),
+// one warning naming the key, and the old value kept aside before the game first overwrites it.
+TEST_F(Cycle, StoredValuesOfAnotherKindAreWarnedAboutAndKeptBeforeTheyAreOverwritten) {
+  engine::Prefs::SetString("level", "abc");
+  engine::Prefs::SetFloat("coins", 12.7f);
+  StartRun();
+  EXPECT_EQ(Brightfold::LevelsManager::GetLevel(), 1);
+  EXPECT_EQ(Brightfold::CoinsManager::GetInstance()->GetCoinsCount(), 12);
+  EXPECT_TRUE(engine::Log::Contains("preference \"level\"", engine::LogLevel::Warning));
+  EXPECT_TRUE(engine::Log::Contains("preference \"coins\"", engine::LogLevel::Warning));
+  Brightfold::CoinsManager::GetInstance()->IncreaseCoins(3);
+  EXPECT_EQ(StoredInt("coins"), 15);
+  EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("coins.unreadable"), 12.7f);
+  BuyFinish();
+  ASSERT_TRUE(StepUntil([&] { return Count("RequestLevelIncrease") == 1; }, 10.f));
+  EXPECT_EQ(StoredInt("level"), 1);
+  EXPECT_EQ(StoredText("level.unreadable"), "abc");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/canvas/text.h"
 #include "engine/scene/transform.h"
+#include "game/economy/purchase/purchasable_place.h"
 #include "game/player/bag/character_carryable_bag_ability.h"
 #include "game/production/delay_production_place.h"
 #include "game/production/production_place.h"
@@ -31,6 +32,10 @@ class EconomyRoad : public game_test::GameFixture {
     StartRun();
     ASSERT_NE(SpawnedLevel(), nullptr);
     ASSERT_EQ(SpawnedLevel()->name().rfind("production", 0), 0u) << SpawnedLevel()->name();
+    // The charger stands on a plot: bought at once, it is created under the level's root.
+    auto* plot = In<PurchasablePlace>("ChargerPlot");
+    ASSERT_NE(plot, nullptr);
+    plot->Purchase(plot->GetLeftPriceAmount());
   }
   template <class T>
   T* In(const char* path) const {
@@ -51,12 +56,12 @@ TEST_F(EconomyRoad, FromTheProducersTimerToCoinsInTheBalance) {
   StartOnTheEconomyLevel();
   auto* pile = In<ProductionPlace>("SolarProducer");
   auto* producer = In<DelayProductionPlace>("SolarProducer");
-  auto* spend = In<SpendPlace>("ChargerStation");
-  auto* belt = In<ConveyorConsumeSpentHelper>("ChargerStation");
-  auto* charger = In<VehicleCharger>("ChargerStation");
-  auto* coins = In<ProductionPlace>("ChargerStation/CoinPile");
-  auto* percent = In<engine::Text>("ChargerStation/Indicator/Percent");
-  auto* label = In<engine::Text>("ChargerStation/Label/Holder/Canvas/Count");
+  auto* spend = In<SpendPlace>("vehicle_charger_station");
+  auto* belt = In<ConveyorConsumeSpentHelper>("vehicle_charger_station");
+  auto* charger = In<VehicleCharger>("vehicle_charger_station");
+  auto* coins = In<ProductionPlace>("vehicle_charger_station/CoinPile");
+  auto* percent = In<engine::Text>("vehicle_charger_station/Indicator/Percent");
+  auto* label = In<engine::Text>("vehicle_charger_station/Label/Holder/Canvas/Count");
   ASSERT_TRUE(pile && producer && spend && belt && charger && coins && percent && label);
   const GameSettings& settings = GameSettings::Get();
   const ConsumableInfo& battery = settings.consumablesSettings.GetInfoByType(ConsumableType::battery);
@@ -99,7 +104,7 @@ TEST_F(EconomyRoad, FromTheProducersTimerToCoinsInTheBalance) {
 
   // 3. Standing at the conveyor's end hands the batteries over, one per spend delay.
   ASSERT_EQ(belt->GetNeededConsumeCount(), 4) << "the vehicle waits in the bay";
-  PlaceCharacter(World("ChargerStation", {4.6f, 0, 0}));
+  PlaceCharacter(World("vehicle_charger_station", {4.6f, 0, 0}));
   ASSERT_TRUE(StepUntil([&] { return spend->GetReservedCount() == 1; }, 2.f));
   EXPECT_EQ(Bag()->GetConsumablesCount(), carried - 1);
   EXPECT_FALSE(Hero()->IsRunning());
@@ -155,7 +160,7 @@ TEST_F(EconomyRoad, FromTheProducersTimerToCoinsInTheBalance) {
   // 6. Walking onto the coin pile credits each coin at once.
   const int before = StoredInt("coins");
   ClearRaised();
-  PlaceCharacter(World("ChargerStation/CoinPile"));
+  PlaceCharacter(World("vehicle_charger_station/CoinPile"));
   ASSERT_TRUE(StepUntil([&] { return coins->GetConsumablesCount() == 0; }, 5.f));
   StepSeconds(0.5f);
   EXPECT_EQ(StoredInt("coins"), before + charger->softRewardCount * soft.priceValue);

@@ -79,6 +79,8 @@ TEST_F(ProjectPlaces, BatteryPileStartsFullAndGoesWhenEmptied) {
 
 TEST_F(ProjectPlaces, FerrisWheelRideTurnsAndPaysFiveCoinsPerThreeBatteries) {
   StartRun();
+  Step();  // the level's own coins (its coin stack) are out now
+  const std::size_t levelCoins = PoolsManager::FindPool<SoftCurrencyConsumable>()->activeCount();
   engine::SceneObject* ride = SpawnAway("ferris_wheel_ride", {180, 0, 200});
   ASSERT_NE(ride, nullptr);
   auto* spend = ride->Get<SpendPlace>();
@@ -91,7 +93,7 @@ TEST_F(ProjectPlaces, FerrisWheelRideTurnsAndPaysFiveCoinsPerThreeBatteries) {
   EXPECT_EQ(spend->GetConsumablesCount(), 0);
   EXPECT_NEAR(ride->transform()->Find("Wheel")->localEulerAngles().z, 60.f, 0.5f) << "3 x 360 / (6 x 3)";
   StepSeconds(1.f);
-  EXPECT_EQ(PoolsManager::FindPool<SoftCurrencyConsumable>()->activeCount(), 5u);
+  EXPECT_EQ(PoolsManager::FindPool<SoftCurrencyConsumable>()->activeCount(), levelCoins + 5u);
 }
 
 }  // namespace

@@ -124,13 +124,67 @@ TEST_F(SaveManagerTest, ALevelRestoresItsRecordAtTheNextReset) {
   EXPECT_EQ(world.Probe()->noDataCount, 0);
 }
 
-// The old level, deactivated and waiting for the end of the frame, hands in no record.
-TEST_F(SaveManagerTest, ASaveDuringTheResetFrameLeavesTheOldLevelOut) {
+// Around a reset saves wait for the new level: asked for during the reset they are held until the
+// level's first frame has run, then one save is made (at once when an immediate one was asked
+// for, else one delayed save); after an erase they are refused until the level is generated.
+// The old level, deactivated and waiting for the end of the frame, never hands in a record.
+TEST_F(SaveManagerTest, SavesAskedForDuringAResetWaitForTheNewLevelThenSaveOnce) {
+  struct Case {
+    const char* what;
+    bool immediate, delayed;
+    int stepsToSave;  // frames after the reset until the save; -1: no save
+  };
+  const Case cases[] = {
+      {"an immediate save", true, false, 1},  // at the end of the level's first frame
+      {"a delayed save", false, true, 50},    // saveDelay (1 s, 50 frames) after that
+      {"both", true, true, 1},
+      {"none", false, false, -1},
+  };
+  for (const Case& c : cases) {
+    world.Start();
+    world.Reset();
+    world.Step();
+    world.Probe()->record = R"({"old":1})";
+    Events::RequestSave.Call();
+    ASSERT_EQ(Stored(PrefsKeys::SaveData), R"({"list":["{\"old\":1}"]})") << c.what;
+    world.Reset();
+    EXPECT_EQ(world.saveManager->GetSaveGate(), SaveManager::SaveGate::Holding) << c.what;
+    if (c.immediate) Events::RequestSave.Call();
+    if (c.delayed) Events::RequestSaveWithDelay.Call();
+    EXPECT_EQ(Saves(), 1) << c.what << ": nothing is saved while the level is generated";
+    world.Probe()->record = R"({"new":2})";
+    const int until = c.stepsToSave < 0 ? 120 : c.stepsToSave;
+    for (int i = 0; i < until - 1; ++i) world.Step();
+    EXPECT_EQ(Saves(), 1) << c.what;
+    world.Step();
+    EXPECT_EQ(Saves(), c.stepsToSave < 0 ? 1 : 2) << c.what;
+    if (c.stepsToSave >= 0) {
+      EXPECT_EQ(Stored(PrefsKeys::SaveData), R"({"list":["{\"new\":2}"]})") << c.what;
+    }
+    world.Step(100);
+    EXPECT_EQ(Saves(), c.stepsToSave < 0 ? 1 : 2) << c.what << ": one save only";
+    EXPECT_EQ(world.saveManager->GetSaveGate(), SaveManager::SaveGate::Open) << c.what;
+  }
+}
+
+TEST_F(SaveManagerTest, AfterAnEraseSavesAreRefusedUntilTheNextLevelIsGenerated) {
   world.Reset();
   world.Step();
-  world.Reset();
+  Events::RequestSaveWithDelay.Call();  // pending when the records are erased
+  Events::RequestLevelIncrease.Call();
+  EXPECT_FALSE(world.saveManager->ContainsSequence(SaveManager::SaveWithDelaySequenceId));
+  EXPECT_EQ(world.saveManager->GetSaveGate(), SaveManager::SaveGate::Refusing);
+  // A payment or an upgrade of the old level in the meantime writes nothing back.
   Events::RequestSave.Call();
+  Events::RequestSaveWithDelay.Call();
+  world.Step(80);
+  EXPECT_EQ(Saves(), 0);
   EXPECT_EQ(Stored(PrefsKeys::SaveHashes), R"({"list":[]})");
+  world.Reset();
+  world.Step(2);
+  EXPECT_EQ(world.saveManager->GetSaveGate(), SaveManager::SaveGate::Open);
+  Events::RequestSave.Call();
+  EXPECT_EQ(Saves(), 1);
 }
 
 // Damaged stored lists: one error, copies of the texts, pairs up to the shorter list (a repeated

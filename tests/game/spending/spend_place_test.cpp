@@ -272,3 +272,37 @@ TEST_F(SpendPlaceTest, CapacityUpgradeRestoredAtALevelSetsCapacityAndBothMeshes)
 }
 
 }  // namespace
+
+namespace {
+
+// Consuming from either end: the oldest or the newest landed item leaves, its reservation is
+// given back, the item returns to its pool and the count change is reported.
+TEST_F(SpendPlaceTest, ConsumingTakesTheOldestOrTheNewestLandedItem) {
+  Conveyor& c = MakeConveyor(4, 4);
+  Step();
+  IConsumable* items[3];
+  for (IConsumable*& item : items) {
+    item = Battery();
+    c.place->AddConsumable(item);
+    StepSeconds(Timing::batterySpendFlight + 0.05f);
+  }
+  c.helper->Consume(0);
+  int changes = 0;
+  struct Counter {
+    int* n;
+    void On() { ++*n; }
+  } counter{&changes};
+  c.place->onConsumableCountChanged += Corvo::Handler<>(&counter, &Counter::On);
+  c.place->ConsumeLastConsumable();
+  EXPECT_EQ(c.place->GetConsumables().size(), 2u);
+  EXPECT_EQ(c.place->GetConsumables().back().Get(), items[1]);
+  EXPECT_EQ(c.place->GetReservedCount(), 2);
+  EXPECT_FALSE(items[2]->sceneObject()->IsActiveSelf()) << "back in its pool";
+  c.place->ConsumeFirstConsumable();
+  EXPECT_EQ(c.place->GetConsumables().size(), 1u);
+  EXPECT_EQ(c.place->GetConsumables().front().Get(), items[1]);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(c.label->text(), "1/4");
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // What the GPU renderer draws, read back from an offscreen frame: the stylised shader's light and
 // shadow colours, per-renderer material instances, texture offset and scale, perspective from
 // the field of view, particles, debug lines, and canvas graphics (reference-resolution scaling,
-// tint and alpha, fill amount, sprites, draw order by hierarchy).
+// tint and alpha, fill amount, sprites, draw order by hierarchy) and the overlay GUI labels over
+// them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "engine/canvas/text.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/engine.h"
+#include "engine/gui/overlay_gui.h"
 #include "engine/platform/desktop/desktop_app.h"
 #include "engine/platform/desktop/gl_renderer.h"
 #include "engine/render/camera.h"
@@ -351,6 +353,49 @@ TEST(DisplayRender, TextGlyphsSitWhereTheLayoutPlacesThem) {
   // The rectangle's left edge is 250 pixels left of the centre; H's bearing is small and positive.
   EXPECT_GT(oneLo, kW * 0.5f - 250.f);
   EXPECT_LT(oneLo, kW * 0.5f - 250.f + 0.15f * size);
+}
+
+// A label of the overlay GUI pass is drawn over a full-screen canvas image, measured from the top
+// left of the screen, in its colour; the frame after it is no longer asked for, it is gone.
+class RedCornerLabel : public Behaviour {
+ public:
+  bool draw = true;
+  void OnOverlayGui() override {
+    if (draw) OverlayGui::Label({0, 0, 300, 20}, "HHHH", GuiStyle{.fontSize = 60, .textColor = Color::red()});
+  }
+};
+
+TEST(DisplayRender, OverlayGuiLabelsAreDrawnOverTheCanvasesFromTheTopLeft) {
+  REQUIRE_DISPLAY();
+  auto redInk = [](const Frame& f, float y0, float y1) {
+    int n = 0;
+    for (int x = 0; x < 300; ++x)
+      for (float y = y0; y < y1; ++y) {
+        const Color c = f.At(static_cast<float>(x), y);
+        if (c.r > 0.6f && c.g < 0.3f && c.b < 0.3f) ++n;
+      }
+    return n;
+  };
+  for (const bool draw : {true, false}) {
+    Frame f = Render(
+        [&](Keeper&) {
+          BlackCamera({0, 0, -5});
+          SceneObject* ui = SceneObject::Create("ui", nullptr, true);
+          ui->Add<Canvas>();
+          SceneObject* cover = SceneObject::Create("cover", ui->transform(), true);
+          cover->rectTransform()->SetAnchors({0, 0}, {1, 1});
+          cover->rectTransform()->SetSizeDelta({0, 0});
+          cover->Add<Image>()->SetColor(Color(0.2f, 0.4f, 0.9f, 1.f));
+          SceneObject::Create("gui")->Add<RedCornerLabel>()->draw = draw;
+        },
+        2);
+    if (draw) {
+      EXPECT_GT(redInk(f, kH - 80.f, static_cast<float>(kH)), 200) << "red glyphs at the top left, over the image";
+      EXPECT_EQ(redInk(f, 0.f, kH - 120.f), 0) << "nothing below the label's line";
+    } else {
+      EXPECT_EQ(redInk(f, 0.f, static_cast<float>(kH)), 0) << "no label asked for, none drawn";
+    }
+  }
 }
 
 // A skinned renderer draws its mesh with the blend-shape weights applied: a shape that moves a

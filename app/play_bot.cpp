@@ -1,0 +1,505 @@
+#include "app/play_bot.h"
+
+#include "app/bot_navigation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/events/events.h"
+#include "engine/canvas/pointer_dispatch.h"
+#include "engine/content/template.h"
+#include "engine/engine.h"
+#include "engine/input/input.h"
+#include "engine/loop/random.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/rect_transform.h"
+#include "game/economy/coins/coins_manager.h"
+#include "game/economy/purchase/purchasable_place.h"
+#include "game/economy/upgrades/iupgradable.h"
+#include "game/economy/upgrades/player_carryable_bag_capacity_upgrade_place.h"
+#include "game/economy/upgrades/upgrade_info.h"
+#include "game/level/game_manager.h"
+#include "game/level/levels_manager.h"
+#include "game/player/bag/character_carryable_bag_ability.h"
+#include "game/player/character.h"
+#include "game/player/player_manager.h"
+#include "game/production/production_place.h"
+#include "game/scene/game_scene.h"
+#include "game/settings/game_settings.h"
+#include "game/spending/spend_place.h"
+
+namespace app {
+namespace {
+
+using namespace engine;
+using Brightfold::ConsumableType;
+
+std::ostream* g_out = nullptr;
+PlayBotReport g_report;
+PlayBotOptions g_options;
+PlayBotState g_state = PlayBotState::Playing;
+std::string g_stuckReason;
+
+struct Bot {
+  bool pressed = false;
+  Vector2 pointer{0, 0};
+  // What the bot heads for this frame and why, to print a line when it changes.
+  std::string goal;
+  int lastBalance = 0;
+  int lastCarried = 0;
+  double lastProgressAt = 0.0;  // play time of the last coin, purchase, pick-up or hand-over
+  double nextProgressLineAt = 10.0;
+  bool stopAtNextReset = false;
+  // The upgrade the bot is after, and its click on the panel's button: 1 the pointer is let go,
+  // 2 pressed on the button, then released over it (a click) and the result looked at.
+  Ref<Brightfold::IUpgradable> upgradeTarget;
+  Ref<Brightfold::IUpgradable> clicked;  // the station whose button the click is on
+  int clickPhase = 0;
+  Vector2 clickAt{0, 0};
+  int indexBeforeClick = 0;
+} g_bot;
+BotNavigation g_navigation;
+
+void Line(const std::string& text) {
+  if (!g_out) return;
+  char t[32];
+  std::snprintf(t, sizeof t, "t=%.2fs ", Time::time());
+  *g_out << t << text << "\n";
+}
+
+int Coins() {
+  auto* coins = Brightfold::CoinsManager::GetInstance();
+  return coins ? coins->GetCoinsCount() : 0;
+}
+
+LevelRun* Current() { return g_report.levels.empty() ? nullptr : &g_report.levels.back(); }
+
+void Progressed() { g_bot.lastProgressAt = Time::time(); }
+
+std::string Seconds(double s) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.1f s", s);
+  return t;
+}
+
+void CloseLevel() {
+  LevelRun* run = Current();
+  if (run && !run->won) run->seconds = Time::time() - run->startedAt;
+}
+
+void OnReset() {
+  ++g_report.resets;
+  CloseLevel();
+  if (g_bot.stopAtNextReset) {
+    g_state = PlayBotState::Done;
+    Line("reset: level " + std::to_string(Brightfold::LevelsManager::GetLevel()) + "; " +
+         std::to_string(g_report.wins) + " levels won, the bot stops");
+    return;
+  }
+  LevelRun run;
+  run.number = Brightfold::LevelsManager::GetLevel();
+  const auto& levels = Brightfold::GameSettings::Get().levelSettings.levels;
+  const int index = Brightfold::LevelsManager::GetLevelIndex();
+  if (index >= 0 && index < static_cast<int>(levels.size()) && levels[static_cast<std::size_t>(index)].Get())
+    run.levelTemplate = levels[static_cast<std::size_t>(index)]->name();
+  run.startedAt = Time::time();
+  g_report.levels.push_back(run);
+  g_navigation.Reset();
+  g_bot.lastBalance = Coins();
+  g_bot.nextProgressLineAt = Time::time() + 10.0;
+  Progressed();
+  Line("reset: level " + std::to_string(run.number) + ", template " + std::to_string(index) + " (" + run.levelTemplate +
+       "), " + std::to_string(Coins()) + " coins");
+}
+void OnStarted() {
+  ++g_report.starts;
+  Line("game started");
+}
+void OnWon() {
+  ++g_report.wins;
+  if (LevelRun* run = Current()) {
+    run->won = true;
+    run->seconds = Time::time() - run->startedAt;
+    Line("won level " + std::to_string(run->number) + " in " + Seconds(run->seconds));
+  }
+  if (g_options.levels > 0 && g_report.wins >= g_options.levels) g_bot.stopAtNextReset = true;
+}
+// The level's figures are complete once the character is at the finish (the purchase that unlocked
+// it is announced after the win).
+void OnArrived() {
+  ++g_report.arrivals;
+  if (const LevelRun* run = Current())
+    Line("arrived at the finish of level " + std::to_string(run->number) + ": " + std::to_string(run->coinsEarned) +
+         " coins earned, " + std::to_string(run->coinsSpent) + " spent, " + std::to_string(run->placesBought) +
+         " places and " + std::to_string(run->upgradesBought) + " upgrades bought");
+  else
+    Line("arrived at the finish");
+}
+void OnBought(SceneObject* created) {
+  ++g_report.purchases;
+  if (LevelRun* run = Current()) ++run->placesBought;
+  Progressed();
+  Line("bought " + std::string(created ? created->name() : "a place") + ", " + std::to_string(Coins()) + " coins left");
+}
+void OnCoinsIncreased(int amount) {
+  g_report.coinsEarned += amount;
+  if (LevelRun* run = Current()) run->coinsEarned += amount;
+  g_bot.lastBalance = Coins();  // raised after the new balance is stored, with or without CoinsCountChanged
+  Progressed();
+}
+void OnCoinsChanged() {
+  const int now = Coins();
+  if (now < g_bot.lastBalance) {
+    if (LevelRun* run = Current()) run->coinsSpent += g_bot.lastBalance - now;
+    Progressed();
+  }
+  g_bot.lastBalance = now;
+}
+
+void Release() {
+  if (!g_bot.pressed) return;
+  Input::QueuePointerUp(g_bot.pointer);
+  g_bot.pressed = false;
+}
+
+// Where the character stands to use a place: the centre of the trigger box on its object.
+Vector3 StandPoint(const Component& place) {
+  std::vector<BoxCollider*> boxes;
+  place.sceneObject()->GetAll<BoxCollider>(boxes);
+  for (auto* box : boxes)
+    if (box->isTrigger()) return place.transform()->TransformPoint(box->center());
+  return place.transform()->position();
+}
+
+float FlatDistance(const Vector3& a, const Vector3& b) {
+  Vector3 d = a - b;
+  d.y = 0.f;
+  return Vec3::Magnitude(d);
+}
+
+// The next place the bot goes to, and whether it stands still there (paying and unloading need a
+// character that stands; picking up does not).
+struct Goal {
+  std::string what;
+  Vector3 at{0, 0, 0};
+  bool stand = false;
+  bool set = false;
+};
+
+template <class T, class Pred>
+T* Nearest(const Vector3& from, Pred ok) {
+  T* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (T* p : Engine::Current().FindAll<T>()) {
+    if (!ok(p)) continue;
+    const float d = FlatDistance(from, StandPoint(*p));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = p;
+    }
+  }
+  return best;
+}
+
+// What the plots of the level still owe, all together.
+long long StillOwed() {
+  long long owed = 0;
+  for (auto* plot : Engine::Current().FindAll<Brightfold::PurchasablePlace>())
+    if (!plot->IsPurchased()) owed += plot->GetLeftPriceAmount();
+  return owed;
+}
+
+// A carrying capacity station whose next level the balance pays and costs at most half of what the
+// plots still owe, while upgrades are on; nullptr when none is worth it.
+Brightfold::IUpgradable* UpgradeWorthBuying(int coins) {
+  if (!Brightfold::IUpgradable::IsUpgradeActivated()) return nullptr;
+  const long long owed = StillOwed();
+  for (auto* station : Engine::Current().FindAll<Brightfold::PlayerCarryableBagCapacityUpgradePlace>()) {
+    if (!station->HasUpgrade()) continue;
+    const int price = station->GetNextUpgradePrice();
+    if (price <= coins && 2LL * price <= owed) return station;
+  }
+  return nullptr;
+}
+
+// The shown upgrade panel of `station`, nullptr while it has none (or it is fading out).
+Brightfold::UpgradeInfo* PanelOf(const Brightfold::IUpgradable* station) {
+  for (auto* info : Engine::Current().FindAll<Brightfold::UpgradeInfo>())
+    if (info->GetUpgradable() == station && !info->IsHiding()) return info;
+  return nullptr;
+}
+
+// The planner, over what the level offers now: coins lying on piles first, then the cheapest plot
+// once the balance pays what it still owes, then unloading carried batteries at a spend place,
+// then collecting batteries at the pile that holds most.
+Goal Plan(const Brightfold::Character& character) {
+  const Vector3 here = character.transform()->position();
+  auto* bag = character.sceneObject()->Get<Brightfold::CharacterCarryableBagAbility>();
+  const int carried = bag ? bag->GetConsumablesCount() : 0;
+  const bool bagFull = bag && bag->IsBagFull();
+  const int coins = Coins();
+  Goal g;
+
+  if (auto* pile = Nearest<Brightfold::ProductionPlace>(here, [](Brightfold::ProductionPlace* p) {
+        return p->GetConsumableType() == ConsumableType::soft && p->HasConsumables();
+      })) {
+    return {"coins at " + pile->sceneObject()->name(), StandPoint(*pile), false, true};
+  }
+
+  // Without a place to unload at nothing can be earned, so a plot that becomes one comes first.
+  const bool canSpend = !Engine::Current().FindAll<Brightfold::SpendPlace>().empty();
+  auto becomesSpendPlace = [](const Brightfold::PurchasablePlace* plot) {
+    const Template* made = plot->onPurchasedTemplate.Get();
+    return made && made->RootComponentOf<Brightfold::SpendPlace>() != nullptr;
+  };
+  Brightfold::PurchasablePlace* cheapest = nullptr;
+  for (auto* plot : Engine::Current().FindAll<Brightfold::PurchasablePlace>()) {
+    if (plot->IsPurchased() || plot->IsDestroyPending()) continue;
+    if (!canSpend && !becomesSpendPlace(plot)) continue;
+    if (!cheapest || plot->GetLeftPriceAmount() < cheapest->GetLeftPriceAmount()) cheapest = plot;
+  }
+  if (cheapest && coins >= cheapest->GetLeftPriceAmount())
+    return {"plot " + cheapest->sceneObject()->name(), StandPoint(*cheapest), true, true};
+
+  // An upgrade shortens the level when it is cheap beside what the plots still owe: a carrying
+  // capacity level the balance pays now, at most half of that, while no plot can be paid.
+  if (Brightfold::IUpgradable* station = UpgradeWorthBuying(coins)) {
+    g_bot.upgradeTarget = station;
+    return {"upgrade at " + station->sceneObject()->name(), StandPoint(*station), true, true};
+  }
+  g_bot.upgradeTarget = nullptr;
+
+  if (carried > 0 && (bagFull || carried >= 1)) {
+    auto usable = [](Brightfold::SpendPlace* s) { return s->GetConsumableType() == ConsumableType::battery; };
+    auto open = [&](Brightfold::SpendPlace* s) { return usable(s) && !s->IsFull(); };
+    Brightfold::SpendPlace* spend = Nearest<Brightfold::SpendPlace>(here, open);
+    if (!spend) spend = Nearest<Brightfold::SpendPlace>(here, usable);
+    const bool pickMore = !bagFull && Nearest<Brightfold::ProductionPlace>(here, [&](Brightfold::ProductionPlace* p) {
+                            return p->GetConsumableType() == ConsumableType::battery && p->HasConsumables() &&
+                                   FlatDistance(here, StandPoint(*p)) < 1.5f;
+                          });
+    if (spend && !pickMore) return {"unload at " + spend->sceneObject()->name(), StandPoint(*spend), true, true};
+  }
+
+  if (!bagFull) {
+    // The fullest battery pile; among equally full ones the seeded random picks, once per goal.
+    std::vector<Brightfold::ProductionPlace*> fullest;
+    for (auto* p : Engine::Current().FindAll<Brightfold::ProductionPlace>()) {
+      if (p->GetConsumableType() != ConsumableType::battery) continue;
+      if (!fullest.empty() && p->GetConsumablesCount() < fullest.front()->GetConsumablesCount()) continue;
+      if (!fullest.empty() && p->GetConsumablesCount() > fullest.front()->GetConsumablesCount()) fullest.clear();
+      fullest.push_back(p);
+    }
+    Brightfold::ProductionPlace* best = nullptr;
+    for (auto* p : fullest)
+      if ("batteries at " + p->sceneObject()->name() == g_bot.goal) best = p;  // keep going where it goes
+    if (!best && !fullest.empty()) best = fullest[static_cast<std::size_t>(Random::Range(0, static_cast<int>(fullest.size())))];
+    if (best) return {"batteries at " + best->sceneObject()->name(), StandPoint(*best), true, true};
+  }
+  return g;
+}
+
+
+// Buys the next level of the upgrade the bot stands at with a click on its panel's button, through
+// the pointer dispatch like a finger: let go of the joystick, press on the button, release over
+// it. True while a click is under way (the joystick waits).
+bool ClickUpgrade(const Vector3& toGoal) {
+  if (g_bot.clickPhase == 3) {
+    Brightfold::IUpgradable* station = g_bot.clicked.Get();
+    if (station && station->GetUpgradeIndex() > g_bot.indexBeforeClick) {
+      if (LevelRun* run = Current()) ++run->upgradesBought;
+      Line("bought " + station->GetUpgradeNameInfo() + " level " + std::to_string(station->GetUpgradeIndex()) + ", " +
+           std::to_string(Coins()) + " coins left");
+      Progressed();
+    }
+    g_bot.clickPhase = 0;
+    return false;
+  }
+  if (g_bot.clickPhase == 2) {
+    Input::QueuePointerMove(g_bot.clickAt);
+    Input::QueuePointerUp(g_bot.clickAt);
+    g_bot.clickPhase = 3;
+    return true;
+  }
+  if (g_bot.clickPhase == 1) {
+    Input::QueuePointerMove(g_bot.clickAt);
+    Input::QueuePointerDown(g_bot.clickAt);
+    g_bot.pressed = false;  // this press is the click's, not the joystick's
+    g_bot.clickPhase = 2;
+    return true;
+  }
+  Brightfold::IUpgradable* station = g_bot.upgradeTarget.Get();
+  Brightfold::UpgradeInfo* panel = station ? PanelOf(station) : nullptr;
+  Corvo::UI::BaseButton* button = panel ? panel->button.Get() : nullptr;
+  if (!button || Vec3::Magnitude(toGoal) > 0.5f || !button->rectTransform()) return false;
+  Release();
+  g_bot.clickAt = Brightfold::ScreenCentre(*button->rectTransform());
+  g_bot.indexBeforeClick = station->GetUpgradeIndex();
+  g_bot.clicked = station;
+  g_bot.clickPhase = 1;
+  return true;
+}
+
+void ScriptGame() {
+  if (Brightfold::GameManager::IsGameSucceed()) {
+    Release();  // the character walks to the finish by itself
+    return;
+  }
+  auto* manager = Brightfold::PlayerManager::GetInstance();
+  Brightfold::Character* character = manager ? manager->GetCharacter() : nullptr;
+  RectTransform* joystick = Brightfold::JoystickArea();
+  if (!character || !joystick) {
+    Release();
+    return;
+  }
+  const Goal goal = Plan(*character);
+  if (goal.set && goal.what != g_bot.goal && g_options.goalLines) Line("heading for " + goal.what);
+  g_bot.goal = goal.set ? goal.what : std::string();
+  const Vector2 centre = Brightfold::ScreenCentre(*joystick);
+  if (!Brightfold::GameManager::IsGameStarted() && !g_bot.pressed) {
+    // The first press starts play.
+    g_bot.pointer = centre;
+    Input::QueuePointerMove(centre);
+    Input::QueuePointerDown(centre);
+    g_bot.pressed = true;
+    return;
+  }
+  Vector3 to = goal.at - character->transform()->position();
+  to.y = 0.f;
+  if (ClickUpgrade(to)) return;
+  const float arrive = goal.stand ? 0.35f : 0.25f;
+  if (!goal.set || Vec3::Magnitude(to) < arrive) {
+    Release();  // there, or nothing to do: stand
+    return;
+  }
+  if (!g_bot.pressed) {
+    g_bot.pointer = centre;
+    Input::QueuePointerMove(centre);
+    Input::QueuePointerDown(centre);
+    g_bot.pressed = true;
+    return;
+  }
+  // A press that something else took (the splash cover while it fades out) is let go and tried
+  // again in a later frame.
+  PointerDispatch* dispatch = PointerDispatch::current();
+  if (dispatch && dispatch->pressedObject() != joystick->sceneObject()) {
+    Release();
+    return;
+  }
+  // The stick direction that walks the character towards the goal: the character turns the
+  // stick vector by additionalForwardRotation about the vertical, so the bot turns back by it.
+  // Far away the pointer goes past the joystick's travel (a full push); close by it pushes less,
+  // so the character slows down and stops on the spot instead of overshooting it.
+  const float turn = Brightfold::GameSettings::Get().characterSettings.additionalForwardRotation;
+  const Vector3 here = character->transform()->position();
+  const Vector3 stick = Quat::AngleAxis(-turn, Vec3::up) * g_navigation.Steer(here, here + to);
+  const float reach = Vec3::Magnitude(to) > 1.5f ? 400.f : 120.f;
+  g_bot.pointer = centre + Vector2(stick.x, stick.z) * reach;
+  Input::QueuePointerMove(g_bot.pointer);
+}
+
+// The bookkeeping of a frame that has run: items picked up and handed over count as progress, a
+// progress line every 10 s of play, and the verdict on a level without progress.
+void Observe() {
+  auto* manager = Brightfold::PlayerManager::GetInstance();
+  Brightfold::Character* character = manager ? manager->GetCharacter() : nullptr;
+  auto* bag = character ? character->GetCarryableBagAbility() : nullptr;
+  const int carried = bag ? bag->GetConsumablesCount() : 0;
+  if (carried != g_bot.lastCarried) Progressed();
+  g_bot.lastCarried = carried;
+  LevelRun* run = Current();
+  if (!run || Brightfold::GameManager::IsGameSucceed()) return;
+  const double now = Time::time();
+  if (now >= g_bot.nextProgressLineAt) {
+    g_bot.nextProgressLineAt = now + 10.0;
+    Line("level " + std::to_string(run->number) + ": " + Seconds(now - run->startedAt) + " in, " +
+         std::to_string(Coins()) + " coins, " + std::to_string(run->placesBought) + " places bought");
+  }
+  if (now - g_bot.lastProgressAt < g_options.stuckSeconds) return;
+  std::string plots;
+  for (auto* plot : Engine::Current().FindAll<Brightfold::PurchasablePlace>())
+    if (!plot->IsPurchased())
+      plots += (plots.empty() ? "" : ", ") + plot->sceneObject()->name() + " owes " + std::to_string(plot->GetLeftPriceAmount());
+  g_stuckReason = "the play bot made no progress on level " + std::to_string(run->number) + " (template " +
+                  run->levelTemplate + ") for " + Seconds(now - g_bot.lastProgressAt) + " of play: " +
+                  std::to_string(Coins()) + " coins, " + std::to_string(run->placesBought) +
+                  " places bought on the level, plots left: " + (plots.empty() ? "none" : plots) + "; carrying " +
+                  std::to_string(carried) + "; last goal: " + (g_bot.goal.empty() ? "none" : g_bot.goal) +
+                  ". The level cannot be won this way, or the bot is stuck.";
+  g_state = PlayBotState::Stuck;
+  Release();
+}
+
+}  // namespace
+
+void StartPlayBot(engine::Engine& engine, std::ostream& out, const PlayBotOptions& options) {
+  g_out = &out;
+  g_report = {};
+  g_bot = {};
+  g_navigation.Reset();
+  g_options = options;
+  g_state = PlayBotState::Playing;
+  g_stuckReason.clear();
+  using Corvo::Events;
+  using Corvo::Handler;
+  Events::AfterGenerationPostReset += Handler<>(&OnReset);
+  Events::GameStarted += Handler<>(&OnStarted);
+  Events::GameSucceed += Handler<>(&OnWon);
+  Events::PlayerReachedFinish += Handler<>(&OnArrived);
+  Events::PlaceOncePurchased += Handler<SceneObject*>(&OnBought);
+  Events::CoinsCountIncreased += Handler<int>(&OnCoinsIncreased);
+  Events::CoinsCountChanged += Handler<>(&OnCoinsChanged);
+  engine.System<PlayBotDriver>();
+}
+
+PlayBotState BotState() { return g_state; }
+const std::string& StuckReason() { return g_stuckReason; }
+const PlayBotReport& BotReport() { return g_report; }
+
+void PlayBotDriver::EndOfFrame() {
+  if (g_state != PlayBotState::Playing) {
+    Release();
+    return;
+  }
+  Observe();
+  if (g_state == PlayBotState::Playing) ScriptGame();
+}
+
+bool WriteBotSummary(const std::string& path, double wallSeconds, std::string& error) {
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const LevelRun& run : g_report.levels) {
+    levels.push_back({{"number", run.number},
+                      {"template", run.levelTemplate},
+                      {"won", run.won},
+                      {"seconds", run.seconds},
+                      {"coinsEarned", run.coinsEarned},
+                      {"coinsSpent", run.coinsSpent},
+                      {"placesBought", run.placesBought},
+                      {"upgradesBought", run.upgradesBought}});
+  }
+  const double simulated = Time::time();
+  nlohmann::ordered_json summary = {{"levels", levels},
+                                    {"levelsWon", g_report.wins},
+                                    {"simulatedSeconds", simulated},
+                                    {"wallSeconds", wallSeconds},
+                                    {"simulatedSecondsPerWallSecond", wallSeconds > 0 ? simulated / wallSeconds : 0.0},
+                                    {"stuck", g_state == PlayBotState::Stuck},
+                                    {"stuckReason", g_stuckReason}};
+  std::ofstream out(path, std::ios::trunc);
+  out << summary.dump(2) << "\n";
+  out.flush();
+  if (!out) {
+    error = "the summary file " + path + " cannot be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,85 @@
+#include "game/economy/upgrades/upgrade_info.h"
+
+#include "engine/tween/ease.h"
+#include "game/economy/upgrades/iupgradable.h"
+
+namespace Brightfold {
+
+using Corvo::Handler;
+
+void UpgradeInfo::Fields(engine::FieldVisitor& v, UpgradeInfo& self) {
+  v("button", self.button);
+  v("icon", self.icon);
+  v("maxHolder", self.maxHolder);
+  v("priceHolder", self.priceHolder);
+  v("priceText", self.priceText);
+  v("upgradeNameText", self.upgradeNameText);
+  v("upgradeLevelText", self.upgradeLevelText);
+}
+
+void UpgradeInfo::OnCreate() {
+  if (Corvo::UI::BaseButton* b = button.Get()) b->onClick += Handler(this, &UpgradeInfo::OnUpgradeClicked);
+}
+
+void UpgradeInfo::OnDestroy() {
+  if (Corvo::UI::BaseButton* b = button.Get()) b->onClick -= Handler(this, &UpgradeInfo::OnUpgradeClicked);
+  RemoveUpgradable();
+}
+
+void UpgradeInfo::Show() {
+  KillSequences();
+  SetFadeAll(0.f);
+  FadeAll(1.f, 0.25f, engine::Ease::InSine);
+}
+
+void UpgradeInfo::Hide(std::function<void()> onFinish) {
+  KillSequences();
+  FadeAll(0.f, 0.25f, engine::Ease::InSine);
+  Sequence({Delay(0.25f), OnFinish([onFinish = std::move(onFinish)] {
+              if (onFinish) onFinish();
+            })})
+      .SetId(HideSequenceId);
+}
+
+void UpgradeInfo::SetUpgradable(IUpgradable* station) {
+  if (IUpgradable* old = upgradable.Get()) old->onUpgradeIndexChanged -= Handler(this, &UpgradeInfo::OnUpgradeIndexChanged);
+  upgradable = station;
+  if (!station) return;
+  if (engine::Image* i = icon.Get()) i->SetSprite(station->GetUpgradeIconInfo());
+  if (engine::Text* t = upgradeNameText.Get()) t->SetText(station->GetUpgradeNameInfo());
+  UpdateInfo();
+  station->onUpgradeIndexChanged += Handler(this, &UpgradeInfo::OnUpgradeIndexChanged);
+}
+
+void UpgradeInfo::RemoveUpgradable() {
+  if (IUpgradable* old = upgradable.Get()) old->onUpgradeIndexChanged -= Handler(this, &UpgradeInfo::OnUpgradeIndexChanged);
+  upgradable.Reset();
+}
+
+void UpgradeInfo::OnUpgradeIndexChanged() { UpdateInfo(); }
+
+void UpgradeInfo::UpdateInfo() {
+  IUpgradable* station = upgradable.Get();
+  if (!station) return;
+  if (engine::Text* t = upgradeLevelText.Get()) t->SetText(station->GetUpgradeLevelInfo());
+  const bool more = station->HasUpgrade();
+  if (engine::SceneObject* p = priceHolder.Get()) p->SetActive(more);
+  if (engine::SceneObject* m = maxHolder.Get()) m->SetActive(!more);
+  if (Corvo::UI::TextWithImage* price = priceText.Get()) price->SetText(station->GetUpgradePriceInfo());
+}
+
+void UpgradeInfo::OnUpgradeClicked() {
+  IUpgradable* station = upgradable.Get();
+  if (!station) return;
+  if (!station->TryUpgrade()) {
+    if (Corvo::UI::BaseButton* b = button.Get()) b->Shake();
+    return;
+  }
+  // Mended: a purchase during the hide no longer kills the hide, or the panel would stay on
+  // screen after the character left; it becomes fully visible only while it is not hiding.
+  if (IsHiding()) return;
+  KillSequences();
+  SetFadeAll(1.f);
+}
+
+}  // namespace Brightfold

@@ -1,0 +1,238 @@
+// `brightfold-headless --headless --autoplay` as a user runs it: it wins the project's levels from
+// an empty store and writes their figures, the same seed gives the same store and the same
+// analytics events, a level the bot cannot win stops the run with a message naming it, and the
+// run killed at thirty moments loses no progress.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+
+const std::string& Program() {
+  static const std::string p = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold-headless";
+  return p;
+}
+
+ProgramRun RunProgram(const std::string& args) {
+  ProgramRun r;
+  FILE* p = popen((Program() + " " + args + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every row of a store, key -> value.
+std::map<std::string, std::string> Rows(const fs::path& path) {
+  std::map<std::string, std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+            sqlite3_column_text(st, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) : "";
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+int IntOr(const std::map<std::string, std::string>& rows, const char* key, int fallback) {
+  auto it = rows.find(key);
+  return it == rows.end() || it->second.empty() ? fallback : std::stoi(it->second);
+}
+
+class Autoplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("brightfold-autoplay-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string In(const char* name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(Autoplay, WinsTheProjectsLevelsFromAnEmptyStoreAndWritesTheirFigures) {
+  const ProgramRun run = RunProgram("--headless --autoplay --levels 4 --seed 1 --prefs " + In("p.sqlite3") + " --analytics " +
+                             In("p.jsonl") + " --summary-json " + In("summary.json"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("4 levels won, the bot stops"), std::string::npos) << run.output;
+  const auto summary = nlohmann::json::parse(ReadFile(dir_ / "summary.json"));
+  ASSERT_EQ(summary["levels"].size(), 4u) << summary.dump(2);
+  const char* templates[] = {"level1", "level2", "level3", "production"};
+  for (int i = 0; i < 4; ++i) {
+    const auto& level = summary["levels"][static_cast<std::size_t>(i)];
+    EXPECT_EQ(level["number"], i + 1);
+    EXPECT_EQ(level["template"], templates[i]);
+    EXPECT_TRUE(level["won"].get<bool>());
+    EXPECT_GT(level["seconds"].get<double>(), 10.0);
+    EXPECT_GT(level["coinsEarned"].get<long long>(), 0);
+    EXPECT_GE(level["placesBought"].get<int>(), 2) << "at least a charger and the finish";
+    EXPECT_GE(level["coinsSpent"].get<long long>(), level["placesBought"].get<int>());
+  }
+  EXPECT_EQ(summary["levelsWon"], 4);
+  EXPECT_GT(summary["simulatedSecondsPerWallSecond"].get<double>(), 0.0);
+  EXPECT_FALSE(summary["stuck"].get<bool>());
+  EXPECT_EQ(IntOr(Rows(dir_ / "p.sqlite3"), "level", -1), 4);
+  // One progress line every 10 s of play while a level runs, one line per finished level.
+  EXPECT_NE(run.output.find("level 1: 10.0 s in, "), std::string::npos);
+  EXPECT_NE(run.output.find("arrived at the finish of level 4: "), std::string::npos);
+  EXPECT_NE(run.output.find(", 0 errors logged"), std::string::npos) << run.output;
+}
+
+TEST_F(Autoplay, TheSameSeedGivesTheSameStoreAndTheSameAnalyticsEvents) {
+  // The transcript without the line that names the store and the measured speed.
+  auto played = [](const std::string& output) {
+    return std::regex_replace(output, std::regex(".*(, prefs /| of play per second).*\n"), "");
+  };
+  std::string transcript;
+  for (const char* name : {"a", "b"}) {
+    const std::string n(name);
+    const ProgramRun run = RunProgram("--headless --levels 2 --seed 5 --prefs " + In((n + ".sqlite3").c_str()) +
+                                      " --analytics " + In((n + ".jsonl").c_str()));
+    ASSERT_EQ(run.status, 0);
+    if (transcript.empty()) transcript = played(run.output);
+    else EXPECT_EQ(played(run.output), transcript);
+  }
+  EXPECT_EQ(Rows(dir_ / "a.sqlite3"), Rows(dir_ / "b.sqlite3"));
+  const std::regex stamp(R"("timestamp":"[^"]*")");
+  const std::string a = std::regex_replace(ReadFile(dir_ / "a.jsonl"), stamp, "");
+  const std::string b = std::regex_replace(ReadFile(dir_ / "b.jsonl"), stamp, "");
+  EXPECT_FALSE(a.empty());
+  EXPECT_NE(a.find("\"production_purchased\""), std::string::npos);
+  EXPECT_EQ(a, b);
+  // Other seeds play other games: from the third level on, where several piles are equally full,
+  // the bot's choices between them follow the seed.
+  auto fourLevels = [&](const char* seed, const char* name) {
+    const ProgramRun run = RunProgram(std::string("--headless --levels 4 --seed ") + seed + " --prefs " + In(name) +
+                                      " --analytics " + In("c.jsonl"));
+    EXPECT_EQ(run.status, 0);
+    return played(run.output);
+  };
+  EXPECT_NE(fourLevels("5", "c.sqlite3"), fourLevels("6", "d.sqlite3"));
+}
+
+// A level without a producer: the coins at hand buy the charger, then nothing more is earned.
+TEST_F(Autoplay, ALevelThatCannotBeWonStopsTheRunWithAMessageNamingIt) {
+  const fs::path content = dir_ / "content";
+  fs::copy(BRIGHTFOLD_CONTENT_DIR, content, fs::copy_options::recursive);
+  auto settings = nlohmann::ordered_json::parse(ReadFile(content / "settings/game.asset.json"));
+  settings["fields"]["levelSettings"]["levels"] = {"level1"};
+  settings["fields"]["levelSettings"]["loopLevelsFromLevel"] = 1;
+  std::ofstream(content / "settings/game.asset.json") << settings.dump(2);
+  auto level = nlohmann::ordered_json::parse(ReadFile(content / "levels/level1.prefab.json"));
+  auto& children = level["children"];
+  for (auto it = children.begin(); it != children.end(); ++it)
+    if ((*it)["name"] == "SolarProducer") {
+      children.erase(it);
+      break;
+    }
+  std::ofstream(content / "levels/level1.prefab.json") << level.dump(2);
+
+  const ProgramRun run = RunProgram("--headless --levels 1 --content " + content.string() + " --prefs " + In("s.sqlite3") +
+                             " --analytics " + In("s.jsonl") + " --summary-json " + In("s.json"));
+  EXPECT_EQ(run.status, 3) << run.output;
+  EXPECT_NE(run.output.find("the play bot made no progress on level 1 (template level1)"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("FinishPlot owes 15"), std::string::npos) << run.output;
+  const auto summary = nlohmann::json::parse(ReadFile(dir_ / "s.json"));
+  EXPECT_TRUE(summary["stuck"].get<bool>());
+}
+
+// A wall across the way from the start to the coins: the bot walks round it instead of pushing
+// against it until it gives up.
+TEST_F(Autoplay, AWallAcrossTheWayIsWalkedRound) {
+  const fs::path content = dir_ / "content";
+  fs::copy(BRIGHTFOLD_CONTENT_DIR, content, fs::copy_options::recursive);
+  auto level = nlohmann::ordered_json::parse(ReadFile(content / "levels/level1.prefab.json"));
+  // Square to the line from the spawn point (0, 0) to the coin stack (3, 2), halfway along it.
+  level["children"].push_back({{"name", "Wall"},
+                               {"transform", {{"position", {1.5, 0, 1}}, {"rotation", {0, 56.3, 0}}}},
+                               {"components", {{{"type", "BoxCollider"}, {"fields", {{"center", {0, 1, 0}}, {"size", {5, 2, 0.4}}}}}}}});
+  std::ofstream(content / "levels/level1.prefab.json") << level.dump(2);
+  const ProgramRun run = RunProgram("--headless --levels 1 --content " + content.string() + " --prefs " + In("w.sqlite3") +
+                                    " --analytics " + In("w.jsonl"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("1 levels won, the bot stops"), std::string::npos) << run.output;
+}
+
+// Killed (SIGKILL) at thirty moments of its own running time on one store and started again each
+// time: the store opens, and the level counter, the places bought on the level and the carrying
+// capacity level never go backwards; in the end the levels are won.
+TEST_F(Autoplay, KilledThirtyTimesItLosesNoProgressAndWinsTheLevelsInTheEnd) {
+  const std::string store = In("k.sqlite3"), analytics = In("k.jsonl");
+  std::mt19937 random(424242);
+  std::uniform_int_distribution<int> cpuMs(15, 200);
+  int level = 0, bought = 0, capacity = 0;
+  for (int kill = 0; kill < 30; ++kill) {
+    const std::string seed = std::to_string(kill + 1);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::freopen("/dev/null", "w", stdout);
+      execl(Program().c_str(), Program().c_str(), "--headless", "--autoplay", "--levels", "1000", "--seed", seed.c_str(),
+            "--prefs", store.c_str(), "--analytics", analytics.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    test_process::KillAfterCpuTime(pid, std::chrono::milliseconds(cpuMs(random)), status);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "run " << kill << " ended by itself";
+    const auto rows = Rows(store);
+    ASSERT_FALSE(rows.empty()) << "the store does not open after kill " << kill;
+    const int nowLevel = IntOr(rows, "level", 0), nowCapacity = IntOr(rows, "pci", 0);
+    int nowBought = 0;
+    const std::string records = rows.count("sd") ? rows.at("sd") : "";
+    for (std::size_t at = records.find(R"(\"p\":true)"); at != std::string::npos; at = records.find(R"(\"p\":true)", at + 1))
+      ++nowBought;
+    EXPECT_GE(nowLevel, level) << "after kill " << kill;
+    if (nowLevel == level) {
+      EXPECT_GE(nowBought, bought) << "after kill " << kill << " on level " << nowLevel;
+    }
+    EXPECT_GE(nowCapacity, capacity) << "after kill " << kill;
+    level = nowLevel;
+    bought = nowBought;
+    capacity = nowCapacity;
+  }
+  const ProgramRun last = RunProgram("--headless --levels 4 --seed 7 --prefs " + store + " --analytics " + analytics);
+  ASSERT_EQ(last.status, 0) << last.output;
+  EXPECT_EQ(IntOr(Rows(store), "level", 0), level + 4) << "four more levels won from where the kills left it";
+}
+
+}  // namespace

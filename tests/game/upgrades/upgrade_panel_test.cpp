@@ -1,0 +1,128 @@
+// The upgrade pop-up on the headless game: walking onto the carry-capacity station of level 2 shows
+// its panel with the level and the price; a click on the panel's button through the pointer
+// dispatch buys the next level, charges the coins, stores the carrying capacity level and gives
+// the character the new capacity; at the top level the price gives way to the top mark; leaving
+// fades the panel out, also when a purchase lands during the fade; with every panel taken a
+// request is refused with an error and the frame goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/events/events.h"
+#include "engine/canvas/text.h"
+#include "engine/log/log.h"
+#include "engine/scene/rect_transform.h"
+#include "game/economy/upgrades/iupgradable.h"
+#include "game/economy/upgrades/player_carryable_bag_capacity_upgrade_place.h"
+#include "game/economy/upgrades/upgrade_info.h"
+#include "game/player/bag/character_carryable_bag_ability.h"
+#include "support/game_fixture.h"
+#include "ui/upgrade/upgrade.h"
+
+namespace {
+
+using namespace Brightfold;
+
+class UpgradePanel : public game_test::GameFixture {
+ protected:
+  void StartOnLevel2(int coins) {
+    engine::Prefs::SetInt("coins", coins);
+    engine::Prefs::SetInt("level", 1);
+    StartRun();
+    Step();
+    IUpgradable::SetUpgradeActivated(true);  // as after the level's second purchase
+    station = SpawnedLevel()->transform()->Find("CapacityStation")->sceneObject()->Get<PlayerCarryableBagCapacityUpgradePlace>();
+    ASSERT_NE(station, nullptr);
+  }
+  UpgradeInfo* Panel() {
+    for (UpgradeInfo* i : Engine().FindAll<UpgradeInfo>())
+      if (i->GetUpgradable() == station) return i;
+    return nullptr;
+  }
+  static std::string TextOf(const engine::Ref<engine::Text>& t) { return t.Get() ? t->text() : "(none)"; }
+  std::string Price() {
+    return Panel()->priceText->GetText()->TextComponent()->text();
+  }
+  void ClickBuy() {
+    Tap(Brightfold::ScreenCentre(*Panel()->button->rectTransform()));
+    Step();
+  }
+  int Capacity() const { return PlayerManager::GetInstance()->GetCharacter()->GetCarryableBagAbility()->GetBagCapacity(); }
+
+  PlayerCarryableBagCapacityUpgradePlace* station = nullptr;
+};
+
+TEST_F(UpgradePanel, ShowsTheStationAndBuysItsLevelsWithAClick) {
+  StartOnLevel2(200);
+  const auto& table = GameSettings::Get().characterSettings.capacitySettings;
+  ASSERT_GE(table.size(), 3u);
+  EXPECT_EQ(Capacity(), table[0].capacity);
+  ASSERT_TRUE(WalkTo(station->transform()->position()));
+  Step(20);  // the fade in
+  UpgradeInfo* panel = Panel();
+  ASSERT_NE(panel, nullptr) << "entering the station shows its panel";
+  EXPECT_TRUE(panel->sceneObject()->IsActiveInTree());
+  EXPECT_EQ(TextOf(panel->upgradeNameText), "Carry more");
+  EXPECT_EQ(TextOf(panel->upgradeLevelText), std::to_string(table[0].capacity));
+  EXPECT_EQ(Price(), std::to_string(table[1].price));
+  EXPECT_TRUE(panel->priceHolder->IsActiveSelf());
+  EXPECT_FALSE(panel->maxHolder->IsActiveSelf());
+
+  // Each click buys one level until the top; then the price gives way to the top mark.
+  int coins = 200;
+  for (std::size_t level = 1; level < table.size(); ++level) {
+    if (coins < table[level].price) break;
+    ClickBuy();
+    coins -= table[level].price;
+    EXPECT_EQ(StoredInt("coins"), coins) << "level " << level;
+    EXPECT_EQ(StoredInt("pci"), static_cast<int>(level));
+    EXPECT_EQ(station->GetUpgradeIndex(), static_cast<int>(level));
+    EXPECT_EQ(Capacity(), table[level].capacity);
+    EXPECT_EQ(TextOf(panel->upgradeLevelText), std::to_string(table[level].capacity));
+  }
+  ASSERT_EQ(station->GetUpgradeIndex(), static_cast<int>(table.size()) - 1) << "200 coins buy every level";
+  EXPECT_FALSE(panel->priceHolder->IsActiveSelf());
+  EXPECT_TRUE(panel->maxHolder->IsActiveSelf());
+  // At the top a click buys nothing and shakes the button.
+  ClickBuy();
+  EXPECT_EQ(StoredInt("coins"), coins);
+  EXPECT_TRUE(panel->button->ContainsSequence(Corvo::UI::BaseButton::ShakeSequenceID));
+}
+
+TEST_F(UpgradePanel, LeavingFadesThePanelOutEvenWhenAPurchaseLandsDuringTheFade) {
+  StartOnLevel2(100);
+  ASSERT_TRUE(WalkTo(station->transform()->position()));
+  Step(20);
+  UpgradeInfo* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  // The character leaves: the panel starts hiding; a click lands during the fade.
+  Corvo::Events::RequestUpgradeInfoHide.Call(station);
+  ASSERT_TRUE(panel->IsHiding());
+  const engine::Vector2 buy = Brightfold::ScreenCentre(*panel->button->rectTransform());
+  Tap(buy);
+  Step();
+  EXPECT_EQ(station->GetUpgradeIndex(), 1) << "the click still buys";
+  StepSeconds(0.4f);
+  EXPECT_FALSE(panel->sceneObject()->IsActiveSelf()) << "and the panel still goes";
+  EXPECT_EQ(panel->GetUpgradable(), nullptr);
+}
+
+TEST_F(UpgradePanel, WithEveryPanelTakenARequestIsRefusedAndTheFrameGoesOn) {
+  StartOnLevel2(0);
+  auto* screen = Find("Game/Canvas/Upgrade")->Get<UI::Upgrade>();
+  ASSERT_NE(screen, nullptr);
+  const std::size_t panels = screen->infos.size();
+  ASSERT_GE(panels, 3u) << "room for a producer's two upgrades and a capacity station at once";
+  for (std::size_t i = 0; i < panels; ++i) Corvo::Events::RequestUpgradeInfoShow.Call(station);
+  std::vector<IUpgradable*> shown;
+  for (auto& info : screen->infos) shown.push_back(info->GetUpgradable());
+  engine::Log::Clear();
+  Corvo::Events::RequestUpgradeInfoShow.Call(station);
+  EXPECT_TRUE(engine::Log::Contains("Something wrong with upgrade info."));
+  for (std::size_t i = 0; i < panels; ++i) EXPECT_EQ(screen->infos[i]->GetUpgradable(), shown[i]);
+  Step(5);
+  EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 1u);
+}
+
+}  // namespace

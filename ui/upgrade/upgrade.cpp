@@ -1,0 +1,79 @@
+#include "ui/upgrade/upgrade.h"
+
+
+#include "core/events/events.h"
+#include "engine/content/content_registry.h"
+#include "engine/log/log.h"
+#include "engine/object/scene_object.h"
+#include "engine/scene/rect_transform.h"
+#include "game/economy/upgrades/iupgradable.h"
+#include "game/economy/upgrades/upgrade_info.h"
+
+namespace Brightfold::UI {
+
+using Corvo::Events;
+using Corvo::Handler;
+
+void Upgrade::Subscribe() {
+  Events::AfterGenerationReset += Handler(this, &Upgrade::OnAfterGenerationReset);
+  Events::RequestUpgradeInfoShow += Handler(this, &Upgrade::OnRequestUpgradeInfoShow);
+  Events::RequestUpgradeInfoHide += Handler(this, &Upgrade::OnRequestUpgradeInfoHide);
+}
+
+void Upgrade::OnStartShowing() {
+  for (auto& info : infos)
+    if (UpgradeInfo* i = info.Get()) i->sceneObject()->SetActive(false);
+}
+
+void Upgrade::OnLateFrame() {
+  for (auto& info : infos) {
+    UpgradeInfo* i = info.Get();
+    IUpgradable* station = i ? i->GetUpgradable() : nullptr;
+    engine::Transform* holder = station ? station->holder.Get() : nullptr;
+    if (!holder || !i->sceneObject()->IsActiveSelf()) continue;
+    i->transform()->SetPosition(GetRectWorldSpacePositionFromWorldSpacePoint(holder->position()));
+  }
+}
+
+void Upgrade::OnRequestUpgradeInfoShow(IUpgradable* station) {
+  UpgradeInfo* free = nullptr;
+  for (auto& info : infos) {
+    UpgradeInfo* i = info.Get();
+    if (i && (!i->GetUpgradable() || i->IsHiding())) {
+      free = i;
+      break;
+    }
+  }
+  if (!free) {
+    // Every panel is taken: the request fails, logged under the screen's name, while the raise's
+    // other handlers and the frame go on (thrown out of the raise it would skip them).
+    engine::Log::Error("Something wrong with upgrade info.", sceneObject()->name());
+    return;
+  }
+  free->SetUpgradable(station);
+  free->sceneObject()->SetActive(true);
+  free->Show();
+}
+
+void Upgrade::OnRequestUpgradeInfoHide(IUpgradable* station) {
+  for (auto& info : infos) {
+    UpgradeInfo* i = info.Get();
+    if (!i || i->GetUpgradable() != station) continue;
+    engine::Ref<UpgradeInfo> panel(i);
+    i->Hide([panel] {
+      if (UpgradeInfo* p = panel.Get()) {
+        p->RemoveUpgradable();
+        p->sceneObject()->SetActive(false);
+      }
+    });
+    return;
+  }
+}
+
+void Upgrade::Fields(engine::FieldVisitor& v, Upgrade& self) { v("infos", self.infos); }
+
+void RegisterUpgradeScreenContent() {
+  engine::ContentRegistry::RegisterComponent<Upgrade>("Upgrade", "CanvasElement");
+}
+
+}  // namespace Brightfold::UI
