@@ -1,7 +1,7 @@
 // The web build in Debian's Chromium, headless, as a player meets it: the page loads and its
 // first frames show the ground, the character and the joystick; a touch drag on the joystick
-// walks the character; a level won is still won after a reload; the page plays offline from the
-// service worker's cache; a damaged stored file is moved aside with a message in the console and
+// walks the character; the stored level counter and coins survive a reload; the page plays
+// offline from the service worker's cache; a damaged stored file is moved aside with a message in the console and
 // the game starts on a fresh store; a screen of another shape gets bars beside the 9:16 picture.
 //
 //   node --test tests/web/page_test.mjs        (BRIGHTFOLD_SITE: the built site folder)
@@ -26,9 +26,10 @@ const consoleLines = [];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Where the picture's kinds of pixels are: counts and centroids of the lit ground (green), the
-// character (blue), the finish plate (orange) and the joystick (white, lower half).
+// character (blue), the plots to buy (orange), the coin piles (a yellower orange) and the
+// joystick (white, lower half).
 function measure(png) {
-  const kinds = { green: [0, 0, 0], blue: [0, 0, 0], orange: [0, 0, 0], white: [0, 0, 0] };
+  const kinds = { green: [0, 0, 0], blue: [0, 0, 0], orange: [0, 0, 0], coins: [0, 0, 0], white: [0, 0, 0] };
   const add = (k, x, y) => {
     kinds[k][0]++;
     kinds[k][1] += x;
@@ -40,7 +41,7 @@ function measure(png) {
       const r = png.rgba[i] / 255, g = png.rgba[i + 1] / 255, b = png.rgba[i + 2] / 255;
       if (g > r + 0.1 && g > b + 0.1) add('green', x, y);
       if (b > 0.55 && b > r + 0.25 && b > g + 0.25) add('blue', x, y);  // not the paler sky
-      if (r > 0.8 && g > 0.5 && g < 0.8 && b < 0.4) add('orange', x, y);
+      if (r > 0.8 && g > 0.5 && g < 0.8 && b < 0.4) add(g > 0.7 && g < 0.8 && b < 0.25 ? 'coins' : 'orange', x, y);
       if (y > png.height * 0.5 && r > 0.8 && g > 0.8 && b > 0.8) add('white', x, y);
     }
   const out = {};
@@ -81,9 +82,12 @@ after(async () => {
   server?.stop();
 });
 
+// The level opens with the camera flying in from above the start; the picture settles after it.
+const kIntro = 3000;
+
 test('the first frames show the ground, the character and the joystick', async () => {
   await open();
-  await sleep(1000);
+  await sleep(kIntro);
   const m = await shot('first-frame.png');
   assert.ok(m.green.n > (W * H) / 3, `the ground fills most of the picture (${m.green.n} green pixels)`);
   assert.ok(m.blue.n > 500, `the character stands in view (${m.blue.n} blue pixels)`);
@@ -97,55 +101,85 @@ test('the first frames show the ground, the character and the joystick', async (
   assert.deepEqual(size, [W, H, W, H]);
 });
 
-test('a touch drag on the joystick walks the character to the plate and wins the level', async () => {
-  assert.equal(await stored('level'), -1, 'a fresh profile has won nothing');
-  const start = await shot('before-drag.png');
-  assert.ok(start.orange.n > 500, `the unlock plate is in view (${start.orange.n} orange pixels)`);
-  const distance = (m) => Math.hypot(m.orange.x - m.blue.x, m.orange.y - m.blue.y);
-  // The stick is pushed from its centre towards where the plate shows on the screen (the camera
-  // looks along the walking direction), re-aimed as the character walks.
-  const x = start.white.x, y = start.white.y;
-  const aim = (m) => {
-    const dx = m.orange.x - m.blue.x, dy = m.orange.y - m.blue.y, d = Math.hypot(dx, dy) || 1;
-    return [x + (dx / d) * 200, y + (dy / d) * 200];
+// How much two pictures differ over the ground above the joystick (mean per channel, 0..255).
+function groundChange(a, b) {
+  let sum = 0, n = 0;
+  for (let y = Math.round(H * 0.15); y < Math.round(H * 0.55); y += 2)
+    for (let x = 0; x < W; x += 2) {
+      const i = (y * W + x) * 4;
+      for (let k = 0; k < 3; k++) sum += Math.abs(a.rgba[i + k] - b.rgba[i + k]);
+      n += 3;
+    }
+  return sum / n;
+}
+
+test('a touch drag on the joystick walks the character over the ground', async () => {
+  const picture = async (name) => {
+    const buffer = await page.screenshot({ type: 'png' });
+    writeFileSync(join(shots, name), buffer);
+    return decodePng(Buffer.from(buffer));
   };
+  const still = await picture('before-drag.png');
+  await sleep(600);
+  const idle = groundChange(still, await picture('idle.png'));
+  const start = measure(still);
+  const x = start.white.x, y = start.white.y;
+  // The camera follows the character, so its walk shows as the ground moving past it.
   await page.touchscreen.touchStart(x, y);
-  const [tx, ty] = aim(start);
   for (let i = 1; i <= 10; i++) {
-    await page.touchscreen.touchMove(x + ((tx - x) * i) / 10, y + ((ty - y) * i) / 10);
+    await page.touchscreen.touchMove(x, y - i * 15);
     await sleep(16);
   }
   await sleep(600);
-  const walking = await shot('walking.png');
-  assert.ok(distance(walking) < distance(start) - 60,
-    `the character walked towards the plate (${Math.round(distance(start))} → ${Math.round(distance(walking))} px from it)`);
-  const deadline = Date.now() + 20000;
-  while ((await stored('level')) < 1 && Date.now() < deadline) {
-    const m = await shot('walking.png');
-    if (m.orange.n > 200 && m.blue.n > 200 && distance(m) > 20) await page.touchscreen.touchMove(...aim(m));
-    await sleep(200);
-  }
+  const walked = groundChange(still, await picture('walking.png'));
   await page.touchscreen.touchEnd();
-  assert.equal(await stored('level'), 1, 'the level was won');
+  assert.ok(idle < 2, `without a touch the picture stands still (${idle.toFixed(2)})`);
+  assert.ok(walked > idle + 8, `the drag moved the view with the character (${walked.toFixed(2)} against ${idle.toFixed(2)} idle)`);
 });
 
-test('a reload keeps the level won and the coins', async () => {
-  const coins = await stored('coins');
+test('the coins the character picks up and the level counter survive a reload', async () => {
+  // Steered towards the coin pile where it shows, until the game has stored the coins.
+  let m = await shot('before-coins.png');
+  assert.ok(m.coins.n > 300, `a coin pile is in view (${m.coins.n} pixels)`);
+  const x = m.white.x, y = m.white.y;
+  await page.touchscreen.touchStart(x, y);
+  const deadline = Date.now() + 15000;
+  while ((await stored('coins')) < 0 && Date.now() < deadline) {
+    if (m.coins.n > 50 && m.blue.n > 100) {
+      const dx = m.coins.x - m.blue.x, dy = m.coins.y - m.blue.y, d = Math.hypot(dx, dy) || 1;
+      await page.touchscreen.touchMove(x + (dx / d) * 150, y + (dy / d) * 150);
+    }
+    await sleep(150);
+    m = await shot('collecting.png');
+  }
+  await page.touchscreen.touchEnd();
+  // Coins of a pile reach the character one after another: read them once they have stopped.
+  let coins = await stored('coins');
+  for (let still = 0, tries = 0; still < 5 && tries < 40; tries++) {
+    await sleep(300);
+    const now = await stored('coins');
+    still = now === coins ? still + 1 : 0;
+    coins = now;
+  }
+  const level = await stored('level');
+  assert.ok(coins > 0, `the character picked up coins and the game stored them (${coins})`);
   await flushed();
+  consoleLines.length = 0;
   await open();
-  assert.equal(await stored('level'), 1);
-  assert.equal(await stored('coins'), coins);
+  assert.equal(await stored('level'), level, consoleLines.join('\n'));
+  assert.equal(await stored('coins'), coins, consoleLines.join('\n'));
 });
 
 test('the page plays offline from the service worker\'s cache', async () => {
+  const coins = await stored('coins');
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.setOfflineMode(true);
   try {
     await open();
-    await sleep(500);
+    await sleep(kIntro);
     const m = await shot('offline.png');
     assert.ok(m.green.n > (W * H) / 3 && m.blue.n > 500, 'the game plays without the server');
-    assert.equal(await stored('level'), 1, 'with the progress kept');
+    assert.equal(await stored('coins'), coins, 'with the progress kept');
   } finally {
     await page.setOfflineMode(false);
   }
@@ -182,7 +216,7 @@ test('a damaged stored file is moved aside with a message and the game starts af
   const files = await page.evaluate(() => Module.FS.readdir('/persist'));
   assert.ok(files.some((f) => /^prefs\.sqlite3\.corrupt-/.test(f)), files.join(', '));
   assert.equal(await stored('level'), -1, 'the fresh store has won nothing');
-  await sleep(500);
+  await sleep(kIntro);
   const m = await shot('after-damage.png');
   assert.ok(m.green.n > (W * H) / 3 && m.blue.n > 500, 'the game plays on the fresh store');
 });
