@@ -54,7 +54,10 @@ int Run() {
   engine::EngineConfig cfg;
   cfg.rendering = true;
   auto* engine = new engine::Engine(cfg);
-  app::WirePrefsToApplication(*engine);
+  // No checkpoint on pause here, unlike the desktop: the pause comes as the page unloads too, and
+  // a checkpoint changes two files (main file and log) in the flush that the unload may cut
+  // short, where IndexedDB keeps the writes that got through. Between checkpoints the log only
+  // grows, and every commit's flush already has it stored.
   app::StartFramework();
   engine::web::PageOptions options;
   options.gizmos = brightfold_query_flag("gizmos") != 0;

@@ -70,3 +70,23 @@ TEST_F(PrefsChangeListenerTest, ADamagedFileMovedAsideIsReportedByTheOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a killed page or process leaves: the files as they are while the store is open, main file
+// and write-ahead log, with no checkpoint. Opened again, they hold every committed write.
+TEST(PrefsLeftOpen, TheFilesOfAStoreStillOpenHoldEveryCommittedWrite) {
+  prefs_test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3"), copy = dir.File("copy.sqlite3");
+  PrefsStore store(path);
+  ASSERT_TRUE(store.SetInt("coins", 10));
+  ASSERT_TRUE(store.SetString("sd", "records"));
+  prefs_test::WriteFile(copy, prefs_test::ReadFile(path));
+  prefs_test::WriteFile(copy + "-wal", prefs_test::ReadFile(path + "-wal"));
+  ASSERT_FALSE(prefs_test::ReadFile(copy + "-wal").empty()) << "the writes are in the log";
+  PrefsStore reopened(copy);
+  EXPECT_EQ(reopened.GetInt("coins", -1), 10);
+  EXPECT_EQ(reopened.GetString("sd"), "records");
+}
+
+}  // namespace
