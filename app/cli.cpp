@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "engine/compat/std_compat.h"
 
@@ -36,12 +37,15 @@ std::string Usage(bool windowed) {
     row("brightfold [--gizmos] [--dev-panel] [--autoplay]", "play in a window (540 x 960; F3 shows / hides gizmos)");
   else u += "  (the game without a window; `brightfold` opens one)\n";
   row(self + " --headless [--autoplay] [--levels N] [--frames N | --seconds S] [--seed N]\n"
-             "                       [--prefs PATH] [--content DIR] [--analytics PATH] [--summary-json PATH]",
+             "                       [--prefs PATH] [--content DIR] [--analytics PATH] [--summary-json PATH]\n"
+             "                       [--record FILE | --replay FILE]",
       "the play bot plays without a window and prints what it does");
   if (windowed)
-    row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--content DIR]\n"
+    row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--open-settings] [--splash] [--content DIR]\n"
         "                       [--prefs PATH]",
         "render a frame after S seconds of play into a PNG");
+  row(self + " report --levels N --out DIR [--seed N] [--content DIR]",
+      "let the play bot play N levels on a store of its own and write their balance as CSV and PNG plots");
   row(self + " validate [DIR]", "check every asset and template of a content directory");
   row(self + " setup-hashes TEMPLATE [DIR]", "number the save hashes of a template's saveables and rewrite its file");
   row(self + " --version", "print the version");
@@ -56,11 +60,17 @@ std::string Usage(bool windowed) {
   u += "  --levels N      the bot stops once it has won N levels (N >= 1); without --frames or\n"
        "                  --seconds the run lasts until then, or until a level makes no progress\n"
        "  --summary-json PATH\n"
-       "                  headless: write the bot's figures of every level there (JSON)\n";
+       "                  headless: write the bot's figures of every level there (JSON)\n"
+       "  --record FILE   headless: write the seed, the content version and every frame's input there\n"
+       "  --replay FILE   headless: play the input recorded in FILE (its seed and its frames) instead of\n"
+       "                  the bot; refused for a damaged file or one recorded on other content\n";
   if (windowed)
     u += "  --gizmos        show editor gizmos (window and --screenshot)\n"
          "  --dev-panel     open the developer panel at the start (window and --screenshot; in play: three\n"
-         "                  fingers or the D key)\n";
+         "                  fingers or the D key)\n"
+         "  --open-settings open the settings pop-up at the start (window and --screenshot)\n"
+         "  --splash        start with the cover of a level change, which then resets the level\n"
+         "                  (window and --screenshot; fully covered from 0.35 s to 0.55 s)\n";
   u += "  --demo          run the engine's demo scene instead of the game\n"
        "  --prefs PATH    preference store file (default: $XDG_DATA_HOME/brightfold/prefs.sqlite3)\n"
        "  --content DIR   content directory (default: the installed content/)\n"
@@ -72,7 +82,7 @@ std::string Usage(bool windowed) {
 
 ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   Options o;
-  bool headless = false, screenshot = false, validate = false, setupHashes = false;
+  bool headless = false, screenshot = false, validate = false, setupHashes = false, report = false;
   auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -87,11 +97,15 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "--version") {
       o.mode = Mode::Version;
       return {o, {}};
-    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel")) {
+    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" || a == "--splash")) {
       return fail(a + (a == "--screenshot" ? " needs a window" : " needs a window or --screenshot") +
                   "; brightfold-headless has none: use brightfold");
     } else if (a == "--dev-panel") {
       o.devPanel = true;
+    } else if (a == "--open-settings") {
+      o.openSettings = true;
+    } else if (a == "--splash") {
+      o.splash = true;
     } else if (a == "--headless") {
       headless = true;
     } else if (a == "--autoplay") {
@@ -102,10 +116,20 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
       if (!v || !ParseInt(*v, n) || n < 1 || n > 1000000)
         return fail("--levels expects a whole number of levels of at least 1, got '" + (v ? *v : std::string()) + "'");
       o.levels = static_cast<int>(n);
+    } else if (a == "--record" || a == "--replay") {
+      const std::string* v = value("FILE");
+      if (!v || v->empty()) return fail(a + " expects a file path");
+      (a == "--record" ? o.recordPath : o.replayPath) = *v;
     } else if (a == "--summary-json") {
       const std::string* v = value("PATH");
       if (!v || v->empty()) return fail("--summary-json expects a file path");
       o.summaryJsonPath = *v;
+    } else if (a == "report" && i == 0) {
+      report = true;
+    } else if (a == "--out") {
+      const std::string* v = value("DIR");
+      if (!v || v->empty()) return fail("--out expects a directory");
+      o.reportDir = *v;
     } else if (a == "validate" && i == 0) {
       validate = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateDir = args[++i];
@@ -163,9 +187,29 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     return fail("choose one of --headless, --screenshot and validate");
   if (o.gizmos && (headless || validate || setupHashes)) return fail("--gizmos needs a window or --screenshot");
   if (o.devPanel && (headless || validate || setupHashes)) return fail("--dev-panel needs a window or --screenshot");
+  for (const auto& [on, name, what] : {std::tuple{o.openSettings, "--open-settings", "settings"},
+                                       std::tuple{o.splash, "--splash", "level-change cover"}}) {
+    if (!on) continue;
+    if (o.demo) return fail(std::string(name) + " opens the game's " + what + ", not the engine demo's");
+    if (headless || validate || setupHashes) return fail(std::string(name) + " needs a window or --screenshot");
+  }
   if (o.frames > 0 && o.seconds > 0) return fail("give either --frames or --seconds, not both");
+  if (report) {
+    if (o.reportDir.empty() || o.levels < 1) return fail("report needs --levels N and --out DIR");
+    if (headless || screenshot || o.frames > 0 || o.seconds > 0 || !o.prefsPath.empty() || !o.recordPath.empty() ||
+        !o.replayPath.empty() || !o.summaryJsonPath.empty() || o.demo || o.autoplay)
+      return fail("report takes only --levels, --out, --seed and --content");
+    o.mode = Mode::Report;
+    return {o, {}};
+  }
+  if (!o.reportDir.empty()) return fail("--out belongs to report");
   if (o.autoplay && (validate || setupHashes || o.demo))
     return fail(o.demo ? "--autoplay plays the game, not the engine demo" : "--autoplay needs a game run");
+  if ((!o.recordPath.empty() || !o.replayPath.empty()) && !headless)
+    return fail(std::string(o.recordPath.empty() ? "--replay" : "--record") + " needs --headless");
+  if (!o.recordPath.empty() && !o.replayPath.empty()) return fail("give either --record or --replay, not both");
+  if (!o.replayPath.empty() && (o.frames > 0 || o.seconds > 0 || o.levels > 0 || o.seedGiven))
+    return fail("--replay plays the recorded frames with the recorded seed: leave out --frames, --seconds, --levels and --seed");
   if ((o.levels > 0 || !o.summaryJsonPath.empty()) && !headless)
     return fail(std::string(o.levels > 0 ? "--levels" : "--summary-json") + " needs --headless");
   if (headless && !o.demo) o.autoplay = true;

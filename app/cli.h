@@ -7,7 +7,7 @@
 
 namespace app {
 
-enum class Mode { Window, Headless, Screenshot, Validate, SetupHashes, Help, Version };
+enum class Mode { Window, Headless, Screenshot, Validate, SetupHashes, Report, Help, Version };
 
 struct Options {
   Mode mode = Mode::Window;
@@ -18,9 +18,14 @@ struct Options {
   bool gizmos = false;        // window / screenshot: draw editor gizmos
   bool demo = false;          // run the engine's demo scene instead of the game
   bool devPanel = false;      // window / screenshot: open the developer panel at the start
+  bool openSettings = false;  // window / screenshot: open the settings pop-up at the start
+  bool splash = false;        // window / screenshot: start with the cover of a level change
   bool autoplay = false;      // the play bot plays (always so in --headless)
   int levels = -1;            // the bot stops after winning this many levels (-1: no limit)
   std::string summaryJsonPath;  // headless: the bot's figures of every level, as JSON
+  std::string recordPath;       // headless: write the run's seed, content version and input there
+  std::string replayPath;       // headless: play the input recorded there instead of the bot
+  std::string reportDir;        // report: where the figures and plots go
   std::string prefsPath;      // empty: the default location in the user's data directory
   std::string analyticsPath;  // analytics events as JSON lines; empty: beside the default store
   std::string contentDir;     // empty: the built-in content directory

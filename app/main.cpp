@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/balance_report.h"
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
 #include "app/play_bot.h"
+#include "app/replay.h"
+#include "core/events/events.h"
 #include "devtools/build_number.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/content/validate.h"
@@ -58,16 +61,35 @@ int RunHeadless(const app::Options& o) {
   // Errors logged while the store and the content were opened count in the closing line too (a new
   // engine starts its in-memory log afresh).
   const std::size_t errorsBefore = engine::Log::Count(engine::LogLevel::Error);
+  app::Replay replay;
+  const std::string contentVersion =
+      o.recordPath.empty() && o.replayPath.empty() ? std::string() : app::ContentVersion(app::ContentRoot(o.contentDir));
+  if (!o.replayPath.empty()) {
+    std::string error;
+    if (!app::ReadReplay(o.replayPath, replay, error)) {
+      std::fprintf(stderr, "brightfold: %s\n", error.c_str());
+      return 1;
+    }
+    if (replay.contentVersion != contentVersion) {
+      std::fprintf(stderr,
+                   "brightfold: the replay file %s was recorded on other content (version %s; the content here is "
+                   "version %s), so it would not play the same game\n",
+                   o.replayPath.c_str(), replay.contentVersion.c_str(), contentVersion.c_str());
+      return 1;
+    }
+  }
+  const bool replaying = !o.replayPath.empty();
   engine::EngineConfig cfg;
-  cfg.seed = o.seed;
+  cfg.seed = replaying ? replay.seed : o.seed;
   cfg.overlayGui = true;  // the overlay labels are recorded as a window would draw them
   engine::Engine engine(cfg);
   app::WirePrefsToApplication(engine);
-  const float dt = 1.f / 60.f;
+  const float dt = replaying ? static_cast<float>(replay.frameTime) : 1.f / 60.f;
   // --levels alone runs until the bot has won them (or gives up); otherwise frames or seconds
   // bound the run, 10 s of play by default.
   constexpr long long kUnbounded = 60LL * 60 * 60 * 24;  // a day of play
-  const long long frames = o.frames > 0    ? o.frames
+  const long long frames = replaying       ? replay.frames
+                           : o.frames > 0    ? o.frames
                            : o.seconds > 0 ? static_cast<long long>(o.seconds * 60.0 + 0.5)
                            : o.levels > 0  ? kUnbounded
                                            : 600;
@@ -88,18 +110,28 @@ int RunHeadless(const app::Options& o) {
   } else {
     app::PlayBotOptions bot;
     bot.levels = o.levels;
+    bot.seed = cfg.seed;
+    bot.drive = !replaying;  // a replay's input plays; the bot only keeps the figures
     app::StartPlayBot(engine, std::cout, bot);
+    if (!o.recordPath.empty()) {
+      auto& recorder = engine.System<app::InputRecorder>();
+      recorder.replay.seed = cfg.seed;
+      recorder.replay.contentVersion = contentVersion;
+      recorder.replay.frameTime = dt;
+    }
+    if (replaying) engine.System<app::InputReplayer>().Load(replay);
     if (!Brightfold::LoadGameScene()) {
       std::fprintf(stderr, "brightfold: the game scene could not be built from the content\n");
       return 1;
     }
   }
+  if (replaying) engine.System<app::InputReplayer>().QueueFirstFrame();
   const auto wallStart = std::chrono::steady_clock::now();
   for (long long f = 1; f <= frames; ++f) {
     if (o.demo) app::ScriptHeadlessDemo(static_cast<int>(f));
     engine.Step(dt);
     if (o.demo && (f % 60 == 0 || f == frames)) app::DescribeHeadlessDemo(std::cout);
-    if (!o.demo && app::BotState() != app::PlayBotState::Playing) break;
+    if (!o.demo && !replaying && app::BotState() != app::PlayBotState::Playing) break;
   }
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   engine.NotifyQuit();
@@ -112,6 +144,13 @@ int RunHeadless(const app::Options& o) {
                 engine::Prefs::GetInt(Brightfold::PrefsKeys::Level), engine::Prefs::GetInt(Brightfold::PrefsKeys::Coins));
     std::printf("brightfold headless: speed %.0f s of play per second\n",
                 wallSeconds > 0 ? engine::Time::time() / wallSeconds : 0.0);
+    if (!o.recordPath.empty()) {
+      std::string error;
+      if (!app::WriteReplay(o.recordPath, engine.System<app::InputRecorder>().replay, error)) {
+        std::fprintf(stderr, "brightfold: %s\n", error.c_str());
+        status = 1;
+      }
+    }
     if (!o.summaryJsonPath.empty()) {
       std::string error;
       if (!app::WriteBotSummary(o.summaryJsonPath, wallSeconds, error)) {
@@ -147,9 +186,10 @@ int RunWindow(const app::Options& o) {
     engine::desktop::WindowOptions wo;
     wo.gizmos = o.gizmos;
     app::StartFramework();
-    const bool demo = o.demo, devPanel = o.devPanel;
-    if (o.autoplay) app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false});
-    auto build = [demo, devPanel] {
+    const bool demo = o.demo, devPanel = o.devPanel, openSettings = o.openSettings, splash = o.splash;
+    if (o.autoplay)
+      app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .seed = o.seed});
+    auto build = [demo, devPanel, openSettings, splash] {
       if (demo) engine::demo::BuildDemoScene();
       else Brightfold::LoadGameScene();
       // The panel's own key, pressed and released in the first frame.
@@ -157,6 +197,10 @@ int RunWindow(const app::Options& o) {
         engine::Input::QueueKeyDown(engine::KeyCode::D);
         engine::Input::QueueKeyUp(engine::KeyCode::D);
       }
+      // What the start screen's settings button asks for.
+      if (openSettings) Corvo::Events::RequestSettingsPopUp.Call();
+      // What the end of a level asks for.
+      if (splash) Corvo::Events::RequestSplash.Call();
     };
     if (o.mode == app::Mode::Screenshot)
       return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
@@ -196,6 +240,14 @@ int main(int argc, char** argv) {
     case app::Mode::Validate:
       return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes,
                                  &Brightfold::CheckGameContentPresent);
+    case app::Mode::Report: {
+      if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
+      app::ReportOptions report;
+      report.levels = o.levels;
+      report.seed = o.seedGiven ? o.seed : 1;
+      report.outDir = o.reportDir;
+      return app::RunBalanceReport(report, std::cout, std::cerr);
+    }
     case app::Mode::SetupHashes:
       app::RegisterContentTypes();
       return Brightfold::RunSetupSaveHashes(app::ContentRoot(o.validateDir), o.setupTemplate, std::cout, std::cerr);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "engine/content/template.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
-#include "engine/loop/random.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/rect_transform.h"
 #include "game/economy/coins/coins_manager.h"
@@ -41,6 +41,8 @@ namespace {
 using namespace engine;
 using Brightfold::ConsumableType;
 
+enum class GoalKind { None, Coins, Plot, Upgrade, Unload, Batteries };
+
 std::ostream* g_out = nullptr;
 PlayBotReport g_report;
 PlayBotOptions g_options;
@@ -50,8 +52,10 @@ std::string g_stuckReason;
 struct Bot {
   bool pressed = false;
   Vector2 pointer{0, 0};
-  // What the bot heads for this frame and why, to print a line when it changes.
-  std::string goal;
+  // What the bot heads for, to print a line when it changes; goalRef names it in the stuck report.
+  GoalKind goalKind = GoalKind::None;
+  Ref<Component> goalRef;
+  const Component* goalTarget = nullptr;
   int lastBalance = 0;
   int lastCarried = 0;
   double lastProgressAt = 0.0;  // play time of the last coin, purchase, pick-up or hand-over
@@ -66,6 +70,7 @@ struct Bot {
   int indexBeforeClick = 0;
 } g_bot;
 BotNavigation g_navigation;
+std::mt19937_64 g_random;  // the bot's own choices
 
 void Line(const std::string& text) {
   if (!g_out) return;
@@ -169,9 +174,18 @@ void Release() {
   g_bot.pressed = false;
 }
 
+// Scratch lists the planner fills every frame; kept, so a warm frame allocates nothing.
+template <class T>
+std::vector<T*>& All() {
+  static std::vector<T*> found;
+  Engine::Current().FindAll<T>(found);
+  return found;
+}
+
 // Where the character stands to use a place: the centre of the trigger box on its object.
 Vector3 StandPoint(const Component& place) {
-  std::vector<BoxCollider*> boxes;
+  static std::vector<BoxCollider*> boxes;
+  boxes.clear();
   place.sceneObject()->GetAll<BoxCollider>(boxes);
   for (auto* box : boxes)
     if (box->isTrigger()) return place.transform()->TransformPoint(box->center());
@@ -186,18 +200,37 @@ float FlatDistance(const Vector3& a, const Vector3& b) {
 
 // The next place the bot goes to, and whether it stands still there (paying and unloading need a
 // character that stands; picking up does not).
+
 struct Goal {
-  std::string what;
+  GoalKind kind = GoalKind::None;
+  const Component* target = nullptr;  // compared only, never followed after the frame
   Vector3 at{0, 0, 0};
   bool stand = false;
-  bool set = false;
+  [[nodiscard]] bool set() const { return kind != GoalKind::None; }
+  bool operator==(const Goal& o) const { return kind == o.kind && target == o.target; }
 };
+
+Goal MakeGoal(GoalKind kind, const Component& target, bool stand) { return {kind, &target, StandPoint(target), stand}; }
+
+// The goal in words, for the transcript.
+std::string Describe(const Goal& g) {
+  const char* what = "";
+  switch (g.kind) {
+    case GoalKind::Coins: what = "coins at "; break;
+    case GoalKind::Plot: what = "plot "; break;
+    case GoalKind::Upgrade: what = "upgrade at "; break;
+    case GoalKind::Unload: what = "unload at "; break;
+    case GoalKind::Batteries: what = "batteries at "; break;
+    case GoalKind::None: return "none";
+  }
+  return what + g.target->sceneObject()->name();
+}
 
 template <class T, class Pred>
 T* Nearest(const Vector3& from, Pred ok) {
   T* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
-  for (T* p : Engine::Current().FindAll<T>()) {
+  for (T* p : All<T>()) {
     if (!ok(p)) continue;
     const float d = FlatDistance(from, StandPoint(*p));
     if (d < bestDistance) {
@@ -211,7 +244,7 @@ T* Nearest(const Vector3& from, Pred ok) {
 // What the plots of the level still owe, all together.
 long long StillOwed() {
   long long owed = 0;
-  for (auto* plot : Engine::Current().FindAll<Brightfold::PurchasablePlace>())
+  for (auto* plot : All<Brightfold::PurchasablePlace>())
     if (!plot->IsPurchased()) owed += plot->GetLeftPriceAmount();
   return owed;
 }
@@ -221,7 +254,7 @@ long long StillOwed() {
 Brightfold::IUpgradable* UpgradeWorthBuying(int coins) {
   if (!Brightfold::IUpgradable::IsUpgradeActivated()) return nullptr;
   const long long owed = StillOwed();
-  for (auto* station : Engine::Current().FindAll<Brightfold::PlayerCarryableBagCapacityUpgradePlace>()) {
+  for (auto* station : All<Brightfold::PlayerCarryableBagCapacityUpgradePlace>()) {
     if (!station->HasUpgrade()) continue;
     const int price = station->GetNextUpgradePrice();
     if (price <= coins && 2LL * price <= owed) return station;
@@ -231,52 +264,47 @@ Brightfold::IUpgradable* UpgradeWorthBuying(int coins) {
 
 // The shown upgrade panel of `station`, nullptr while it has none (or it is fading out).
 Brightfold::UpgradeInfo* PanelOf(const Brightfold::IUpgradable* station) {
-  for (auto* info : Engine::Current().FindAll<Brightfold::UpgradeInfo>())
+  for (auto* info : All<Brightfold::UpgradeInfo>())
     if (info->GetUpgradable() == station && !info->IsHiding()) return info;
   return nullptr;
 }
 
 // The planner, over what the level offers now: coins lying on piles first, then the cheapest plot
-// once the balance pays what it still owes, then unloading carried batteries at a spend place,
-// then collecting batteries at the pile that holds most.
-Goal Plan(const Brightfold::Character& character) {
+// once the balance pays what it still owes, then an upgrade worth buying, then unloading carried
+// batteries at a spend place, then collecting batteries at the pile that holds most.
+Goal Plan(const Brightfold::Character& character, const Goal& current) {
   const Vector3 here = character.transform()->position();
   auto* bag = character.sceneObject()->Get<Brightfold::CharacterCarryableBagAbility>();
   const int carried = bag ? bag->GetConsumablesCount() : 0;
   const bool bagFull = bag && bag->IsBagFull();
   const int coins = Coins();
-  Goal g;
 
   if (auto* pile = Nearest<Brightfold::ProductionPlace>(here, [](Brightfold::ProductionPlace* p) {
         return p->GetConsumableType() == ConsumableType::soft && p->HasConsumables();
-      })) {
-    return {"coins at " + pile->sceneObject()->name(), StandPoint(*pile), false, true};
-  }
+      }))
+    return MakeGoal(GoalKind::Coins, *pile, false);
 
   // Without a place to unload at nothing can be earned, so a plot that becomes one comes first.
-  const bool canSpend = !Engine::Current().FindAll<Brightfold::SpendPlace>().empty();
+  const bool canSpend = !All<Brightfold::SpendPlace>().empty();
   auto becomesSpendPlace = [](const Brightfold::PurchasablePlace* plot) {
     const Template* made = plot->onPurchasedTemplate.Get();
     return made && made->RootComponentOf<Brightfold::SpendPlace>() != nullptr;
   };
   Brightfold::PurchasablePlace* cheapest = nullptr;
-  for (auto* plot : Engine::Current().FindAll<Brightfold::PurchasablePlace>()) {
+  for (auto* plot : All<Brightfold::PurchasablePlace>()) {
     if (plot->IsPurchased() || plot->IsDestroyPending()) continue;
     if (!canSpend && !becomesSpendPlace(plot)) continue;
     if (!cheapest || plot->GetLeftPriceAmount() < cheapest->GetLeftPriceAmount()) cheapest = plot;
   }
-  if (cheapest && coins >= cheapest->GetLeftPriceAmount())
-    return {"plot " + cheapest->sceneObject()->name(), StandPoint(*cheapest), true, true};
+  if (cheapest && coins >= cheapest->GetLeftPriceAmount()) return MakeGoal(GoalKind::Plot, *cheapest, true);
 
-  // An upgrade shortens the level when it is cheap beside what the plots still owe: a carrying
-  // capacity level the balance pays now, at most half of that, while no plot can be paid.
   if (Brightfold::IUpgradable* station = UpgradeWorthBuying(coins)) {
     g_bot.upgradeTarget = station;
-    return {"upgrade at " + station->sceneObject()->name(), StandPoint(*station), true, true};
+    return MakeGoal(GoalKind::Upgrade, *station, true);
   }
   g_bot.upgradeTarget = nullptr;
 
-  if (carried > 0 && (bagFull || carried >= 1)) {
+  if (carried > 0) {
     auto usable = [](Brightfold::SpendPlace* s) { return s->GetConsumableType() == ConsumableType::battery; };
     auto open = [&](Brightfold::SpendPlace* s) { return usable(s) && !s->IsFull(); };
     Brightfold::SpendPlace* spend = Nearest<Brightfold::SpendPlace>(here, open);
@@ -285,13 +313,15 @@ Goal Plan(const Brightfold::Character& character) {
                             return p->GetConsumableType() == ConsumableType::battery && p->HasConsumables() &&
                                    FlatDistance(here, StandPoint(*p)) < 1.5f;
                           });
-    if (spend && !pickMore) return {"unload at " + spend->sceneObject()->name(), StandPoint(*spend), true, true};
+    if (spend && !pickMore) return MakeGoal(GoalKind::Unload, *spend, true);
   }
 
   if (!bagFull) {
-    // The fullest battery pile; among equally full ones the seeded random picks, once per goal.
-    std::vector<Brightfold::ProductionPlace*> fullest;
-    for (auto* p : Engine::Current().FindAll<Brightfold::ProductionPlace>()) {
+    // The fullest battery pile; among equally full ones the one it goes to already, else the
+    // seeded random picks.
+    static std::vector<Brightfold::ProductionPlace*> fullest;
+    fullest.clear();
+    for (auto* p : All<Brightfold::ProductionPlace>()) {
       if (p->GetConsumableType() != ConsumableType::battery) continue;
       if (!fullest.empty() && p->GetConsumablesCount() < fullest.front()->GetConsumablesCount()) continue;
       if (!fullest.empty() && p->GetConsumablesCount() > fullest.front()->GetConsumablesCount()) fullest.clear();
@@ -299,13 +329,12 @@ Goal Plan(const Brightfold::Character& character) {
     }
     Brightfold::ProductionPlace* best = nullptr;
     for (auto* p : fullest)
-      if ("batteries at " + p->sceneObject()->name() == g_bot.goal) best = p;  // keep going where it goes
-    if (!best && !fullest.empty()) best = fullest[static_cast<std::size_t>(Random::Range(0, static_cast<int>(fullest.size())))];
-    if (best) return {"batteries at " + best->sceneObject()->name(), StandPoint(*best), true, true};
+      if (current.kind == GoalKind::Batteries && current.target == p) best = p;
+    if (!best && !fullest.empty()) best = fullest[static_cast<std::size_t>(g_random() % fullest.size())];
+    if (best) return MakeGoal(GoalKind::Batteries, *best, true);
   }
-  return g;
+  return {};
 }
-
 
 // Buys the next level of the upgrade the bot stands at with a click on its panel's button, through
 // the pointer dispatch like a finger: let go of the joystick, press on the button, release over
@@ -359,9 +388,14 @@ void ScriptGame() {
     Release();
     return;
   }
-  const Goal goal = Plan(*character);
-  if (goal.set && goal.what != g_bot.goal && g_options.goalLines) Line("heading for " + goal.what);
-  g_bot.goal = goal.set ? goal.what : std::string();
+  const Goal current{g_bot.goalKind, g_bot.goalTarget, {}, false};
+  const Goal goal = Plan(*character, current);
+  if (!(goal == current)) {
+    if (goal.set() && g_options.goalLines) Line("heading for " + Describe(goal));
+    g_bot.goalRef = const_cast<Component*>(goal.target);
+    g_bot.goalKind = goal.kind;
+    g_bot.goalTarget = goal.target;
+  }
   const Vector2 centre = Brightfold::ScreenCentre(*joystick);
   if (!Brightfold::GameManager::IsGameStarted() && !g_bot.pressed) {
     // The first press starts play.
@@ -375,7 +409,7 @@ void ScriptGame() {
   to.y = 0.f;
   if (ClickUpgrade(to)) return;
   const float arrive = goal.stand ? 0.35f : 0.25f;
-  if (!goal.set || Vec3::Magnitude(to) < arrive) {
+  if (!goal.set() || Vec3::Magnitude(to) < arrive) {
     Release();  // there, or nothing to do: stand
     return;
   }
@@ -417,21 +451,24 @@ void Observe() {
   LevelRun* run = Current();
   if (!run || Brightfold::GameManager::IsGameSucceed()) return;
   const double now = Time::time();
-  if (now >= g_bot.nextProgressLineAt) {
+  if (g_options.sampleSeconds > 0.0 &&
+      (run->samples.empty() || now - run->startedAt - run->samples.back().t >= g_options.sampleSeconds))
+    run->samples.push_back({now - run->startedAt, Coins(), run->placesBought, run->upgradesBought});
+  if (g_options.progressLines && now >= g_bot.nextProgressLineAt) {
     g_bot.nextProgressLineAt = now + 10.0;
     Line("level " + std::to_string(run->number) + ": " + Seconds(now - run->startedAt) + " in, " +
          std::to_string(Coins()) + " coins, " + std::to_string(run->placesBought) + " places bought");
   }
-  if (now - g_bot.lastProgressAt < g_options.stuckSeconds) return;
+  if (!g_options.drive || now - g_bot.lastProgressAt < g_options.stuckSeconds) return;
   std::string plots;
-  for (auto* plot : Engine::Current().FindAll<Brightfold::PurchasablePlace>())
+  for (auto* plot : All<Brightfold::PurchasablePlace>())
     if (!plot->IsPurchased())
       plots += (plots.empty() ? "" : ", ") + plot->sceneObject()->name() + " owes " + std::to_string(plot->GetLeftPriceAmount());
   g_stuckReason = "the play bot made no progress on level " + std::to_string(run->number) + " (template " +
                   run->levelTemplate + ") for " + Seconds(now - g_bot.lastProgressAt) + " of play: " +
                   std::to_string(Coins()) + " coins, " + std::to_string(run->placesBought) +
                   " places bought on the level, plots left: " + (plots.empty() ? "none" : plots) + "; carrying " +
-                  std::to_string(carried) + "; last goal: " + (g_bot.goal.empty() ? "none" : g_bot.goal) +
+                  std::to_string(carried) + "; last goal: " + (g_bot.goalRef.Get() ? Describe({g_bot.goalKind, g_bot.goalRef.Get(), {}, false}) : std::string("none")) +
                   ". The level cannot be won this way, or the bot is stuck.";
   g_state = PlayBotState::Stuck;
   Release();
@@ -445,6 +482,7 @@ void StartPlayBot(engine::Engine& engine, std::ostream& out, const PlayBotOption
   g_bot = {};
   g_navigation.Reset();
   g_options = options;
+  g_random.seed(options.seed);
   g_state = PlayBotState::Playing;
   g_stuckReason.clear();
   using Corvo::Events;
@@ -464,6 +502,10 @@ const std::string& StuckReason() { return g_stuckReason; }
 const PlayBotReport& BotReport() { return g_report; }
 
 void PlayBotDriver::EndOfFrame() {
+  if (!g_options.drive) {
+    if (g_state == PlayBotState::Playing) Observe();
+    return;
+  }
   if (g_state != PlayBotState::Playing) {
     Release();
     return;

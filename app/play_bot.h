@@ -4,8 +4,9 @@
 // walks over coins lying on piles, stands on the cheapest plot once its balance pays what the plot
 // still owes (while no spend place exists, only plots that become one), unloads carried batteries
 // standing at a spend place, and otherwise collects batteries at the fullest pile (ties broken by
-// the engine's seeded random); once the finish is bought it lets go and waits through the walk to
-// the finish and the splash.
+// its own generator, seeded from the run's seed, so that the game's random numbers are the same
+// whether the bot or a replay gives the input); once the finish is bought it lets go and waits
+// through the walk to the finish and the splash.
 //
 // It keeps a transcript (one line per phase of the level cycle, purchase and change of goal, and a
 // progress line every 10 s of play) and the figures of every level it played (number, template,
@@ -28,6 +29,18 @@ struct PlayBotOptions {
   int levels = -1;             // levels to win before stopping; -1: no limit
   double stuckSeconds = 180.0;  // play without progress after which the bot gives up
   bool goalLines = true;       // print a line at every change of goal
+  bool progressLines = true;   // print a progress line every 10 s of play
+  bool drive = true;           // false: it only watches (a replay plays the input), keeping the figures
+  std::uint64_t seed = 0;      // of the bot's own choices, apart from the game's random numbers
+  double sampleSeconds = 0.0;  // above 0: each level keeps its figures every that many seconds
+};
+
+// The figures of a level at one moment of its play.
+struct LevelSample {
+  double t = 0.0;  // seconds since the level's reset
+  int coins = 0;   // the balance
+  int placesBought = 0;
+  int upgradesBought = 0;
 };
 
 // The figures of one level the bot played.
@@ -41,6 +54,7 @@ struct LevelRun {
   int placesBought = 0;
   int upgradesBought = 0;
   bool won = false;
+  std::vector<LevelSample> samples;  // with PlayBotOptions::sampleSeconds
 };
 
 struct PlayBotReport {

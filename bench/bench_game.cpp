@@ -1,18 +1,22 @@
-// One frame of the game on its economy level: the solar producer's pile full, batteries fed to the
+// Frames of the game on its economy level. First: the solar producer's pile full, batteries fed to the
 // charger's conveyor so vehicles keep charging, paying coins and driving in and out, the Ferris
 // wheel and the character idle. Time and heap allocations per frame, once warm.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 
+#include "app/play_bot.h"
 #include "core/bootstrap/auto_loader.h"
 #include "core/bootstrap/core_content.h"
 #include "core/pool/pools_manager.h"
 #include "engine/content/content.h"
 #include "engine/engine.h"
 #include "engine/prefs/prefs.h"
+#include "game/economy/purchase/purchasable_place.h"
 #include "game/game_content.h"
 #include "game/items/battery_consumable.h"
 #include "game/level/generation_manager.h"
@@ -30,9 +34,46 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-struct GameOnEconomyLevel {
+// The game's content types, registered once per program, and its content loaded.
+void LoadGameContent() {
+  static bool registered = false;
+  if (!registered) {
+    Corvo::RegisterCoreContent();
+    Brightfold::RegisterGameContent();
+    registered = true;
+  }
+  if (!Content::IsLoaded() && !Content::Load(BRIGHTFOLD_CONTENT_DIR)) throw std::runtime_error("content did not load");
+}
+
+// A fresh store of the benchmark's own on the economy level (`coins` to start with) and an engine
+// with the framework started; `before` runs before the game scene loads.
+struct GameOnTheEconomyLevel {
   std::filesystem::path dir;
   std::unique_ptr<Engine> engine;
+
+  GameOnTheEconomyLevel(const char* name, int coins, const std::function<void(Engine&)>& before = {}) {
+    Log::SetEcho(false);
+    dir = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Prefs::Open((dir / "prefs.sqlite3").string());
+    Prefs::DeleteAll();
+    Prefs::SetInt("level", 3);  // three levels done: the fourth, the economy level
+    Prefs::SetInt("coins", coins);
+    LoadGameContent();
+    engine = std::make_unique<Engine>();
+    Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
+    if (before) before(*engine);
+    if (!Brightfold::LoadGameScene()) throw std::runtime_error("the game scene did not build");
+  }
+  ~GameOnTheEconomyLevel() {
+    engine.reset();
+    Prefs::Close();
+    std::filesystem::remove_all(dir);
+  }
+  [[nodiscard]] static Transform* Level() { return Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->transform(); }
+};
+
+struct GameOnEconomyLevel : GameOnTheEconomyLevel {
   Brightfold::SpendPlace* spend = nullptr;
   Brightfold::ConveyorConsumeSpentHelper* belt = nullptr;
   Brightfold::ProductionPlace* coins = nullptr;
@@ -40,34 +81,17 @@ struct GameOnEconomyLevel {
   const void* vehicle = nullptr;
   int swaps = 0;  // vehicles charged and replaced
 
-  GameOnEconomyLevel() {
-    Log::SetEcho(false);
-    dir = std::filesystem::temp_directory_path() / ("brightfold-bench-game-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    Prefs::Open((dir / "prefs.sqlite3").string());
-    Prefs::DeleteAll();
-    Prefs::SetInt("level", 3);  // the economy level
-    static bool registered = false;
-    if (!registered) {
-      Corvo::RegisterCoreContent();
-      Brightfold::RegisterGameContent();
-      registered = true;
-    }
-    if (!Content::IsLoaded() && !Content::Load(BRIGHTFOLD_CONTENT_DIR)) throw std::runtime_error("content did not load");
-    engine = std::make_unique<Engine>();
-    Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
-    if (!Brightfold::LoadGameScene()) throw std::runtime_error("the game scene did not build");
-    Transform* level = Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->transform();
-    Transform* station = level->Find("ChargerStation");
+  GameOnEconomyLevel() : GameOnTheEconomyLevel("brightfold-bench-game", 0) {
+    Transform* level = Level();
+    // The charger stands on a plot: bought at once, it is created under the level's root.
+    auto* plot = level->Find("ChargerPlot")->sceneObject()->Get<Brightfold::PurchasablePlace>();
+    plot->Purchase(plot->GetLeftPriceAmount());
+    engine->Step(kFrame);
+    Transform* station = level->Find("vehicle_charger_station");
     spend = station->sceneObject()->Get<Brightfold::SpendPlace>();
     belt = station->sceneObject()->Get<Brightfold::ConveyorConsumeSpentHelper>();
     coins = station->Find("CoinPile")->sceneObject()->Get<Brightfold::ProductionPlace>();
     charger = station->sceneObject()->Get<Brightfold::VehicleCharger>();
-  }
-  ~GameOnEconomyLevel() {
-    engine.reset();
-    Prefs::Close();
-    std::filesystem::remove_all(dir);
   }
   // Keeps the conveyor fed (as a player unloading would) and empties the coin pile when it fills,
   // so vehicles keep cycling.
@@ -106,6 +130,49 @@ void BM_GameFrame_EconomyLevel(benchmark::State& state) {
       static_cast<double>(game.swaps - swapsBefore) * 3600.0 / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GameFrame_EconomyLevel)->Unit(benchmark::kMicrosecond);
+
+// The busiest frame of the richest level with the play bot playing: the economy level with every
+// plot but the finish bought (its price is raised so that the level never ends), two producers,
+// the battery pile, the charger with its vans and the Ferris wheel all running, and the bot
+// collecting, unloading, picking up coins and steering round what it bumps into.
+struct BotOnTheRichestLevel : GameOnTheEconomyLevel {
+  // The bot's transcript, not looked at; it outlives the engine that writes to it.
+  static std::ostream& Transcript() {
+    static std::ostringstream lines;
+    return lines;
+  }
+
+  // 1000 coins: every plot but the finish is bought in the first minute.
+  BotOnTheRichestLevel()
+      : GameOnTheEconomyLevel("brightfold-bench-bot", 1000, [](Engine& e) {
+          app::StartPlayBot(e, Transcript(), {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .progressLines = false});
+        }) {
+    Level()->Find("FinishPlot")->sceneObject()->Get<Brightfold::PurchasablePlace>()->price = 1000000000;
+  }
+};
+
+void BM_GameFrame_BotOnTheRichestLevel(benchmark::State& state) {
+  BotOnTheRichestLevel game;
+  for (int i = 0; i < 60 * 120; ++i) game.engine->Step(kFrame);  // plots bought, pools grown, places running
+  const int plotsLeft = static_cast<int>(Engine::Current().FindAll<Brightfold::PurchasablePlace>().size());
+  const long long placesBefore = app::BotReport().purchases;
+  const long long coinsBefore = app::BotReport().coinsEarned;
+  std::uint64_t allocs = 0;
+  bench::TraceAllocations(bench::AllocationTraceRequested());
+  for (auto _ : state) {
+    const std::uint64_t before = bench::AllocationCount();
+    game.engine->Step(kFrame);
+    allocs += bench::AllocationCount() - before;
+  }
+  bench::TraceAllocations(false);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  state.counters["plots_left"] = plotsLeft;  // the finish only
+  state.counters["places_bought"] = static_cast<double>(placesBefore);
+  // Coins the bot earned per minute of play while measured: the economy keeps running.
+  state.counters["coins_per_min"] = benchmark::Counter(
+      static_cast<double>(app::BotReport().coinsEarned - coinsBefore) * 3600.0 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_GameFrame_BotOnTheRichestLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

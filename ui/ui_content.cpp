@@ -6,6 +6,10 @@
 #include "ui/buttons/toogle_buttons.h"
 #include "ui/canvas/canvas_element.h"
 #include "ui/canvas/canvas_manager.h"
+#include "ui/hud/coins.h"
+#include "ui/hud/counters.h"
+#include "ui/hud/screens.h"
+#include "ui/hud/widgets.h"
 #include "ui/labels/base_text.h"
 #include "ui/labels/text_with_image.h"
 #include "ui/overlays/fingers.h"
@@ -57,6 +61,25 @@ void RegisterOverlays() {
   ContentRegistry::RegisterComponent<MoveLeftRight>("MoveLeftRight", "Base");
 }
 
+void RegisterHud() {
+  using engine::ContentRegistry;
+  ContentRegistry::RegisterComponent<UI::Start>("Start", "CanvasElement");
+  ContentRegistry::RegisterComponent<UI::Settings>("Settings", "CanvasElement");
+  ContentRegistry::RegisterComponent<UI::SettingsPopUp>("SettingsPopUp", "CanvasElement");
+  ContentRegistry::RegisterComponent<UI::Coins>("Coins", "CanvasElement");
+  ContentRegistry::RegisterComponent<UI::CoinImage>("CoinImage", "PoolableElement");
+  ContentRegistry::RegisterComponent<UI::CoinsPickUpAnimation>("CoinsPickUpAnimation", "CanvasElement");
+  ContentRegistry::RegisterComponent<UI::ConsumablesInfo>("ConsumablesInfo", "CanvasElement");
+  ContentRegistry::RegisterAbstractComponent<UI::IConsumableCounterInfo>("IConsumableCounterInfo", "Base");
+  ContentRegistry::RegisterComponent<UI::BatteryCounterInfo>("BatteryCounterInfo", "IConsumableCounterInfo");
+  ContentRegistry::RegisterComponent<UI::LevelText>("LevelText", "Base");
+  ContentRegistry::RegisterAbstractComponent<UI::IProgressBar>("IProgressBar", "Base");
+  ContentRegistry::RegisterComponent<UI::ProgressBarFill>("ProgressBarFill", "IProgressBar");
+  ContentRegistry::RegisterComponent<UI::ProgressBarWidthChange>("ProgressBarWidthChange", "IProgressBar");
+  ContentRegistry::RegisterComponent<UI::InfoText>("InfoText", "PoolableElement");
+  ContentRegistry::RegisterComponent<UI::Blick>("Blick", "Base");
+}
+
 }  // namespace
 
 void RegisterUiContent() {
@@ -68,6 +91,7 @@ void RegisterUiContent() {
   ContentRegistry::RegisterComponent<Corvo::UI::TextWithImage>("TextWithImage", "Base");
   RegisterButtons();
   RegisterOverlays();
+  RegisterHud();
 }
 
 }  // namespace Brightfold

@@ -491,17 +491,50 @@ Tween Base::Color(const engine::Color& end, float duration, int propertyId) {
   return MaterialColorTween(RequireRenderer("Color"), propertyId, end, duration);
 }
 
+namespace {
+
+// A list borrowed from a per-thread spare for the length of a call and handed back after, so a
+// warm call allocates nothing; a nested call finds the spare lent out and uses a fresh list.
+template <class T>
+class ScratchList {
+ public:
+  ScratchList() {
+    list_.swap(Spare());
+    list_.clear();
+  }
+  ~ScratchList() {
+    if (list_.capacity() > Spare().capacity()) list_.swap(Spare());
+  }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+  std::vector<T*>& get() { return list_; }
+
+ private:
+  static std::vector<T*>& Spare() {
+    static thread_local std::vector<T*> spare;
+    return spare;
+  }
+  std::vector<T*> list_;
+};
+
+}  // namespace
+
 void Base::FadeAll(float endValue, float duration, engine::Ease ease, std::function<void()> onFinish) {
-  std::vector<engine::Graphic*> graphics;
+  ScratchList<engine::Graphic> scratch;
+  std::vector<engine::Graphic*>& graphics = scratch.get();
   GetAllInChildren<engine::Graphic>(graphics, false);
   for (engine::Graphic* graphic : graphics) {
     const auto* custom = graphic->Get<CustomFadeAll>();
     const float target = custom ? custom->CustomFade : endValue;
     Sequence({GraphicAlphaTween(graphic, target, duration).SetEase(ease)});
   }
-  Sequence({Delay(duration), OnFinish([onFinish = std::move(onFinish)] {
-              if (onFinish) onFinish();
-            })});
+  // The closing sequence carries the completion only when there is one: a closure holding a
+  // std::function does not fit the function's own buffer and would allocate at every fade.
+  if (!onFinish) {
+    Sequence({Delay(duration)});
+    return;
+  }
+  Sequence({Delay(duration), OnFinish(std::move(onFinish))});
 }
 
 Tween Base::DoRectHeight(float end, float duration) {
@@ -589,12 +622,12 @@ void Base::SetFadeAll(float value) {
     c.a = value;
     g->SetColor(c);
   };
-  std::vector<engine::Text*> texts;
-  GetAllInChildren<engine::Text>(texts, false);
-  for (engine::Text* t : texts) setAlpha(t);
-  std::vector<engine::Image*> images;
-  GetAllInChildren<engine::Image>(images, false);
-  for (engine::Image* i : images) setAlpha(i);
+  ScratchList<engine::Text> texts;
+  GetAllInChildren<engine::Text>(texts.get(), false);
+  for (engine::Text* t : texts.get()) setAlpha(t);
+  ScratchList<engine::Image> images;
+  GetAllInChildren<engine::Image>(images.get(), false);
+  for (engine::Image* i : images.get()) setAlpha(i);
 }
 
 void Base::SetFillAmount(float amount) { RequireImage("SetFillAmount")->SetFillAmount(amount); }

@@ -19,6 +19,17 @@ void PrefsX::IncrementModulo(std::string_view key, int defaultValue, int modulo)
   engine::Prefs::SetInt(key, (engine::Prefs::GetInt(key, defaultValue) + 1) % modulo);
 }
 
+void PrefsX::SetList(std::string_view key, const std::vector<std::string>& values, std::size_t count) {
+  static thread_local std::string text;
+  text.assign("{\"list\":[");
+  for (std::size_t i = 0; i < count && i < values.size(); ++i) {
+    if (i > 0) text += ',';
+    engine::Json::detail::WriteString(text, values[i]);
+  }
+  text += "]}";
+  engine::Prefs::SetString(key, text);
+}
+
 void PrefsX::ThrowUnreadable(std::string_view key, const char* kind, const char* why) {
   throw engine::JsonError("PrefsX: the text stored under \"" + std::string(key) + "\" is not a stored " + kind +
                           ": " + why);

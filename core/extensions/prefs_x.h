@@ -53,6 +53,9 @@ class PrefsX {
   static void SetList(std::string_view key, const std::vector<T>& values) {
     engine::Prefs::SetString(key, engine::Json::ToJson(ListWrapper<T>{values}));
   }
+  // The list of the first `count` strings of `values`, the same text as SetList writes, composed in
+  // a buffer that is kept: a warm call allocates nothing.
+  static void SetList(std::string_view key, const std::vector<std::string>& values, std::size_t count);
 
  private:
   template <class W>

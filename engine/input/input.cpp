@@ -4,14 +4,11 @@
 
 namespace engine {
 namespace {
-enum class RawKind { PointerDown, PointerMove, PointerUp, Touch, KeyDown, KeyUp };
-struct Raw {
-  RawKind kind;
-  Vector2 position;
-  int value;
-};
+using RawKind = RawInputKind;
+using Raw = RawInputEvent;
 struct State {
   std::vector<Raw> queue;
+  std::vector<Raw> applied;  // the queue of the frame being played, kept after the step
   std::vector<PointerInputEvent> events;
   std::vector<int> keysHeld, keysDown;
   Vector2 pointer{0, 0};
@@ -39,6 +36,8 @@ bool Input::GetKey(KeyCode k) {
   return std::find(v.begin(), v.end(), static_cast<int>(k)) != v.end();
 }
 const std::vector<PointerInputEvent>& Input::frameEvents() { return S().events; }
+const std::vector<RawInputEvent>& Input::appliedRaw() { return S().applied; }
+void Input::QueueRaw(const RawInputEvent& e) { S().queue.push_back(e); }
 
 void Input::QueuePointerDown(const Vector2& p) { S().queue.push_back({RawKind::PointerDown, p, 0}); }
 void Input::QueuePointerMove(const Vector2& p) { S().queue.push_back({RawKind::PointerMove, p, 0}); }
@@ -85,12 +84,14 @@ void Input::BeginFrame() {
         break;
     }
   }
+  s.applied.swap(s.queue);
   s.queue.clear();
 }
 
 void Input::Reset() {
   State& s = S();
   s.queue.clear();
+  s.applied.clear();
   s.events.clear();
   s.keysHeld.clear();
   s.keysDown.clear();

@@ -18,6 +18,15 @@ enum class KeyCode : int {
 };
 
 enum class PointerEventType { Down, Move, Up };
+
+// One queued device event as the input step applies it: what a recording keeps and a replay
+// queues again.
+enum class RawInputKind : std::uint8_t { PointerDown, PointerMove, PointerUp, Touch, KeyDown, KeyUp };
+struct RawInputEvent {
+  RawInputKind kind = RawInputKind::PointerMove;
+  Vector2 position{0, 0};  // pointer events
+  int value = 0;           // touch count or key code
+};
 struct PointerInputEvent {
   PointerEventType type;
   Vector2 position;  // screen pixels, origin bottom-left
@@ -43,6 +52,9 @@ class Input {
   static void QueueTouchCount(int count);
   static void QueueKeyDown(KeyCode key);
   static void QueueKeyUp(KeyCode key);
+  static void QueueRaw(const RawInputEvent& event);
+  // The raw events the input step applied this frame, in queue order.
+  [[nodiscard]] static const std::vector<RawInputEvent>& appliedRaw();
 
   // Applies the queued events; called by the frame loop.
   static void BeginFrame();

@@ -290,6 +290,17 @@ template <detail::Record T>
   return out;
 }
 
+// The same into `out` (replaced), so a caller that keeps the string allocates nothing once warm.
+template <detail::Record T>
+void ToJson(const T& record, std::string& out) {
+  out.clear();
+  try {
+    detail::WriteValue(out, record);
+  } catch (const detail::FieldError& e) {
+    detail::ThrowRecordError(e);
+  }
+}
+
 // A record read from an already parsed JSON object (e.g. one entry of a content file).
 template <detail::Record T>
 [[nodiscard]] T FromJsonValue(const nlohmann::json& value) {

@@ -91,6 +91,9 @@ class Engine {
   // Every component of type T in both scenes (survivors first), optionally including inactive.
   template <class T>
   [[nodiscard]] std::vector<T*> FindAll(bool includeInactive = false) const;
+  // The same into `out` (emptied first), so a caller that keeps the vector allocates nothing once warm.
+  template <class T>
+  void FindAll(std::vector<T*>& out, bool includeInactive = false) const;
   template <class T>
   [[nodiscard]] T* FindFirst(bool includeInactive = false) const {
     auto all = FindAll<T>(includeInactive);
@@ -224,8 +227,13 @@ namespace engine {
 template <class T>
 std::vector<T*> Engine::FindAll(bool includeInactive) const {
   std::vector<T*> out;
+  FindAll<T>(out, includeInactive);
+  return out;
+}
+template <class T>
+void Engine::FindAll(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
   survivors_->FindAll<T>(out, includeInactive);
   activeScene_->FindAll<T>(out, includeInactive);
-  return out;
 }
 }  // namespace engine

@@ -462,7 +462,10 @@ void WarnOtherKind(State& st, std::string_view key, std::string_view stored, std
 int KeepOtherKind(State& st, std::string_view key, std::string_view kind) {
   sqlite3_stmt* s = st.keep.get();
   StmtUse use(s);
-  const std::string keptKey = std::string(key) + ".unreadable";
+  // The key's buffer is kept, so a write allocates nothing once warm.
+  static thread_local std::string keptKey;
+  keptKey.assign(key);
+  keptKey += ".unreadable";
   int rc = BindText(s, 1, key);
   if (rc == SQLITE_OK) rc = BindText(s, 2, keptKey);
   if (rc == SQLITE_OK) rc = BindText(s, 3, kind);

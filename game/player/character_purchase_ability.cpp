@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/events/events.h"
 #include "engine/object/scene_object.h"
+#include "engine/prefs/prefs.h"
 #include "engine/physics/collider.h"
 #include "game/economy/coins/coins_manager.h"
 #include "game/economy/purchase/purchasable_place.h"
@@ -27,8 +29,14 @@ void CharacterPurchaseAbility::TryPurchase(PurchasablePlace* place) {
   if (!coins) return;
   const int amount = std::min(place->GetNextPurchaseAmount(), std::max(0, coins->GetCoinsCount()));
   if (amount <= 0) return;
+  // The coins taken and the plot's record are stored together: with the record left to the delayed
+  // save, a game killed in between would have lost the coins paid (and a level whose coin stack is
+  // spent could no longer be won).
+  engine::Prefs::Batch payment;
   if (!coins->DecreaseCoins(amount)) return;  // the balance could not be stored: nothing is paid
   place->Purchase(amount);
+  Corvo::Events::RequestSave.Call();
+  payment.Commit();
   RunTimeout();
 }
 

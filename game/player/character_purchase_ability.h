@@ -3,7 +3,8 @@
 // for each plot in trigger contact: when the plot is not bought, the character stands and the
 // "tm" cooldown has ended, it pays min(batch, still owed, balance) with a notifying decrease and
 // starts the cooldown (purchaseDelay). A balance of 0 pays nothing and starts no cooldown; a
-// decrease that could not be stored pays nothing either.
+// decrease that could not be stored pays nothing either. Each payment saves at once, in one store
+// transaction with the coins it took, so no kill can take the coins without the plot's record.
 #include <string_view>
 
 #include "core/base/base.h"

@@ -19,7 +19,13 @@ void ISaveable::OnDestroy() { Events::RequestTemporarySave -= Handler(this, &ISa
 
 void ISaveable::OnRequestTemporarySave() {
   if (isSavedToPermanent || IsDestroyPending()) return;
-  if (SaveManager* manager = SaveManager::GetInstance()) manager->AddTemporaryData(GetSaveHash(), GetSaveData());
+  if (SaveManager* manager = SaveManager::GetInstance()) manager->AddTemporaryData(*this);
+}
+
+void ISaveable::WriteSaveHash(std::string& out) const {
+  out.assign(parentHash);
+  out += '.';
+  out += saveHash;
 }
 
 void ISaveable::AddToPermanentData() {

@@ -42,6 +42,11 @@ class ISaveable : public Corvo::Core::Base {
   virtual void OnApplyLoadedData(const std::string& data) = 0;
   virtual void OnNoLoadedDataFound() = 0;
   [[nodiscard]] virtual std::string GetSaveData() = 0;
+  // The record into `out` (replaced): what saves call, so that a record class that writes into the
+  // kept buffer makes a save allocate nothing once warm. By default GetSaveData's text.
+  virtual void WriteSaveData(std::string& out) { out = GetSaveData(); }
+  // The full hash into `out` (replaced), without a new string.
+  void WriteSaveHash(std::string& out) const;
 
   void SetParentHash(std::string hash) { parentHash = std::move(hash); }
   [[nodiscard]] const std::string& GetParentHash() const { return parentHash; }
@@ -53,6 +58,14 @@ class ISaveable : public Corvo::Core::Base {
   void ReportRestoreProblem(const std::string& what) const;
 
  protected:
+  // GetSaveData of a class that writes its record through WriteSaveData.
+  template <class S>
+  [[nodiscard]] static std::string RecordText(S& saveable) {
+    std::string out;
+    saveable.S::WriteSaveData(out);
+    return out;
+  }
+
   bool isSavedToPermanent = false;
   std::string parentHash;
 };

@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/routine.h"
 #include "engine/prefs/prefs.h"
+#include "game/save/isaveable.h"
 #include "game/settings/prefs_keys.h"
 
 namespace Brightfold {
@@ -57,9 +58,24 @@ void SaveManager::AddPermanentData(std::string hash, std::string data) {
   permanentSaveData.push_back(std::move(data));
 }
 
+std::size_t SaveManager::NextTemporarySlot() {
+  if (temporaryCount == temporarySaveHashes.size()) {
+    temporarySaveHashes.emplace_back();
+    temporarySaveData.emplace_back();
+  }
+  return temporaryCount++;
+}
+
 void SaveManager::AddTemporaryData(std::string hash, std::string data) {
-  temporarySaveHashes.push_back(std::move(hash));
-  temporarySaveData.push_back(std::move(data));
+  const std::size_t i = NextTemporarySlot();
+  temporarySaveHashes[i] = std::move(hash);
+  temporarySaveData[i] = std::move(data);
+}
+
+void SaveManager::AddTemporaryData(ISaveable& saveable) {
+  const std::size_t i = NextTemporarySlot();
+  saveable.WriteSaveHash(temporarySaveHashes[i]);
+  saveable.WriteSaveData(temporarySaveData[i]);
 }
 
 void SaveManager::LoadData() {
@@ -96,12 +112,16 @@ void SaveManager::LoadData() {
 }
 
 void SaveManager::SaveData() {
-  temporarySaveHashes = permanentSaveHashes;
-  temporarySaveData = permanentSaveData;
+  temporaryCount = 0;
+  for (std::size_t p = 0; p < permanentSaveHashes.size(); ++p) {
+    const std::size_t i = NextTemporarySlot();
+    temporarySaveHashes[i].assign(permanentSaveHashes[p]);
+    temporarySaveData[i].assign(permanentSaveData[p]);
+  }
   Events::RequestTemporarySave.Call();
   engine::Prefs::Batch save;
-  PrefsX::SetList(PrefsKeys::SaveData, temporarySaveData);
-  PrefsX::SetList(PrefsKeys::SaveHashes, temporarySaveHashes);
+  PrefsX::SetList(PrefsKeys::SaveData, temporarySaveData, temporaryCount);
+  PrefsX::SetList(PrefsKeys::SaveHashes, temporarySaveHashes, temporaryCount);
   save.Commit();
 }
 

@@ -36,6 +36,8 @@
 
 namespace Brightfold {
 
+class ISaveable;
+
 class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
  public:
   static constexpr std::string_view SaveWithDelaySequenceId = "sd";
@@ -48,6 +50,8 @@ class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
   [[nodiscard]] std::string GetLoadedData(const std::string& hash) const;
   void AddPermanentData(std::string hash, std::string data);
   void AddTemporaryData(std::string hash, std::string data);
+  // The saveable's full hash and record written straight into the next temporary slot.
+  void AddTemporaryData(ISaveable& saveable);
 
   void LoadData();
   void SaveData();
@@ -67,12 +71,17 @@ class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
 
  private:
   SaveSettings settings;
+  // The save in progress: its first temporaryCount slots. Slots are kept between saves and
+  // written in place, so a warm save allocates nothing.
   std::vector<std::string> temporarySaveHashes;
   std::vector<std::string> temporarySaveData;
+  std::size_t temporaryCount = 0;
   std::vector<std::string> permanentSaveHashes;
   std::vector<std::string> permanentSaveData;
   std::map<std::string, std::string> loadedLevelData;
 
+  // The next temporary slot pair, made when the lists are not long enough yet.
+  std::size_t NextTemporarySlot();
   // Ends the hold-back: the one save the held requests asked for.
   void ReleaseHeldSaves();
   engine::Routine ReleaseAfterNextFrameStarts();

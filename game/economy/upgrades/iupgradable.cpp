@@ -4,6 +4,7 @@
 
 #include "core/events/events.h"
 #include "engine/loop/engine.h"
+#include "engine/prefs/prefs.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
@@ -54,10 +55,13 @@ bool IUpgradable::TryUpgrade() {
   CoinsManager* coins = CoinsManager::GetInstance();
   const int price = GetNextUpgradePrice();
   if (!coins || !coins->IsCoinsEnough(price)) return false;
+  // The coins and the new level are stored in one transaction (the save below joins it).
+  engine::Prefs::Batch purchase;
   if (!coins->DecreaseCoins(price)) return false;  // the balance could not be stored: nothing bought
   SetUpgradeIndex(upgradeIndex + 1);
   OnUpgradeSucceed();
   Corvo::Events::RequestSave.Call();
+  purchase.Commit();
   return true;
 }
 

@@ -27,6 +27,9 @@ void UpgradeInfo::OnDestroy() {
 }
 
 void UpgradeInfo::Show() {
+  // Filled again now that the panel is active: a text set while it was hidden measured no width,
+  // so the price and its coin were placed on top of each other.
+  UpdateInfo();
   KillSequences();
   SetFadeAll(0.f);
   FadeAll(1.f, 0.25f, engine::Ease::InSine);
@@ -35,10 +38,10 @@ void UpgradeInfo::Show() {
 void UpgradeInfo::Hide(std::function<void()> onFinish) {
   KillSequences();
   FadeAll(0.f, 0.25f, engine::Ease::InSine);
-  Sequence({Delay(0.25f), OnFinish([onFinish = std::move(onFinish)] {
-              if (onFinish) onFinish();
-            })})
-      .SetId(HideSequenceId);
+  // The completion is handed on as it is: wrapped in a closure it would not fit the function's own
+  // buffer and every hide would allocate.
+  if (onFinish) Sequence({Delay(0.25f), OnFinish(std::move(onFinish))}).SetId(HideSequenceId);
+  else Sequence({Delay(0.25f)}).SetId(HideSequenceId);
 }
 
 void UpgradeInfo::SetUpgradable(IUpgradable* station) {

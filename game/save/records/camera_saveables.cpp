@@ -18,7 +18,7 @@ void CameraFlyRequestSaveable::Fly() {
   if (engine::Transform* t = target.Get()) Events::RequestCameraFly.Call(t->position());
 }
 
-std::string CameraFlyRequestSaveable::GetSaveData() { return Json::ToJson(SaveDataWrapper{isShown}); }
+void CameraFlyRequestSaveable::WriteSaveData(std::string& out) { Json::ToJson(SaveDataWrapper{isShown}, out); }
 
 void CameraFlyRequestSaveable::OnApplyLoadedData(const std::string& data) {
   const auto record = Json::FromJson<SaveDataWrapper>(data);
@@ -51,7 +51,7 @@ void CameraFlyRequestOnCoinsCount::OnCoinsCountIncreased(int count) {
     if (engine::Transform* t = target.Get()) Events::RequestCameraFly.Call(t->position());
 }
 
-std::string CameraFlyRequestOnCoinsCount::GetSaveData() { return Json::ToJson(SaveDataWrapper{currentCoinsCount}); }
+void CameraFlyRequestOnCoinsCount::WriteSaveData(std::string& out) { Json::ToJson(SaveDataWrapper{currentCoinsCount}, out); }
 
 void CameraFlyRequestOnCoinsCount::OnApplyLoadedData(const std::string& data) {
   currentCoinsCount = Json::FromJson<SaveDataWrapper>(data).c;

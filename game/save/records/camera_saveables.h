@@ -30,7 +30,8 @@ class CameraFlyRequestSaveable : public ISaveable {
 
   void OnApplyLoadedData(const std::string& data) override;
   void OnNoLoadedDataFound() override;
-  [[nodiscard]] std::string GetSaveData() override;
+  [[nodiscard]] std::string GetSaveData() override { return RecordText(*this); }
+  void WriteSaveData(std::string& out) override;
 
   static void Fields(engine::FieldVisitor& v, CameraFlyRequestSaveable& self) {
     v("target", self.target);
@@ -56,7 +57,8 @@ class CameraFlyRequestOnCoinsCount : public ISaveable {
   void OnDestroy() override;
   void OnApplyLoadedData(const std::string& data) override;
   void OnNoLoadedDataFound() override {}
-  [[nodiscard]] std::string GetSaveData() override;
+  [[nodiscard]] std::string GetSaveData() override { return RecordText(*this); }
+  void WriteSaveData(std::string& out) override;
 
   void OnCoinsCountIncreased(int count);
 

@@ -40,13 +40,13 @@ void PurchasablePlaceSaveable::OnCreate() {
   }
 }
 
-std::string PurchasablePlaceSaveable::GetSaveData() {
+void PurchasablePlaceSaveable::WriteSaveData(std::string& out) {
   SaveDataWrapper record;
   if (const PurchasablePlace* p = place.Get()) {
     record.p = p->GetPaidAmount() >= p->GetPrice();
     record.a = p->GetPaidAmount();
   }
-  return Json::ToJson(record);
+  Json::ToJson(record, out);
 }
 
 void PurchasablePlaceSaveable::OnApplyLoadedData(const std::string& data) {
@@ -83,10 +83,10 @@ void PurchasablePlaceSaveable::OnPurchased(engine::SceneObject* created) {
 
 void SpendPlaceSaveable::OnCreate() { spendPlaceCapacityUpgrade = Get<SpendPlaceCapacityUpgrade>(); }
 
-std::string SpendPlaceSaveable::GetSaveData() {
+void SpendPlaceSaveable::WriteSaveData(std::string& out) {
   SaveDataWrapper record;
   if (auto* u = spendPlaceCapacityUpgrade.Get()) record.c = u->GetUpgradeIndex();
-  return Json::ToJson(record);
+  Json::ToJson(record, out);
 }
 
 void SpendPlaceSaveable::OnApplyLoadedData(const std::string& data) {
@@ -105,11 +105,11 @@ void DelayProductionPlaceSaveable::OnCreate() {
   powerUpgrade = Get<ProductionPlacePowerUpgrade>();
 }
 
-std::string DelayProductionPlaceSaveable::GetSaveData() {
+void DelayProductionPlaceSaveable::WriteSaveData(std::string& out) {
   SaveDataWrapper record;
   if (auto* u = capacityUpgrade.Get()) record.c = u->GetUpgradeIndex();
   if (auto* u = powerUpgrade.Get()) record.p = u->GetUpgradeIndex();
-  return Json::ToJson(record);
+  Json::ToJson(record, out);
 }
 
 void DelayProductionPlaceSaveable::OnApplyLoadedData(const std::string& data) {
@@ -139,10 +139,10 @@ void InstantProductionPlaceSaveable::OnCreate() {
   }
 }
 
-std::string InstantProductionPlaceSaveable::GetSaveData() {
+void InstantProductionPlaceSaveable::WriteSaveData(std::string& out) {
   SaveDataWrapper record;
   if (const ProductionPlace* p = place.Get()) record.a = p->GetConsumablesCount();
-  return Json::ToJson(record);
+  Json::ToJson(record, out);
 }
 
 void InstantProductionPlaceSaveable::OnApplyLoadedData(const std::string& data) {
@@ -178,10 +178,10 @@ void BusinessSoftProductionPlaceSaveable::OnCreate() {
     p->onConsumableCountChanged += Handler(this, &BusinessSoftProductionPlaceSaveable::OnConsumableCountChanged);
 }
 
-std::string BusinessSoftProductionPlaceSaveable::GetSaveData() {
+void BusinessSoftProductionPlaceSaveable::WriteSaveData(std::string& out) {
   SaveDataWrapper record;
   if (const ProductionPlace* p = place.Get()) record.s = p->GetConsumablesCount();
-  return Json::ToJson(record);
+  Json::ToJson(record, out);
 }
 
 void BusinessSoftProductionPlaceSaveable::OnApplyLoadedData(const std::string& data) {

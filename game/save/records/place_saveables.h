@@ -51,7 +51,8 @@ class PurchasablePlaceSaveable : public ISaveable {
   void OnCreate() override;
   void OnApplyLoadedData(const std::string& data) override;
   void OnNoLoadedDataFound() override {}
-  [[nodiscard]] std::string GetSaveData() override;
+  [[nodiscard]] std::string GetSaveData() override { return RecordText(*this); }
+  void WriteSaveData(std::string& out) override;
 
   void OnPurchased(engine::SceneObject* created);
   void OnPaidAmountChanged();
@@ -72,7 +73,8 @@ class SpendPlaceSaveable : public ISaveable {
   void OnCreate() override;
   void OnApplyLoadedData(const std::string& data) override;
   void OnNoLoadedDataFound() override;
-  [[nodiscard]] std::string GetSaveData() override;
+  [[nodiscard]] std::string GetSaveData() override { return RecordText(*this); }
+  void WriteSaveData(std::string& out) override;
 
 
  private:
@@ -94,7 +96,8 @@ class DelayProductionPlaceSaveable : public ISaveable {
   void OnCreate() override;
   void OnApplyLoadedData(const std::string& data) override;
   void OnNoLoadedDataFound() override;
-  [[nodiscard]] std::string GetSaveData() override;
+  [[nodiscard]] std::string GetSaveData() override { return RecordText(*this); }
+  void WriteSaveData(std::string& out) override;
 
 
  private:
@@ -117,7 +120,8 @@ class InstantProductionPlaceSaveable : public ISaveable {
   void OnCreate() override;
   void OnApplyLoadedData(const std::string& data) override;
   void OnNoLoadedDataFound() override;
-  [[nodiscard]] std::string GetSaveData() override;
+  [[nodiscard]] std::string GetSaveData() override { return RecordText(*this); }
+  void WriteSaveData(std::string& out) override;
 
   void OnPreBecomeEmpty();
   void OnConsumableCountChanged();
@@ -143,7 +147,8 @@ class BusinessSoftProductionPlaceSaveable : public ISaveable {
   void OnCreate() override;
   void OnApplyLoadedData(const std::string& data) override;
   void OnNoLoadedDataFound() override {}
-  [[nodiscard]] std::string GetSaveData() override;
+  [[nodiscard]] std::string GetSaveData() override { return RecordText(*this); }
+  void WriteSaveData(std::string& out) override;
 
   void OnConsumableCountChanged();
 

@@ -150,6 +150,7 @@ TEST(Cli, TheHeadlessProgramOffersOnlyWhatItCanDo) {
       {{"--screenshot", "a.png"}, "--screenshot needs a window; brightfold-headless has none"},
       {{"--gizmos"}, "--gizmos needs a window or --screenshot"},
       {{"--headless", "--dev-panel"}, "--dev-panel needs a window or --screenshot"},
+      {{"--headless", "--open-settings"}, "--open-settings needs a window or --screenshot"},
   };
   for (const Case& c : refused) {
     auto r = app::ParseArgs(c.args, false);
@@ -161,7 +162,7 @@ TEST(Cli, TheHeadlessProgramOffersOnlyWhatItCanDo) {
   EXPECT_EQ(P({"--version"}).options->mode, Mode::Version);
 
   const std::string headless = app::Usage(false), windowed = app::Usage(true);
-  for (const char* windowOnly : {"--screenshot", "--gizmos", "--dev-panel", "F3"}) {
+  for (const char* windowOnly : {"--screenshot", "--gizmos", "--dev-panel", "--open-settings", "--splash", "F3"}) {
     EXPECT_EQ(headless.find(windowOnly), std::string::npos) << windowOnly;
     EXPECT_NE(windowed.find(windowOnly), std::string::npos) << windowOnly;
   }
@@ -170,6 +171,25 @@ TEST(Cli, TheHeadlessProgramOffersOnlyWhatItCanDo) {
     EXPECT_NE(windowed.find(both), std::string::npos) << both;
   }
   EXPECT_EQ(headless.rfind("usage: brightfold-headless", 0), 0u);
+}
+
+// --open-settings and --splash open the game's settings pop-up / level-change cover in the window
+// and the screenshot only.
+TEST(Cli, OpenSettingsAndSplashGoWithTheGamesWindowAndScreenshotOnly) {
+  EXPECT_TRUE(P({"--screenshot", "a.png", "--open-settings"}).options->openSettings);
+  EXPECT_FALSE(P({"--screenshot", "a.png"}).options->openSettings);
+  EXPECT_TRUE(P({"--screenshot", "a.png", "--splash"}).options->splash);
+  const struct { std::vector<std::string> args; const char* message; } refused[] = {
+      {{"--headless", "--open-settings"}, "--open-settings needs a window or --screenshot"},
+      {{"--demo", "--open-settings"}, "--open-settings opens the game's settings, not the engine demo's"},
+      {{"--headless", "--splash"}, "--splash needs a window or --screenshot"},
+      {{"--demo", "--splash"}, "--splash opens the game's level-change cover, not the engine demo's"},
+  };
+  for (const auto& c : refused) {
+    auto r = P(c.args);
+    EXPECT_FALSE(r.options) << c.args.front();
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+  }
 }
 
 // --dev-panel opens the panel in the window and the screenshot, and is refused where nothing is shown.

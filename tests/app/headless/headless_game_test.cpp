@@ -10,51 +10,13 @@
 #include <map>
 #include <string>
 
+#include "app/headless/program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-
-ProgramRun RunHeadless(const std::string& args) {
-  const std::string cmd = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold-headless " + args + " 2>&1";
-  ProgramRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  r.status = pclose(p);
-  return r;
-}
-
-// Every row of the store, key -> "kind:value".
-std::map<std::string, std::string> Rows(const fs::path& path) {
-  std::map<std::string, std::string> rows;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return rows;
-  }
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &st, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      auto text = [&](int i) {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string("NULL");
-      };
-      rows[text(0)] = text(1) + ":" + text(2);
-    }
-  } else {
-    ADD_FAILURE() << "cannot read the prefs table of " << path << ": " << sqlite3_errmsg(db);
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return rows;
-}
+using namespace program_test;
 
 class HeadlessGame : public ::testing::Test {
  protected:
@@ -71,10 +33,10 @@ class HeadlessGame : public ::testing::Test {
 // vans buy the plots, the last of which is the finish.
 TEST_F(HeadlessGame, TwoMinutesEarnTwoLevelsAndTheSameSeedLeavesTheSameStore) {
   const fs::path a = dir_ / "a.sqlite3", b = dir_ / "b.sqlite3";
-  const ProgramRun first = RunHeadless("--headless --seconds 120 --seed 1 --prefs " + a.string() + " --analytics " +
+  const ProgramRun first = RunProgram("--headless --seconds 120 --seed 1 --prefs " + a.string() + " --analytics " +
                                        (dir_ / "a.jsonl").string());
   ASSERT_EQ(first.status, 0) << first.output;
-  const ProgramRun second = RunHeadless("--headless --seconds 120 --seed 1 --prefs " + b.string() + " --analytics " +
+  const ProgramRun second = RunProgram("--headless --seconds 120 --seed 1 --prefs " + b.string() + " --analytics " +
                                         (dir_ / "b.jsonl").string());
   ASSERT_EQ(second.status, 0) << second.output;
 
@@ -122,9 +84,9 @@ TEST_F(HeadlessGame, TwoMinutesEarnTwoLevelsAndTheSameSeedLeavesTheSameStore) {
 TEST_F(HeadlessGame, TheNextRunGoesOnFromTheStoredLevel) {
   const fs::path p = dir_ / "p.sqlite3";
   const std::string analytics = " --analytics " + (dir_ / "p.jsonl").string();
-  ASSERT_EQ(RunHeadless("--headless --seconds 60 --prefs " + p.string() + analytics).status, 0);
+  ASSERT_EQ(RunProgram("--headless --seconds 60 --prefs " + p.string() + analytics).status, 0);
   const int stored = std::stoi(Rows(p).at("level").substr(4));
-  const ProgramRun next = RunHeadless("--headless --frames 2 --prefs " + p.string() + analytics);
+  const ProgramRun next = RunProgram("--headless --frames 2 --prefs " + p.string() + analytics);
   ASSERT_EQ(next.status, 0) << next.output;
   EXPECT_NE(next.output.find("reset: level " + std::to_string(stored + 1) + ","), std::string::npos) << next.output;
 }

@@ -324,10 +324,15 @@ TEST_F(PrefsStoreTest, PlayerPrefsWithoutStoreGivesDefaultsAndLogsOneErrorPerWri
   };
   for (const auto& w : writes) {
     Log::Clear();
+    const std::uint64_t failed = Prefs::FailedWriteCount();
     w.write();
     EXPECT_EQ(Log::Count(LogLevel::Error), 1u) << w.call;
     EXPECT_TRUE(Log::Contains(std::string(w.call) + ": no preference store is open")) << w.call;
+    EXPECT_EQ(Prefs::FailedWriteCount(), failed + 1) << w.call << " is counted among the failed writes";
   }
+  // The setters say so to their caller too.
+  EXPECT_FALSE(Prefs::SetInt("volume", 1));
+  EXPECT_FALSE(Prefs::SetString("volume", "x"));
 }
 
 TEST_F(PrefsStoreTest, PlayerPrefsForwardsToTheOpenStore) {

@@ -1,0 +1,26 @@
+#pragma once
+// The balance report: the play bot plays the given number of levels on a fresh store of the
+// report's own, and the figures of every level are written as CSV and drawn with PLplot (Cairo's
+// PNG output): the coins over time of each level, each level's time against the target band, and
+// the places and upgrades bought over time. A progress bar runs on the terminal meanwhile.
+//
+//   DIR/levels.csv      level,template,seconds,coins_earned,coins_spent,places,upgrades,won,in_band
+//   DIR/samples.csv     level,t,coins,places,upgrades          (one row a second of play)
+//   DIR/coins.png, DIR/time_per_level.png, DIR/purchases.png
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace app {
+
+struct ReportOptions {
+  int levels = 4;
+  std::uint64_t seed = 1;
+  std::string outDir;
+  double bandFrom = 180.0, bandTo = 360.0;  // the target seconds of a level
+};
+
+// Runs the levels and writes the report; 0, or 1 with the reason on `err`.
+int RunBalanceReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// Record and replay of a run: the seed, the content version and every input event the frame loop
+// applied, frame by frame. Played back on the same content with the same seed and frame time, the
+// events give the same game: the same store and the same analytics events.
+//
+// The file is JSON: {"format":"brightfold-replay","version":1,"seed":…,"content":"<version>",
+// "frameTime":…,"frames":…,"events":[[frame,kind,x,y,value],…],"checksum":"<of the events>"}.
+// Reading refuses a file that is not such a record, a damaged one (its events do not match their
+// checksum) and, at the caller, one recorded on other content; each with a message saying which.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/loop/engine.h"
+
+namespace app {
+
+struct Replay {
+  std::uint64_t seed = 0;
+  std::string contentVersion;
+  double frameTime = 1.0 / 60.0;
+  long long frames = 0;
+  std::vector<std::pair<long long, engine::RawInputEvent>> events;  // (frame, event), in order
+};
+
+// A version of a content directory: a hash of every file's path and bytes.
+[[nodiscard]] std::string ContentVersion(const std::string& dir);
+
+bool WriteReplay(const std::string& path, const Replay& replay, std::string& error);
+bool ReadReplay(const std::string& path, Replay& replay, std::string& error);
+
+// Keeps the events each frame's input step applies.
+class InputRecorder : public engine::EngineSystem {
+ public:
+  void InputStep() override;
+  Replay replay;
+};
+
+// Queues the recorded events of each coming frame; QueueFirstFrame before the first step.
+class InputReplayer : public engine::EngineSystem {
+ public:
+  void Load(Replay r) { replay_ = std::move(r); }
+  void QueueFirstFrame() { QueueFrame(1); }
+  void EndOfFrame() override;
+  [[nodiscard]] const Replay& replay() const { return replay_; }
+
+ private:
+  void QueueFrame(long long frame);
+  Replay replay_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace app
