@@ -1,22 +1,23 @@
 #include "app/cli.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <tuple>
+
+#include "engine/compat/std_compat.h"
 
 namespace app {
 namespace {
 
 bool ParseInt(const std::string& s, long long& out) {
   if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [p, ec] = engine::compat::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
 
 bool ParseDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [p, ec] = engine::compat::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -3,6 +3,8 @@
 #include "core/bootstrap/auto_loader.h"
 #include "core/bootstrap/core_content.h"
 #include "engine/content/content.h"
+#include "engine/loop/engine.h"
+#include "engine/prefs/prefs.h"
 #include "game/game_content.h"
 
 namespace app {
@@ -33,5 +35,12 @@ bool LoadContent(const std::string& dir, std::ostream& err) {
 }
 
 void StartFramework() { Corvo::Core::AutoLoader::LoadAutoLoadableObjects(); }
+
+void WirePrefsToApplication(engine::Engine& engine) {
+  engine.AddApplicationListener([](const char* what, bool value) {
+    std::string w = what;
+    if ((w == "pause" && value) || (w == "focus" && !value) || w == "quit") engine::Prefs::Checkpoint();
+  });
+}
 
 }  // namespace app

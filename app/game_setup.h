@@ -4,6 +4,10 @@
 #include <ostream>
 #include <string>
 
+namespace engine {
+class Engine;
+}
+
 namespace app {
 
 // `dir`, or the built-in content directory when it is empty.
@@ -15,5 +19,7 @@ void RegisterContentTypes();
 bool LoadContent(const std::string& dir, std::ostream& err);
 // Runs the framework's start-up services; needs a running engine and loaded content.
 void StartFramework();
+// The preference store checkpoints to disk when the application pauses, loses focus or quits.
+void WirePrefsToApplication(engine::Engine& engine);
 
 }  // namespace app

@@ -57,14 +57,6 @@ std::shared_ptr<engine::AnalyticsSink> OpenAnalytics(const app::Options& o) {
   }
 }
 
-// The store checkpoints to disk when the application pauses, loses focus or quits.
-void WirePrefsToApplication(engine::Engine& engine) {
-  engine.AddApplicationListener([](const char* what, bool value) {
-    std::string w = what;
-    if ((w == "pause" && value) || (w == "focus" && !value) || w == "quit") engine::Prefs::Checkpoint();
-  });
-}
-
 int RunHeadless(const app::Options& o) {
   // Errors logged while the store and the content were opened count in the closing line too (a new
   // engine starts its in-memory log afresh).
@@ -91,7 +83,7 @@ int RunHeadless(const app::Options& o) {
   cfg.seed = replaying ? replay.seed : o.seed;
   cfg.overlayGui = true;  // the overlay labels are recorded as a window would draw them
   engine::Engine engine(cfg);
-  WirePrefsToApplication(engine);
+  app::WirePrefsToApplication(engine);
   const float dt = replaying ? static_cast<float>(replay.frameTime) : 1.f / 60.f;
   // --levels alone runs until the bot has won them (or gives up); otherwise frames or seconds
   // bound the run, 10 s of play by default.
@@ -190,7 +182,7 @@ int RunWindow(const app::Options& o) {
     cfg.seed = o.seed;
     cfg.rendering = true;
     engine::Engine engine(cfg);
-    WirePrefsToApplication(engine);
+    app::WirePrefsToApplication(engine);
     engine::desktop::WindowOptions wo;
     wo.gizmos = o.gizmos;
     app::StartFramework();

@@ -1,12 +1,12 @@
 #pragma once
 // Default text forms of event arguments, as they appear in a raise's log line.
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "engine/compat/std_compat.h"
 #include "engine/math/math.h"
 #include "engine/object/component.h"
 #include "engine/object/object.h"
@@ -20,7 +20,7 @@ inline void AppendText(std::string& out, const char* v) { out += v ? v : "null";
 // The general formatter, for what the exact path below does not take.
 inline void AppendFixedGeneral(std::string& out, float v, int digits) {
   char buf[64];
-  const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, digits).ptr;
+  const auto end = engine::compat::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, digits).ptr;
   out.append(buf, end);
 }
 
@@ -59,7 +59,7 @@ inline void AppendFixed(std::string& out, float v, int digits) {
   char buf[32];
   char* p = buf;
   if (bits >> 31) *p++ = '-';
-  p = std::to_chars(p, buf + sizeof buf, n / scale).ptr;
+  p = engine::compat::to_chars(p, buf + sizeof buf, n / scale).ptr;
   if (digits > 0) {
     *p++ = '.';
     std::uint64_t fraction = n % scale;
@@ -106,7 +106,7 @@ template <class T>
   requires std::is_arithmetic_v<T> && (!std::is_same_v<T, bool>)
 void AppendText(std::string& out, T v) {
   char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  const auto end = engine::compat::to_chars(buf, buf + sizeof buf, v).ptr;
   out.append(buf, end);
 }
 
@@ -130,7 +130,7 @@ void AppendText(std::string& out, const T* v) {
     char buf[24];
     buf[0] = '0';
     buf[1] = 'x';
-    const auto end = std::to_chars(buf + 2, buf + sizeof buf, reinterpret_cast<std::uintptr_t>(v), 16).ptr;
+    const auto end = engine::compat::to_chars(buf + 2, buf + sizeof buf, reinterpret_cast<std::uintptr_t>(v), 16).ptr;
     out.append(buf, end);
   }
 }

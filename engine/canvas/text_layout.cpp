@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "engine/canvas/font.h"
+#include "engine/compat/std_compat.h"
 
 namespace engine {
 namespace {
@@ -61,7 +61,7 @@ bool ParseHexColor(std::string_view text, Color& out) {
   float c[4] = {0, 0, 0, 1};
   for (std::size_t k = 0; k * 2 + 1 < text.size(); ++k) {
     unsigned v = 0;
-    auto r = std::from_chars(text.data() + 1 + k * 2, text.data() + 3 + k * 2, v, 16);
+    auto r = engine::compat::from_chars(text.data() + 1 + k * 2, text.data() + 3 + k * 2, v, 16);
     if (r.ec != std::errc() || r.ptr != text.data() + 3 + k * 2) return false;
     c[k] = static_cast<float>(v) / 255.f;
   }
@@ -102,7 +102,7 @@ Tag ReadTag(std::string_view text, std::size_t i) {
   } else if (body.rfind("size=", 0) == 0) {
     std::string_view v = Unquote(body.substr(5));
     float s = 0.f;
-    auto r = std::from_chars(v.data(), v.data() + v.size(), s);
+    auto r = engine::compat::from_chars(v.data(), v.data() + v.size(), s);
     if (r.ec == std::errc() && r.ptr == v.data() + v.size() && s > 0.f && std::isfinite(s)) {
       tag.kind = TagKind::Size;
       tag.size = s;

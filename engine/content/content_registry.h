@@ -133,6 +133,12 @@ struct FileLoaderEntry {
   FileLoader load;
 };
 
+// How a settings asset type registers. Outside the registry so that its member initialisers are
+// complete where RegisterSettings takes it as a default argument (clang requires that).
+struct ContentSettingsOptions {
+  bool allowMultiple = false;  // by default a second asset of the type is a load error
+};
+
 class ContentRegistry {
  public:
   template <class T>
@@ -160,9 +166,7 @@ class ContentRegistry {
     return Add(Describe<T>(std::move(name), std::move(baseName), ContentTypeKind::Component, fields, check));
   }
 
-  struct SettingsOptions {
-    bool allowMultiple = false;  // by default a second asset of the type is a load error
-  };
+  using SettingsOptions = ContentSettingsOptions;
   // A settings asset type (a SettingsAsset subclass); one *.asset.json per asset names it in
   // "type". Abstract classes register as bases that no file may name.
   template <class T>

@@ -46,7 +46,7 @@ void WriteShortest(std::string& out, F v) {
     throw detail::FieldError{{}, std::isnan(v) ? "NaN cannot be written as JSON" : "infinity cannot be written as JSON"};
   }
   char buf[40];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  const auto end = engine::compat::to_chars(buf, buf + sizeof buf, v).ptr;
   const std::string_view text(buf, static_cast<size_t>(end - buf));
   out += text;
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
@@ -180,9 +180,9 @@ void ReadFloat(const nlohmann::json& j, float& out) {
     // significant digits), and reading that as float rounds once, so the float written is the
     // float read; casting the double would round twice.
     char buf[40];
-    const auto end = std::to_chars(buf, buf + sizeof buf, d).ptr;
+    const auto end = engine::compat::to_chars(buf, buf + sizeof buf, d).ptr;
     float f = 0;
-    const auto [ptr, ec] = std::from_chars(buf, end, f);
+    const auto [ptr, ec] = engine::compat::from_chars(buf, end, f);
     (void)ptr;
     if (ec == std::errc::result_out_of_range) {
       if (std::fabs(d) >= 1.0) ThrowOutOfRange(j, "float");

@@ -24,7 +24,6 @@
 // std::array needs exactly N elements. Text nested deeper than
 // kMaxDepth arrays/objects, trailing text after the value and invalid UTF-8 are rejected as well.
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,6 +35,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/compat/std_compat.h"
 
 namespace engine {
 
@@ -106,7 +107,7 @@ const char* IntegerName() {
 template <class T>
 void WriteInteger(std::string& out, T v) {
   char buf[24];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  const auto end = engine::compat::to_chars(buf, buf + sizeof buf, v).ptr;
   out.append(buf, end);
 }
 

@@ -12,12 +12,12 @@
 // Seconds / SecondsRealtime after the OnFrame hooks of the first frame at which that much scaled /
 // unscaled time has passed. A routine stops, without running further, when its host's object is
 // deactivated or destroyed, or on StopRoutine. An exception escaping it is logged and ends it.
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
+#include "engine/compat/std_compat.h"
 #include "engine/memory/block_recycler.h"
 
 namespace engine {
@@ -30,16 +30,16 @@ class Routine {
     WaitKind wait = WaitKind::None;
     double until = 0.0;
     std::int64_t frame = 0;  // frame in which the current wait began
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(compat::coroutine_handle<promise_type>::from_promise(*this)); }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
     std::exception_ptr error;
     // Frames are recycled: games start short routines all the time (a move, a wait, a drive).
     ENGINE_RECYCLED_ALLOCATION()
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = compat::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

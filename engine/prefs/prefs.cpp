@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -392,6 +393,15 @@ bool NotOpen(std::string_view op, const std::string_view* key) {
 }
 
 // Steps a bound write statement; logs the failure with the operation and key.
+std::function<void(const std::string&)>& ChangeListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+
+void NotifyChanged(const std::string& path) {
+  if (ChangeListener()) ChangeListener()(path);
+}
+
 bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, const std::string_view* key) {
   // SQLite ends a transaction by itself after some failures; a batch then must not go on in
   // autocommit mode, or the writes after the failure would land without the ones before it.
@@ -405,7 +415,10 @@ bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, cons
   }
   int rc = bindRc;
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    if (st.batchDepth == 0) NotifyChanged(st.path);
+    return true;
+  }
   ++g_failedWrites;
   if (st.batchDepth > 0) st.batchDoomed = true;
   Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
@@ -510,6 +523,11 @@ void PrefsStore::Open(const std::string& path, std::chrono::milliseconds lockWai
   impl->keep = Prepare(db, kKeepSql, path);
   impl->session = NextSession();
   impl_ = std::move(impl);
+  NotifyChanged(path);
+}
+
+void PrefsStore::SetChangeListener(std::function<void(const std::string& path)> listener) {
+  ChangeListener() = std::move(listener);
 }
 
 void PrefsStore::Close() {
@@ -663,7 +681,10 @@ bool PrefsStore::Checkpoint() {
   if (!impl_) return false;
   if (impl_->batchDepth > 0) return false;  // the batch's commit is checkpointed by the next call
   const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  if (rc == SQLITE_OK) return true;
+  if (rc == SQLITE_OK) {
+    NotifyChanged(impl_->path);
+    return true;
+  }
   Log::Error("checkpoint of preference store " + Quote(impl_->path) + " failed: " + sqlite3_errmsg(impl_->db.get()),
              kLogContext);
   return false;
@@ -726,6 +747,7 @@ bool PrefsStore::EndBatch(std::uint64_t session, bool commit) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
+  NotifyChanged(impl_->path);
   return true;
 }
 

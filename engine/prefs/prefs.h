@@ -36,6 +36,7 @@
 // store rolls back a batch still open; Checkpoint() inside a batch does nothing.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -93,6 +94,13 @@ class PrefsStore {
 
   // Whether a batch is open on this store.
   [[nodiscard]] bool InBatch() const;
+
+  // One process-wide listener called with the store's path after every change that reached the
+  // file: an open (which may have created the file or moved a damaged one aside), a committed
+  // write outside a batch, an outermost batch's commit, a checkpoint. Where files persist only
+  // when flushed (the browser's), the platform flushes from it. It runs inside the store's call
+  // and must not use the store. An empty function removes it.
+  static void SetChangeListener(std::function<void(const std::string& path)> listener);
 
  private:
   friend class PrefsBatch;

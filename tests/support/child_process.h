@@ -1,16 +1,45 @@
 #pragma once
 // Killing a forked child at a moment of its own running time, for tests of what a killed writer
 // leaves behind.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace test_process {
+
+// Whether this platform starts child processes (WebAssembly under node does not: fork fails).
+inline bool CanFork() {
+  static const bool can = [] {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    if (pid < 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return true;
+  }();
+  return can;
+}
+
+// Whether an advisory lock on `path` held through one descriptor keeps a second one out, as it
+// does between processes (WebAssembly's file systems grant every lock).
+inline bool AdvisoryLocksExclude(const std::string& path) {
+  const int a = open(path.c_str(), O_RDWR | O_CREAT, 0600), b = open(path.c_str(), O_RDWR);
+  bool excludes = a >= 0 && b >= 0 && flock(a, LOCK_EX | LOCK_NB) == 0 && flock(b, LOCK_EX | LOCK_NB) != 0;
+  if (a >= 0) close(a);
+  if (b >= 0) close(b);
+  unlink(path.c_str());
+  return excludes;
+}
 
 // The processor time `clock` has counted; the largest value when it cannot be read.
 inline std::chrono::nanoseconds CpuTimeOf(clockid_t clock) {

@@ -1,9 +1,11 @@
 #pragma once
 // A fresh engine per test with the framework's start-up (settings registry, pools), on a
 // preference store in a directory of the test's own (storeDir_); time advances only by Step, one
-// frame being FrameSeconds. Registering and loading content is the deriving fixture's part.
+// frame being 1 / FramesPerSecond seconds (an integer parameter: clang 14, the wasm build's
+// compiler, takes no float template arguments). Registering and loading content is the deriving
+// fixture's part.
 //
-//   class ItemsWorld : public game_test::EngineWorld<1.f / 60.f> {
+//   class ItemsWorld : public game_test::EngineWorld<60> {
 //     static void SetUpTestSuite() { ...; ASSERT_TRUE(engine::Content::Load(dir)); }
 //   };
 #include <gtest/gtest.h>
@@ -20,10 +22,10 @@
 
 namespace game_test {
 
-template <float FrameSeconds>
+template <int FramesPerSecond>
 class EngineWorld : public ::testing::Test {
  public:
-  static constexpr float kFrame = FrameSeconds;
+  static constexpr float kFrame = 1.f / static_cast<float>(FramesPerSecond);
 
  protected:
   void SetUp() override {

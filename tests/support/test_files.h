@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -19,13 +21,26 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
   std::ofstream(path) << text;
 }
 
-// An empty directory of the running test's own, <tmp>/<prefix>-<pid>-<suite>-<test>: whatever an
+// This test process's part of scratch names: its process id and a random tag, fixed for the run.
+// The id alone is not enough where every process has the same one (under node, wasm's getpid()
+// is always 42) and test programs run in parallel.
+inline const std::string& RunId() {
+  static const std::string id = [] {
+    std::random_device random;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%06x", static_cast<unsigned>(random() & 0xffffffu));
+    return std::to_string(::getpid()) + "-" + tag;
+  }();
+  return id;
+}
+
+// An empty directory of the running test's own, <tmp>/<prefix>-<run id>-<suite>-<test>: whatever an
 // earlier run left there is removed first.
 inline std::filesystem::path FreshTestDirectory(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() /
-      (prefix + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+      (prefix + "-" + RunId() + "-" + info->test_suite_name() + "-" + info->name());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -1,6 +1,6 @@
 #include "engine/platform/desktop/gl_program.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/desktop/gl_api.h"
 
 #include <stdexcept>
 #include <utility>
@@ -8,7 +8,7 @@
 namespace engine::desktop {
 
 std::string ShaderHeader(bool gles) {
-  if (gles) return "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
+  if (gles) return "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\nprecision highp sampler2DShadow;\n";
   return "#version 330 core\n";
 }
 

@@ -1,7 +1,6 @@
 #include "engine/platform/desktop/gl_renderer.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/platform/desktop/gl_api.h"
 
 #include <algorithm>
 #include <array>
@@ -298,7 +297,7 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() {
   // Detach() normally runs while the context is current. Without a context the GPU objects went
   // with it, and the GPU state is left unfreed: its destructors would call GL with no context.
-  if (impl_ && SDL_GL_GetCurrentContext() == nullptr) {
+  if (impl_ && !GlContextCurrent()) {
     Log::Warning("renderer destroyed after its GL context without Detach()", "GlRenderer");
     (void)impl_.release();
   }

@@ -1,6 +1,6 @@
 #include "engine/platform/desktop/gl_resources.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/desktop/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

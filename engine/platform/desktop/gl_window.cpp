@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/platform/desktop/desktop_app.h"
+#include "engine/platform/desktop/gl_api.h"
 
 namespace engine::desktop {
 
@@ -62,6 +63,8 @@ Vector2Int GlWindow::windowSize() const {
   SDL_GetWindowSize(window_, &w, &h);
   return {w, h};
 }
+
+bool GlContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 
 Vector2Int GlWindow::drawableSize() const {
   int w = 0, h = 0;

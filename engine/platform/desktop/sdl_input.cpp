@@ -39,71 +39,35 @@ KeyCode SdlInput::MapKey(SDL_Keycode key) {
   return KeyCode::None;
 }
 
-void SdlInput::QueueTouchCount() { Input::QueueTouchCount(static_cast<int>(fingers_.size())); }
-
 bool SdlInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerIsPointer_) return true;
-      lastPointer_ = MouseToScreen(e.button.x, e.button.y);
-      mouseHeld_ = true;
-      Input::QueuePointerDown(lastPointer_);
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        device_.MouseDown(MouseToScreen(e.button.x, e.button.y));
       return true;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) return true;
-      lastPointer_ = MouseToScreen(e.button.x, e.button.y);
-      mouseHeld_ = false;
-      Input::QueuePointerUp(lastPointer_);
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        device_.MouseUp(MouseToScreen(e.button.x, e.button.y));
       return true;
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || fingerIsPointer_) return true;
-      lastPointer_ = MouseToScreen(e.motion.x, e.motion.y);
-      Input::QueuePointerMove(lastPointer_);
+      if (e.motion.which != SDL_TOUCH_MOUSEID) device_.MouseMove(MouseToScreen(e.motion.x, e.motion.y));
       return true;
-    case SDL_FINGERDOWN: {
-      if (std::find(fingers_.begin(), fingers_.end(), e.tfinger.fingerId) == fingers_.end())
-        fingers_.push_back(e.tfinger.fingerId);
-      // A finger becomes the pointer only when nothing else holds it.
-      if (!fingerIsPointer_ && !mouseHeld_ && fingers_.size() == 1) {
-        fingerIsPointer_ = true;
-        pointerFinger_ = e.tfinger.fingerId;
-        lastPointer_ = TouchToScreen(e.tfinger.x, e.tfinger.y);
-        Input::QueuePointerDown(lastPointer_);
-      }
-      QueueTouchCount();
+    case SDL_FINGERDOWN:
+      device_.FingerDown(e.tfinger.fingerId, TouchToScreen(e.tfinger.x, e.tfinger.y));
       return true;
-    }
     case SDL_FINGERMOTION:
-      if (fingerIsPointer_ && e.tfinger.fingerId == pointerFinger_) {
-        lastPointer_ = TouchToScreen(e.tfinger.x, e.tfinger.y);
-        Input::QueuePointerMove(lastPointer_);
-      }
+      device_.FingerMove(e.tfinger.fingerId, TouchToScreen(e.tfinger.x, e.tfinger.y));
       return true;
-    case SDL_FINGERUP: {
-      auto it = std::find(fingers_.begin(), fingers_.end(), e.tfinger.fingerId);
-      if (it != fingers_.end()) fingers_.erase(it);
-      if (fingerIsPointer_ && e.tfinger.fingerId == pointerFinger_) {
-        fingerIsPointer_ = false;
-        lastPointer_ = TouchToScreen(e.tfinger.x, e.tfinger.y);
-        Input::QueuePointerUp(lastPointer_);
-      }
-      QueueTouchCount();
+    case SDL_FINGERUP:
+      device_.FingerUp(e.tfinger.fingerId, TouchToScreen(e.tfinger.x, e.tfinger.y));
       return true;
-    }
-    case SDL_KEYDOWN: {
-      if (e.key.repeat) return true;
-      KeyCode k = MapKey(e.key.keysym.sym);
-      if (k == KeyCode::None) return true;
-      if (std::find(keysHeld_.begin(), keysHeld_.end(), k) == keysHeld_.end()) keysHeld_.push_back(k);
-      Input::QueueKeyDown(k);
-      return true;
-    }
+    case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      KeyCode k = MapKey(e.key.keysym.sym);
+      if (e.key.repeat) return true;
+      const KeyCode k = MapKey(e.key.keysym.sym);
       if (k == KeyCode::None) return true;
-      auto it = std::find(keysHeld_.begin(), keysHeld_.end(), k);
-      if (it != keysHeld_.end()) keysHeld_.erase(it);
-      Input::QueueKeyUp(k);
+      if (e.type == SDL_KEYDOWN) device_.KeyDown(k);
+      else device_.KeyUp(k);
       return true;
     }
     default:
@@ -111,16 +75,6 @@ bool SdlInput::Handle(const SDL_Event& e) {
   }
 }
 
-void SdlInput::ReleaseAll() {
-  if (mouseHeld_ || fingerIsPointer_) Input::QueuePointerUp(lastPointer_);
-  mouseHeld_ = false;
-  fingerIsPointer_ = false;
-  if (!fingers_.empty()) {
-    fingers_.clear();
-    QueueTouchCount();
-  }
-  for (KeyCode k : keysHeld_) Input::QueueKeyUp(k);
-  keysHeld_.clear();
-}
+void SdlInput::ReleaseAll() { device_.ReleaseAll(); }
 
 }  // namespace engine::desktop

@@ -1,15 +1,14 @@
 #pragma once
-// SdlInput: turns SDL mouse, touch and keyboard events into the engine's queued input.
+// SdlInput: turns SDL mouse, touch and keyboard events into the engine's queued input, by
+// DeviceInput's rules (the left button or the first finger is the pointer, every finger counts).
 //
-// The mouse's left button is the pointer. Touch: the first finger down is the pointer until it
-// lifts (other fingers only change the touch count); touch-emulated mouse events are ignored so a
-// tap is not counted twice. Positions become screen pixels with the origin at the bottom left.
-// Keys go to the key-down state; auto-repeat is ignored. Losing focus releases the pointer and
-// every held key, so nothing stays stuck while another window has the input.
+// Touch-emulated mouse events are ignored so a tap is not counted twice. Positions become screen
+// pixels with the origin at the bottom left. Auto-repeated keys are ignored. Losing focus
+// releases the pointer and every held key, so nothing stays stuck while another window has the
+// input.
 #include <SDL.h>
 
-#include <vector>
-
+#include "engine/input/device_input.h"
 #include "engine/input/input.h"
 #include "engine/math/math.h"
 
@@ -32,16 +31,9 @@ class SdlInput {
   [[nodiscard]] Vector2 TouchToScreen(float x, float y) const;
 
  private:
-  void QueueTouchCount();
-
   Vector2Int window_{1, 1};
   Vector2Int drawable_{1, 1};
-  bool mouseHeld_ = false;
-  Vector2 lastPointer_{0, 0};
-  std::vector<SDL_FingerID> fingers_;  // held, in the order they went down
-  SDL_FingerID pointerFinger_ = 0;
-  bool fingerIsPointer_ = false;
-  std::vector<KeyCode> keysHeld_;
+  DeviceInput device_;
 };
 
 }  // namespace engine::desktop

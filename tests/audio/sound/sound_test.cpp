@@ -43,7 +43,7 @@ void OnDisabled() {
   if (g_switches) g_switches->push_back("SoundDisabled");
 }
 
-class SoundWorld : public game_test::EngineWorld<0.01f> {
+class SoundWorld : public game_test::EngineWorld<100> {
  protected:
   static void SetUpTestSuite() {
     Corvo::RegisterCoreContent();

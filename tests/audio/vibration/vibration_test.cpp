@@ -19,7 +19,7 @@ using Corvo::Events;
 using Corvo::Sound::VibrationManager;
 using engine::HapticPreset;
 
-class Vibration : public game_test::EngineWorld<0.01f> {
+class Vibration : public game_test::EngineWorld<100> {
  protected:
   void SetUp() override {
     EngineWorld::SetUp();

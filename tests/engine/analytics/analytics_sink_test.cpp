@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/analytics/recording_analytics_sink.h"
@@ -37,7 +38,7 @@ class FileSink : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("brightfold-analytics-" + std::to_string(::getpid()) + "-" +
+           ("brightfold-analytics-" + test_files::RunId() + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     engine::Log::Clear();

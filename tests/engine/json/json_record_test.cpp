@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +10,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "engine/compat/std_compat.h"
 
 namespace {
 
@@ -167,28 +168,28 @@ TEST(JsonRecord, FloatsAndDoublesRoundTripBitForBit) {
     rec.f = f;
     const std::string text = Json::ToJson(rec);
     const Floats back = Json::FromJson<Floats>(text);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(back.f), std::bit_cast<std::uint32_t>(f)) << text;
+    EXPECT_EQ(engine::compat::bit_cast<std::uint32_t>(back.f), engine::compat::bit_cast<std::uint32_t>(f)) << text;
   }
   for (double d : doubles) {
     Floats rec;
     rec.d = d;
     const std::string text = Json::ToJson(rec);
     const Floats back = Json::FromJson<Floats>(text);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(back.d), std::bit_cast<std::uint64_t>(d)) << text;
+    EXPECT_EQ(engine::compat::bit_cast<std::uint64_t>(back.d), engine::compat::bit_cast<std::uint64_t>(d)) << text;
   }
 
   // A sweep over random finite bit patterns: any float, normal or not, survives.
   std::mt19937 rng(1234);
   Floats many;
   while (many.fs.size() < 20000) {
-    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+    const float f = engine::compat::bit_cast<float>(static_cast<std::uint32_t>(rng()));
     if (std::isfinite(f)) many.fs.push_back(f);
   }
   const Floats back = Json::FromJson<Floats>(Json::ToJson(many));
   ASSERT_EQ(back.fs.size(), many.fs.size());
   size_t mismatches = 0;
   for (size_t k = 0; k < many.fs.size(); ++k) {
-    mismatches += std::bit_cast<std::uint32_t>(back.fs[k]) != std::bit_cast<std::uint32_t>(many.fs[k]);
+    mismatches += engine::compat::bit_cast<std::uint32_t>(back.fs[k]) != engine::compat::bit_cast<std::uint32_t>(many.fs[k]);
   }
   EXPECT_EQ(mismatches, 0u);
 }

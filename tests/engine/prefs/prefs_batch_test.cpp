@@ -188,6 +188,7 @@ std::string RecordsFor(int i) {
 }
 
 TEST(PrefsBatchProcess, AKilledWriterNeverLeavesTheKeysOfOneBatchApart) {
+  if (!test_process::CanFork()) GTEST_SKIP() << "this platform starts no child processes";
   prefs_test::TempDir dir;
   const std::string path = dir.File("prefs.sqlite3");
   std::mt19937 rng(7);

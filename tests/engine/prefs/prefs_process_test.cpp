@@ -21,6 +21,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "prefs_test_util.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ std::pair<int, std::string> OpenInChild(const std::string& path) {
 }
 
 TEST(PrefsProcess, SecondProcessIsRefusedWithAClearMessageUntilTheFirstCloses) {
+  if (!test_process::CanFork()) GTEST_SKIP() << "this platform starts no child processes";
   prefs_test::TempDir dir;
   const std::string path = dir.File("prefs.sqlite3");
   PrefsStore store(path);
@@ -138,6 +140,7 @@ std::string ListText(int counter) {
 }
 
 TEST(PrefsProcess, WritesSurviveTheWriterBeingKilledAtRandomMoments) {
+  if (!test_process::CanFork()) GTEST_SKIP() << "this platform starts no child processes";
   prefs_test::TempDir dir;
   const std::string path = dir.File("prefs.sqlite3");
   std::mt19937 rng(20240611);

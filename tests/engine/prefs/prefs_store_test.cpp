@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -12,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/compat/std_compat.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "prefs_test_util.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ void SetAll(PrefsStore& store) {
 void ExpectAll(const PrefsStore& store) {
   for (const auto& c : kInts) EXPECT_EQ(store.GetInt(c.key + "#i", 12345), c.value) << c.key;
   for (const auto& c : kFloats) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(store.GetFloat(c.key + "#f", 12345.f)),
-              std::bit_cast<std::uint32_t>(c.value))
+    EXPECT_EQ(engine::compat::bit_cast<std::uint32_t>(store.GetFloat(c.key + "#f", 12345.f)),
+              engine::compat::bit_cast<std::uint32_t>(c.value))
         << c.key;
   }
   for (const auto& c : kStrings) EXPECT_EQ(store.GetString(c.key + "#s", "fallback"), c.value) << c.key;
@@ -245,6 +246,7 @@ TEST_F(PrefsStoreTest, PathThatCannotHoldAStoreThrowsAndIsLeftAlone) {
 }
 
 TEST_F(PrefsStoreTest, SecondOpenerOfTheSameFileFailsUntilTheFirstCloses) {
+  if (!test_process::AdvisoryLocksExclude(path_ + ".probe")) GTEST_SKIP() << "this file system grants every lock";
   PrefsStore first(path_);
   ASSERT_TRUE(first.SetInt("k", 1));
   PrefsStore second;

@@ -228,8 +228,9 @@ TEST_F(SequenceTest, OnKillRunsOncePerWayOfEnding) {
       {Way::InnerCallbackCompletes, "callback inside completes it"},
       {Way::ById, "Tweens::Kill(id)"},
   };
-  for (auto [way, name] : ways) {
-    SCOPED_TRACE(name);
+  for (const auto& entry : ways) {
+    const Way way = entry.first;  // a plain local: lambdas below capture it
+    SCOPED_TRACE(entry.second);
     trace.clear();
     auto* target = SceneObject::Create("target");
     int killed = 0;

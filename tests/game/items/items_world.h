@@ -102,10 +102,10 @@ inline const char* kWheel = R"({
       {"type": "SoftProductionIndexablePosition", "fields": {"xSize": 3, "zSize": 1, "offsetX": 0.5, "offsetZ": 0.5}},
       {"type": "ProductionPlace", "fields": {"consumableType": "soft", "spawnPoint": {"ref": "Wheel"}}}]}]})";
 
-class ItemsWorld : public game_test::EngineWorld<1.f / 60.f> {
+class ItemsWorld : public game_test::EngineWorld<60> {
  protected:
   static std::filesystem::path ContentDirectory() {
-    return std::filesystem::temp_directory_path() / ("brightfold-items-test-" + std::to_string(::getpid()));
+    return std::filesystem::temp_directory_path() / ("brightfold-items-test-" + test_files::RunId());
   }
 
   // Registers the content types and loads the test content once per test program.

@@ -100,7 +100,7 @@ class TestContent {
 
  private:
   static std::filesystem::path Directory() {
-    return std::filesystem::temp_directory_path() / ("brightfold-player-test-" + std::to_string(::getpid()));
+    return std::filesystem::temp_directory_path() / ("brightfold-player-test-" + test_files::RunId());
   }
 };
 

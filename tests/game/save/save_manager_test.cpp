@@ -242,6 +242,7 @@ std::vector<std::string> ListOf(const std::string& text) {
 }
 
 TEST(SaveManagerProcess, AKilledSaveNeverLeavesHashesAndRecordsApart) {
+  if (!test_process::CanFork()) GTEST_SKIP() << "this platform starts no child processes";
   FlowWorld world({.levels = 1, .loopFrom = 1});
   ASSERT_TRUE(world.loaded()) << world.errors();
   engine::Prefs::Close();  // the child opens its own store; nothing open is shared across fork

@@ -28,7 +28,7 @@ using engine::SceneObject;
 TEST(SpendingContentRules, ValidateNamesEveryValueTheGameCannotRunWith) {
   spending_test::RegisterTypes();
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("brightfold-spending-rules-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / ("brightfold-spending-rules-" + test_files::RunId());
   std::filesystem::remove_all(dir);
   spending_test::WriteFile(dir / "bad.prefab.json", R"({"components": [
       {"type": "VehicleCharger", "fields": {"neededConsumablesCount": 0, "softRewardCount": -1}},

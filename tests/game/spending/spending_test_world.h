@@ -128,12 +128,12 @@ class TestContent {
 
  private:
   static std::filesystem::path Directory() {
-    return std::filesystem::temp_directory_path() / ("brightfold-spending-test-" + std::to_string(::getpid()));
+    return std::filesystem::temp_directory_path() / ("brightfold-spending-test-" + test_files::RunId());
   }
 };
 
 // A fresh engine with the framework's start-up and a store of its own; one physics step per frame.
-class World : public game_test::EngineWorld<1.f / 50.f> {
+class World : public game_test::EngineWorld<50> {
  protected:
   static void SetUpTestSuite() { TestContent::Load(); }
   static void TearDownTestSuite() { TestContent::Unload(); }

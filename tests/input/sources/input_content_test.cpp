@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "support/test_files.h"
 #include "core/bootstrap/core_content.h"
 #include "engine/content/content.h"
 #include "engine/content/validate.h"
@@ -28,7 +29,7 @@ class ScratchDir {
  public:
   ScratchDir() {
     path_ = std::filesystem::temp_directory_path() /
-            ("brightfold-input-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+            ("brightfold-input-" + test_files::RunId() + "-" + std::to_string(counter_++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

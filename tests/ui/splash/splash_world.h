@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "support/test_files.h"
 #include "core/base/base.h"
 #include "core/bootstrap/application_manager.h"
 #include "core/bootstrap/core_content.h"
@@ -74,7 +75,7 @@ class SplashWorld {
     Corvo::RegisterCoreContent();
     Brightfold::RegisterUiContent();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("brightfold-splash-" + std::to_string(::getpid()));
+                                      ("brightfold-splash-" + test_files::RunId());
     std::filesystem::create_directories(dir);
     // The cover's Base is a CustomFadeAll, the framework's placeable Base.
     std::ofstream(dir / "screens.prefab.json") << R"({

@@ -1,0 +1,10 @@
+# Writes site/sw.js from the template with the cache version set to a hash of the built files.
+file(SHA256 ${SITE}/brightfold.wasm wasm_hash)
+file(SHA256 ${SITE}/brightfold.js js_hash)
+file(SHA256 ${SITE}/brightfold.data data_hash)
+file(SHA256 ${SITE}/index.html page_hash)
+string(SHA256 version "${wasm_hash}${js_hash}${data_hash}${page_hash}")
+string(SUBSTRING "${version}" 0 16 version)
+file(READ ${TEMPLATE} text)
+string(REPLACE "@BUILD_VERSION@" "${version}" text "${text}")
+file(WRITE ${SITE}/sw.js "${text}")

@@ -1,0 +1,30 @@
+#pragma once
+// WebAudioSink: the engine's audio sink (a MixerSink) on the page's Web Audio context. A script
+// processor node pulls the mixer on the page's thread; the context starts suspended, as browsers
+// keep sound off until the player touches the page, and is resumed by the first touch, click or
+// key. Pausing (the page hidden) suspends the context as well as the mixer.
+#include <memory>
+#include <vector>
+
+#include "engine/platform/desktop/mixer_sink.h"
+
+namespace engine::web {
+
+class WebAudioSink final : public desktop::MixerSink {
+ public:
+  // nullptr, with one warning logged, when the browser has no Web Audio.
+  [[nodiscard]] static std::unique_ptr<WebAudioSink> Open();
+  ~WebAudioSink() override;
+  WebAudioSink(const WebAudioSink&) = delete;
+  WebAudioSink& operator=(const WebAudioSink&) = delete;
+
+  void SetPaused(bool paused);
+  // Mixes `frames` stereo frames into the sink's buffer and returns it (called by the node).
+  float* Pull(int frames);
+
+ private:
+  explicit WebAudioSink(int rate);
+  std::vector<float> buffer_;
+};
+
+}  // namespace engine::web

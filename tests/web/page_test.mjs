@@ -1,0 +1,240 @@
+// The web build in Debian's Chromium, headless, as a player meets it: the page loads and its
+// first frames show the ground, the character and the joystick; a touch drag on the joystick
+// walks the character; the stored level counter and coins survive a reload; the page plays
+// offline from the service worker's cache; a damaged stored file is moved aside with a message in the console and
+// the game starts on a fresh store; a screen of another shape gets bars beside the 9:16 picture.
+//
+//   node --test tests/web/page_test.mjs        (BRIGHTFOLD_SITE: the built site folder)
+// The screenshots are written beside the site (BRIGHTFOLD_SHOTS, default <site>/../shots).
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { launch } from '../../tools/web/browser.mjs';
+import { decodePng } from '../../tools/web/png.mjs';
+import { serve } from '../../tools/web/site.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const site = process.env.BRIGHTFOLD_SITE || join(root, 'build/web/app/web/site');
+const shots = process.env.BRIGHTFOLD_SHOTS || join(site, '../shots');
+const W = 540, H = 960;
+let server, browser, page;
+const consoleLines = [];
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Where the picture's kinds of pixels are: counts and centroids of the lit ground (green), the
+// character (blue), the plots to buy (orange), the coin piles (a yellower orange) and the
+// joystick (white, lower half).
+function measure(png) {
+  const kinds = { green: [0, 0, 0], blue: [0, 0, 0], orange: [0, 0, 0], coins: [0, 0, 0], white: [0, 0, 0] };
+  const add = (k, x, y) => {
+    kinds[k][0]++;
+    kinds[k][1] += x;
+    kinds[k][2] += y;
+  };
+  for (let y = 0; y < png.height; y++)
+    for (let x = 0; x < png.width; x++) {
+      const i = (y * png.width + x) * 4;
+      const r = png.rgba[i] / 255, g = png.rgba[i + 1] / 255, b = png.rgba[i + 2] / 255;
+      if (g > r + 0.1 && g > b + 0.1) add('green', x, y);
+      if (b > 0.55 && b > r + 0.25 && b > g + 0.25) add('blue', x, y);  // not the paler sky
+      if (r > 0.8 && g > 0.5 && g < 0.8 && b < 0.4) add(g > 0.7 && g < 0.8 && b < 0.25 ? 'coins' : 'orange', x, y);
+      if (y > png.height * 0.5 && r > 0.8 && g > 0.8 && b > 0.8) add('white', x, y);
+    }
+  const out = {};
+  for (const [k, [n, sx, sy]] of Object.entries(kinds)) out[k] = { n, x: n ? sx / n : NaN, y: n ? sy / n : NaN };
+  return out;
+}
+
+async function shot(name) {
+  const buffer = await page.screenshot({ type: 'png' });
+  writeFileSync(join(shots, name), buffer);
+  return measure(decodePng(Buffer.from(buffer)));
+}
+
+const stored = (key) =>
+  page.evaluate((k) => Module.ccall('brightfold_stored_int', 'number', ['string', 'number'], [k, -1]), key);
+
+// Waits until every flush of the persistent folder has finished.
+const flushed = () =>
+  page.waitForFunction(() => !Module.brightfoldFlush || !Module.brightfoldFlush.running, { timeout: 10000 });
+
+async function open() {
+  await page.goto(server.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.brightfoldFirstFrame, { timeout: 60000 });
+}
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  server = await serve(site);
+  browser = await launch({ width: W, height: H });
+  page = await browser.newPage();
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  page.on('console', (m) => consoleLines.push(m.text()));
+  page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// The level opens with the camera flying in from above the start; the picture settles after it.
+const kIntro = 3000;
+
+test('the first frames show the ground, the character and the joystick', async () => {
+  await open();
+  await sleep(kIntro);
+  const m = await shot('first-frame.png');
+  assert.ok(m.green.n > (W * H) / 3, `the ground fills most of the picture (${m.green.n} green pixels)`);
+  assert.ok(m.blue.n > 500, `the character stands in view (${m.blue.n} blue pixels)`);
+  assert.ok(m.white.n > 2000, `the joystick shows in the lower half (${m.white.n} white pixels)`);
+  assert.ok(!consoleLines.some((l) => /page error|exception/i.test(l)), consoleLines.join('\n'));
+  // The canvas is the 9:16 picture at the device pixel ratio.
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [c.width, c.height, c.clientWidth, c.clientHeight];
+  });
+  assert.deepEqual(size, [W, H, W, H]);
+});
+
+// How much two pictures differ over the ground above the joystick (mean per channel, 0..255).
+function groundChange(a, b) {
+  let sum = 0, n = 0;
+  for (let y = Math.round(H * 0.15); y < Math.round(H * 0.55); y += 2)
+    for (let x = 0; x < W; x += 2) {
+      const i = (y * W + x) * 4;
+      for (let k = 0; k < 3; k++) sum += Math.abs(a.rgba[i + k] - b.rgba[i + k]);
+      n += 3;
+    }
+  return sum / n;
+}
+
+test('a touch drag on the joystick walks the character over the ground', async () => {
+  const picture = async (name) => {
+    const buffer = await page.screenshot({ type: 'png' });
+    writeFileSync(join(shots, name), buffer);
+    return decodePng(Buffer.from(buffer));
+  };
+  const still = await picture('before-drag.png');
+  await sleep(600);
+  const idle = groundChange(still, await picture('idle.png'));
+  const start = measure(still);
+  const x = start.white.x, y = start.white.y;
+  // The camera follows the character, so its walk shows as the ground moving past it.
+  await page.touchscreen.touchStart(x, y);
+  for (let i = 1; i <= 10; i++) {
+    await page.touchscreen.touchMove(x, y - i * 15);
+    await sleep(16);
+  }
+  await sleep(600);
+  const walked = groundChange(still, await picture('walking.png'));
+  await page.touchscreen.touchEnd();
+  assert.ok(idle < 2, `without a touch the picture stands still (${idle.toFixed(2)})`);
+  assert.ok(walked > idle + 8, `the drag moved the view with the character (${walked.toFixed(2)} against ${idle.toFixed(2)} idle)`);
+});
+
+test('the coins the character picks up and the level counter survive a reload', async () => {
+  // Steered towards the coin pile where it shows, until the game has stored the coins.
+  let m = await shot('before-coins.png');
+  assert.ok(m.coins.n > 300, `a coin pile is in view (${m.coins.n} pixels)`);
+  const x = m.white.x, y = m.white.y;
+  await page.touchscreen.touchStart(x, y);
+  const deadline = Date.now() + 15000;
+  while ((await stored('coins')) < 0 && Date.now() < deadline) {
+    if (m.coins.n > 50 && m.blue.n > 100) {
+      const dx = m.coins.x - m.blue.x, dy = m.coins.y - m.blue.y, d = Math.hypot(dx, dy) || 1;
+      await page.touchscreen.touchMove(x + (dx / d) * 150, y + (dy / d) * 150);
+    }
+    await sleep(150);
+    m = await shot('collecting.png');
+  }
+  await page.touchscreen.touchEnd();
+  // Coins of a pile reach the character one after another: read them once they have stopped.
+  let coins = await stored('coins');
+  for (let still = 0, tries = 0; still < 5 && tries < 40; tries++) {
+    await sleep(300);
+    const now = await stored('coins');
+    still = now === coins ? still + 1 : 0;
+    coins = now;
+  }
+  const level = await stored('level');
+  assert.ok(coins > 0, `the character picked up coins and the game stored them (${coins})`);
+  await flushed();
+  consoleLines.length = 0;
+  await open();
+  assert.equal(await stored('level'), level, consoleLines.join('\n'));
+  assert.equal(await stored('coins'), coins, consoleLines.join('\n'));
+});
+
+test('the page plays offline from the service worker\'s cache', async () => {
+  const coins = await stored('coins');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  try {
+    await open();
+    await sleep(kIntro);
+    const m = await shot('offline.png');
+    assert.ok(m.green.n > (W * H) / 3 && m.blue.n > 500, 'the game plays without the server');
+    assert.equal(await stored('coins'), coins, 'with the progress kept');
+  } finally {
+    await page.setOfflineMode(false);
+  }
+});
+
+test('a damaged stored file is moved aside with a message and the game starts afresh', async () => {
+  await flushed();
+  // Damage the stored file while no page of the game runs: on a page of the same origin that is
+  // not the game, write over the IndexedDB entry the persistent folder keeps it in.
+  await page.goto(server.url + 'icon.svg');
+  await page.evaluate(
+    () =>
+      new Promise((resolveWrite, rejectWrite) => {
+        const request = indexedDB.open('/persist');
+        request.onerror = () => rejectWrite(request.error);
+        request.onsuccess = () => {
+          const db = request.result;
+          const tx = db.transaction(['FILE_DATA'], 'readwrite');
+          const files = tx.objectStore('FILE_DATA');
+          const junk = new TextEncoder().encode('this is not a preference store '.repeat(64));
+          files.put({ timestamp: new Date(), mode: 0o100644, contents: junk }, '/persist/prefs.sqlite3');
+          files.delete('/persist/prefs.sqlite3-wal');
+          tx.oncomplete = () => resolveWrite();
+          tx.onerror = () => rejectWrite(tx.error);
+        };
+      }),
+  );
+  consoleLines.length = 0;
+  await open();
+  const message = consoleLines.find((l) => l.includes('is unreadable'));
+  assert.ok(message, 'a console message names the damaged store:\n' + consoleLines.join('\n'));
+  assert.match(message, /\/persist\/prefs\.sqlite3/);
+  assert.match(message, /moved it to "?\/persist\/prefs\.sqlite3\.corrupt-\d{8}-\d{6}/);
+  const files = await page.evaluate(() => Module.FS.readdir('/persist'));
+  assert.ok(files.some((f) => /^prefs\.sqlite3\.corrupt-/.test(f)), files.join(', '));
+  assert.equal(await stored('level'), -1, 'the fresh store has won nothing');
+  await sleep(kIntro);
+  const m = await shot('after-damage.png');
+  assert.ok(m.green.n > (W * H) / 3 && m.blue.n > 500, 'the game plays on the fresh store');
+});
+
+test('a screen of another shape shows the 9:16 picture between bars, at the device pixel ratio', async () => {
+  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 2 });
+  await open();
+  const box = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height };
+  });
+  // The largest 9:16 box in 800 x 600 CSS pixels is 337 x 600 (floored), centred.
+  assert.deepEqual(box, { width: 674, height: 1200, left: 231.5, top: 0, cssWidth: 337, cssHeight: 600 });
+  await sleep(500);
+  const png = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+  const at = (x, y) => Array.from(png.rgba.subarray((y * png.width + x) * 4, (y * png.width + x) * 4 + 3));
+  assert.deepEqual(at(20, 600), [0, 0, 0], 'a black bar on the left');
+  assert.deepEqual(at(png.width - 20, 600), [0, 0, 0], 'and on the right');
+  assert.notDeepEqual(at(png.width / 2, 600), [0, 0, 0], 'the picture between them');
+});
