@@ -12,7 +12,9 @@
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/engine.h"
+#include "engine/haptics/haptics.h"
 #include "engine/platform/web/web_app.h"
+#include "engine/platform/web/web_haptics.h"
 #include "engine/platform/web/web_storage.h"
 #include "engine/prefs/prefs.h"
 #include "game/scene/game_scene.h"
@@ -49,6 +51,7 @@ int Run() {
     return 1;
   }
   engine::Analytics::SetSink(std::move(sink));
+  engine::Haptics::SetSink(std::make_shared<engine::web::WebHapticsSink>());  // navigator.vibrate where there is one
   if (!app::LoadContent(kContentDir, std::cerr)) return 1;
   // The engine lives as long as the page: main() returns while the page runs the game.
   engine::EngineConfig cfg;
