@@ -1,5 +1,6 @@
-// `brightfold --screenshot` as a user runs it: the game scene after a second of play shows the
-// level's ground, the character and the joystick at rest.
+// `brightfold --screenshot` as a user runs it: the game scene after five seconds of play (the
+// camera back from showing the first plot) shows the level's ground, the character and the
+// joystick at rest.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ TEST(DisplayGameScreenshot, ShowsGroundCharacterAndJoystick) {
       std::filesystem::temp_directory_path() / ("brightfold-game-shot-" + std::to_string(::getpid()) + ".sqlite3");
   std::filesystem::remove(png);
   const std::string cmd = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold --screenshot '" + png +
-                          "' --seconds 1 --prefs '" + prefs.string() + "' --analytics '" + prefs.string() + ".jsonl'";
+                          "' --seconds 5 --prefs '" + prefs.string() + "' --analytics '" + prefs.string() + ".jsonl'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   for (const char* suffix : {"", "-wal", "-shm", ".lock", ".jsonl"}) std::filesystem::remove(prefs.string() + suffix);
 
@@ -33,7 +34,8 @@ TEST(DisplayGameScreenshot, ShowsGroundCharacterAndJoystick) {
     for (int x = 0; x < shot.width; ++x) {
       const engine::Color c = shot.At(x, y);
       if (c.g > c.r + 0.1f && c.g > c.b + 0.1f) ++green;                       // the lit ground
-      if (c.b > 0.55f && c.b > c.r + 0.25f && c.b > c.g + 0.1f) ++blue;        // the character
+      // The character's blue, lit or in shadow; the sky (0.47, 0.71, 0.9) is too red and too green.
+      if (c.b > 0.45f && c.r < 0.35f && c.g < 0.6f && c.b > c.g + 0.2f) ++blue;
       if (y > shot.height * 0.5 && c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ++whiteInLowerPart;  // joystick
     }
   const int all = shot.width * shot.height;
