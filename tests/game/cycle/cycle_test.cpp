@@ -185,4 +185,19 @@ TEST_F(Cycle, StoredValuesOfAnotherKindAreWarnedAboutAndKeptBeforeTheyAreOverwri
   EXPECT_EQ(StoredText("level.unreadable"), "abc");
 }
 
+// Walking straight at the edge of the level's ground for a long while: the level's bounds keep the
+// character on the ground.
+TEST_F(Cycle, TheCharacterCannotWalkOffTheLevel) {
+  StartRun();
+  const engine::Vector2 centre = JoystickCentre();
+  Press(centre);
+  Step();
+  MoveTo(centre + engine::Vector2(0, -400));  // down the screen: away from the camera's view, -z
+  StepSeconds(15.f);
+  const Vector3 at = CharacterTransform()->position();
+  EXPECT_GT(at.z, -20.5f);
+  EXPECT_LT(at.z, -15.f) << "it walked all the way to the edge";
+  EXPECT_NEAR(at.y, 0.f, 0.2f) << "and stands on the ground";
+}
+
 }  // namespace
