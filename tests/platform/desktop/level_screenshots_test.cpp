@@ -1,6 +1,7 @@
 // Screenshots of the first three levels, each reached as a player reaches it: the play bot wins the
 // levels before it on a fresh store, then `brightfold --screenshot` opens that store. Every shot
-// shows the ground, the character and the joystick, and each level's ground has its own colour.
+// shows the ground, the character and the joystick, and each level's ground has its palette's hue:
+// green, then sand, then sky blue.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -66,13 +67,24 @@ Shot TakeLevelShot(int wonBefore) {
 
 TEST(DisplayLevelScreenshots, EachOfTheFirstThreeLevelsShowsItsGroundCharacterAndJoystick) {
   REQUIRE_DISPLAY();
+  struct Hue {
+    const char* name;
+    bool (*matches)(const Shot&);
+  };
+  const std::array<Hue, 3> hues{{
+      {"green", [](const Shot& s) { return s.g > s.r + 0.1 && s.g > s.b + 0.1; }},
+      {"sand", [](const Shot& s) { return s.r > s.g + 0.05 && s.g > s.b + 0.1; }},
+      {"sky blue", [](const Shot& s) { return s.b > s.r + 0.1 && s.g > s.r + 0.1; }},
+  }};
   std::array<Shot, 3> shots;
   for (int level = 0; level < 3; ++level) {
     SCOPED_TRACE("level " + std::to_string(level + 1));
     shots[level] = TakeLevelShot(level);
     EXPECT_GT(shots[level].blue, 500) << "the character stands in view";
     EXPECT_GT(shots[level].white, 2000) << "the joystick shows in the lower half";
-    EXPECT_GT(shots[level].g, shots[level].b) << "the ground is lit and in view";
+    const Shot& s = shots[level];
+    EXPECT_TRUE(hues[level].matches(s)) << "the ground is " << hues[level].name << ", not (" << s.r << ", " << s.g
+                                        << ", " << s.b << ")";
   }
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b) {
