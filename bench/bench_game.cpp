@@ -27,23 +27,13 @@
 #include "game/spending/spend_place.h"
 #include "game/spending/vehicle_charger.h"
 #include "support/alloc_counter.h"
+#include "support/game_content.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-
-// The game's content types, registered once per program, and its content loaded.
-void LoadGameContent() {
-  static bool registered = false;
-  if (!registered) {
-    Corvo::RegisterCoreContent();
-    Brightfold::RegisterGameContent();
-    registered = true;
-  }
-  if (!Content::IsLoaded() && !Content::Load(BRIGHTFOLD_CONTENT_DIR)) throw std::runtime_error("content did not load");
-}
 
 // A fresh store of the benchmark's own on the economy level (`coins` to start with) and an engine
 // with the framework started; `before` runs before the game scene loads.
@@ -59,7 +49,7 @@ struct GameOnTheEconomyLevel {
     Prefs::DeleteAll();
     Prefs::SetInt("level", 3);  // three levels done: the fourth, the economy level
     Prefs::SetInt("coins", coins);
-    LoadGameContent();
+    bench::LoadGameContent();
     engine = std::make_unique<Engine>();
     Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
     if (before) before(*engine);

@@ -34,6 +34,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/economy/purchase/purchasable_place.h"
 #include "game/game_content.h"
+#include "support/game_content.h"
 #include "game/level/generation_manager.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/level.h"
@@ -234,13 +235,7 @@ struct GameRig {
     Prefs::DeleteAll();
     Prefs::SetInt("level", 3);
     Prefs::SetInt("coins", 1000);
-    static bool registered = false;
-    if (!registered) {
-      Corvo::RegisterCoreContent();
-      Brightfold::RegisterGameContent();
-      registered = true;
-    }
-    if (!Content::IsLoaded() && !Content::Load(BRIGHTFOLD_CONTENT_DIR)) throw std::runtime_error("content did not load");
+    bench::LoadGameContent();
     Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
     app::StartPlayBot(engine, transcript, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .progressLines = false});
     if (!Brightfold::LoadGameScene()) throw std::runtime_error("the game scene did not build");
