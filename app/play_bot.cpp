@@ -65,6 +65,8 @@ struct Bot {
   // 2 pressed on the button, then released over it (a click) and the result looked at.
   Ref<Brightfold::IUpgradable> upgradeTarget;
   Ref<Brightfold::IUpgradable> clicked;  // the station whose button the click is on
+  Ref<Brightfold::IUpgradable> noPanelAt;  // reached without a pop-up: skipped until the bot leaves it
+  double arrivedAt = -1.0;                 // when the bot reached its upgrade target, -1 while away
   int clickPhase = 0;
   Vector2 clickAt{0, 0};
   int indexBeforeClick = 0;
@@ -249,17 +251,29 @@ long long StillOwed() {
   return owed;
 }
 
-// A carrying capacity station whose next level the balance pays and costs at most half of what the
-// plots still owe, while upgrades are on; nullptr when none is worth it.
-Brightfold::IUpgradable* UpgradeWorthBuying(int coins) {
+// The cheapest upgrade the level offers (carrying capacity, a producer's capacity or speed) whose
+// next level the balance pays and costs at most half of what the plots still owe, while upgrades
+// are on; nullptr when none is worth it. A station's pop-up opens as the character walks into its
+// trigger, so a station the character already stands in is skipped until it has left it
+// (`standingIn`), and so is one that showed no panel on arrival (`noPanelAt`).
+Brightfold::IUpgradable* UpgradeWorthBuying(int coins, const Vector3& here) {
   if (!Brightfold::IUpgradable::IsUpgradeActivated()) return nullptr;
   const long long owed = StillOwed();
-  for (auto* station : All<Brightfold::PlayerCarryableBagCapacityUpgradePlace>()) {
-    if (!station->HasUpgrade()) continue;
+  Brightfold::IUpgradable* best = nullptr;
+  int bestPrice = 0;
+  for (auto* station : All<Brightfold::IUpgradable>()) {
+    if (!station->HasUpgrade() || !station->IsNeedToShowUpgradePopUp()) continue;
+    if (station == g_bot.noPanelAt.Get()) continue;
+    const bool inside = FlatDistance(here, StandPoint(*station)) < 2.5f;
+    if (inside && station != g_bot.upgradeTarget.Get()) continue;
     const int price = station->GetNextUpgradePrice();
-    if (price <= coins && 2LL * price <= owed) return station;
+    if (price > coins || 2LL * price > owed) continue;
+    if (!best || price < bestPrice) {
+      best = station;
+      bestPrice = price;
+    }
   }
-  return nullptr;
+  return best;
 }
 
 // The shown upgrade panel of `station`, nullptr while it has none (or it is fading out).
@@ -278,6 +292,8 @@ Goal Plan(const Brightfold::Character& character, const Goal& current) {
   const int carried = bag ? bag->GetConsumablesCount() : 0;
   const bool bagFull = bag && bag->IsBagFull();
   const int coins = Coins();
+  if (Brightfold::IUpgradable* skipped = g_bot.noPanelAt.Get())
+    if (FlatDistance(here, StandPoint(*skipped)) > 3.f) g_bot.noPanelAt = nullptr;
 
   if (auto* pile = Nearest<Brightfold::ProductionPlace>(here, [](Brightfold::ProductionPlace* p) {
         return p->GetConsumableType() == ConsumableType::soft && p->HasConsumables();
@@ -298,7 +314,7 @@ Goal Plan(const Brightfold::Character& character, const Goal& current) {
   }
   if (cheapest && coins >= cheapest->GetLeftPriceAmount()) return MakeGoal(GoalKind::Plot, *cheapest, true);
 
-  if (Brightfold::IUpgradable* station = UpgradeWorthBuying(coins)) {
+  if (Brightfold::IUpgradable* station = UpgradeWorthBuying(coins, here)) {
     g_bot.upgradeTarget = station;
     return MakeGoal(GoalKind::Upgrade, *station, true);
   }
@@ -367,7 +383,20 @@ bool ClickUpgrade(const Vector3& toGoal) {
   Brightfold::IUpgradable* station = g_bot.upgradeTarget.Get();
   Brightfold::UpgradeInfo* panel = station ? PanelOf(station) : nullptr;
   Corvo::UI::BaseButton* button = panel ? panel->button.Get() : nullptr;
-  if (!button || Vec3::Magnitude(toGoal) > 0.5f || !button->rectTransform()) return false;
+  if (!button || Vec3::Magnitude(toGoal) > 0.5f || !button->rectTransform()) {
+    // Arrived, and no pop-up after a second: the station is left alone until the bot walks away.
+    const bool waiting = station && !button && Vec3::Magnitude(toGoal) <= 0.5f;
+    if (!waiting) {
+      g_bot.arrivedAt = -1.0;
+    } else if (g_bot.arrivedAt < 0.0) {
+      g_bot.arrivedAt = Time::time();
+    } else if (Time::time() - g_bot.arrivedAt > 1.0) {
+      g_bot.noPanelAt = station;
+      g_bot.arrivedAt = -1.0;
+    }
+    return false;
+  }
+  g_bot.arrivedAt = -1.0;
   Release();
   g_bot.clickAt = Brightfold::ScreenCentre(*button->rectTransform());
   g_bot.indexBeforeClick = station->GetUpgradeIndex();
