@@ -43,31 +43,34 @@ class Autoplay : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(Autoplay, WinsTheProjectsLevelsFromAnEmptyStoreAndWritesTheirFigures) {
-  const ProgramRun run = RunProgram("--headless --autoplay --levels 4 --seed 1 --prefs " + In("p.sqlite3") + " --analytics " +
-                             In("p.jsonl") + " --summary-json " + In("summary.json"));
+TEST_F(Autoplay, WinsTheProjectsLevelsAndTheirLoopFromAnEmptyStoreEachInItsTimeBand) {
+  const ProgramRun run = RunProgram("--headless --autoplay --levels 14 --seed 1 --prefs " + In("p.sqlite3") +
+                                    " --analytics " + In("p.jsonl") + " --summary-json " + In("summary.json"));
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("4 levels won, the bot stops"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("14 levels won, the bot stops"), std::string::npos) << run.output;
   const auto summary = nlohmann::json::parse(ReadFile(dir_ / "summary.json"));
-  ASSERT_EQ(summary["levels"].size(), 4u) << summary.dump(2);
-  const char* templates[] = {"level1", "level2", "level3", "production"};
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(summary["levels"].size(), 14u) << summary.dump(2);
+  // Twelve templates, then the loop from the seventh; three to six minutes of play each.
+  const char* templates[] = {"level1", "level2", "level3",  "level4",  "level5", "level6", "level7",
+                             "level8", "level9", "level10", "level11", "level12", "level7", "level8"};
+  for (int i = 0; i < 14; ++i) {
     const auto& level = summary["levels"][static_cast<std::size_t>(i)];
     EXPECT_EQ(level["number"], i + 1);
     EXPECT_EQ(level["template"], templates[i]);
     EXPECT_TRUE(level["won"].get<bool>());
-    EXPECT_GT(level["seconds"].get<double>(), 10.0);
+    EXPECT_GE(level["seconds"].get<double>(), 180.0) << "level " << i + 1;
+    EXPECT_LE(level["seconds"].get<double>(), 360.0) << "level " << i + 1;
     EXPECT_GT(level["coinsEarned"].get<long long>(), 0);
     EXPECT_GE(level["placesBought"].get<int>(), 2) << "at least a charger and the finish";
     EXPECT_GE(level["coinsSpent"].get<long long>(), level["placesBought"].get<int>());
   }
-  EXPECT_EQ(summary["levelsWon"], 4);
+  EXPECT_EQ(summary["levelsWon"], 14);
   EXPECT_GT(summary["simulatedSecondsPerWallSecond"].get<double>(), 0.0);
   EXPECT_FALSE(summary["stuck"].get<bool>());
-  EXPECT_EQ(IntOr(Rows(dir_ / "p.sqlite3"), "level", -1), 4);
+  EXPECT_EQ(IntOr(Rows(dir_ / "p.sqlite3"), "level", -1), 14);
   // One progress line every 10 s of play while a level runs, one line per finished level.
   EXPECT_NE(run.output.find("level 1: 10.0 s in, "), std::string::npos);
-  EXPECT_NE(run.output.find("arrived at the finish of level 4: "), std::string::npos);
+  EXPECT_NE(run.output.find("arrived at the finish of level 14: "), std::string::npos);
   EXPECT_NE(run.output.find(", 0 errors logged"), std::string::npos) << run.output;
 }
 
@@ -113,6 +116,12 @@ TEST_F(Autoplay, ALevelThatCannotBeWonStopsTheRunWithAMessageNamingIt) {
   std::ofstream(content / "settings/game.asset.json") << settings.dump(2);
   auto level = nlohmann::ordered_json::parse(ReadFile(content / "levels/level1.prefab.json"));
   auto& children = level["children"];
+  int finishPrice = -1;
+  for (const auto& child : children)
+    if (child["name"] == "FinishPlot")
+      for (const auto& o : child["overrides"])
+        if (o["type"] == "PurchasablePlace") finishPrice = o["fields"]["price"].get<int>();
+  ASSERT_GT(finishPrice, 0) << "level 1 has a FinishPlot with a price";
   for (auto it = children.begin(); it != children.end(); ++it)
     if ((*it)["name"] == "SolarProducer") {
       children.erase(it);
@@ -125,7 +134,7 @@ TEST_F(Autoplay, ALevelThatCannotBeWonStopsTheRunWithAMessageNamingIt) {
   EXPECT_EQ(run.status, 3) << run.output;
   EXPECT_NE(run.output.find("the play bot made no progress on level 1 (template level1)"), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("FinishPlot owes 15"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("FinishPlot owes " + std::to_string(finishPrice)), std::string::npos) << run.output;
   const auto summary = nlohmann::json::parse(ReadFile(dir_ / "s.json"));
   EXPECT_TRUE(summary["stuck"].get<bool>());
 }

@@ -29,14 +29,14 @@ class HeadlessGame : public ::testing::Test {
   fs::path dir_;
 };
 
-// Two minutes of play earn two levels from an empty store: coins picked up and paid out by charged
-// vans buy the plots, the last of which is the finish.
-TEST_F(HeadlessGame, TwoMinutesEarnTwoLevelsAndTheSameSeedLeavesTheSameStore) {
+// Eight minutes of play earn two levels from an empty store: coins picked up and paid out by charged
+// cars buy the plots, the last of which is the finish.
+TEST_F(HeadlessGame, EightMinutesEarnTwoLevelsAndTheSameSeedLeavesTheSameStore) {
   const fs::path a = dir_ / "a.sqlite3", b = dir_ / "b.sqlite3";
-  const ProgramRun first = RunProgram("--headless --seconds 120 --seed 1 --prefs " + a.string() + " --analytics " +
+  const ProgramRun first = RunProgram("--headless --seconds 480 --seed 1 --prefs " + a.string() + " --analytics " +
                                        (dir_ / "a.jsonl").string());
   ASSERT_EQ(first.status, 0) << first.output;
-  const ProgramRun second = RunProgram("--headless --seconds 120 --seed 1 --prefs " + b.string() + " --analytics " +
+  const ProgramRun second = RunProgram("--headless --seconds 480 --seed 1 --prefs " + b.string() + " --analytics " +
                                         (dir_ / "b.jsonl").string());
   ASSERT_EQ(second.status, 0) << second.output;
 

@@ -28,10 +28,10 @@ using engine::Vector3;
 class EconomyRoad : public game_test::GameFixture {
  protected:
   void StartOnTheEconomyLevel() {
-    engine::Prefs::SetInt("level", 3);  // three levels done: the fourth template, "production"
+    engine::Prefs::SetInt("level", 3);  // three levels done: the fourth template, "level4"
     StartRun();
     ASSERT_NE(SpawnedLevel(), nullptr);
-    ASSERT_EQ(SpawnedLevel()->name().rfind("production", 0), 0u) << SpawnedLevel()->name();
+    ASSERT_EQ(SpawnedLevel()->name().rfind("level4", 0), 0u) << SpawnedLevel()->name();
     // The charger stands on a plot: bought at once, it is created under the level's root.
     auto* plot = In<PurchasablePlace>("ChargerPlot");
     ASSERT_NE(plot, nullptr);
