@@ -214,7 +214,7 @@ TEST_F(AnalyticsRun, SoundSwitchesAreReported) {
 }
 
 TEST_F(AnalyticsRun, UpgradesAndPurchasesAreReportedWithTheLevelAndTheCoins) {
-  engine::Prefs::SetInt("level", 4);  // level 5 of 3 templates looping from 2: the second loop
+  engine::Prefs::SetInt("level", 12);  // level 13 of 12 templates looping from 7: the second loop
   StartGame();
   Coins()->IncreaseCoins(120);
   Manager()->ReportPlayerUpgrade("capacity", 2);
@@ -222,12 +222,12 @@ TEST_F(AnalyticsRun, UpgradesAndPurchasesAreReportedWithTheLevelAndTheCoins) {
   Manager()->ReportProductionUpgrade("capacity", 3);
   Manager()->ReportPlacePurchasedEvent("business_purchased", 4);
   const int loops = Brightfold::LevelsManager::GetLevelLoops();
-  ASSERT_EQ(loops, 2) << "the project's level list is expected to loop from level 2 of 3";
+  ASSERT_EQ(loops, 2) << "the project's level list is expected to loop from level 7 of 12";
   EXPECT_EQ(SentLines(),
-            (Lines{L(R"({"name":"player_upgrade","parameters":{"upgrade_type":"capacity","count":2,"level_number":5,"level_loop":2,"soft":120})"),
-                   L(R"({"name":"production_upgrade","parameters":{"upgrade_type":"speed","count":1,"level_number":5,"level_loop":2,"soft":120})"),
-                   L(R"({"name":"production_upgrade","parameters":{"upgrade_type":"capacity","count":3,"level_number":5,"level_loop":2,"soft":120})"),
-                   L(R"({"name":"business_purchased","parameters":{"count":4,"level_number":5,"level_loop":2,"soft":120})")}));
+            (Lines{L(R"({"name":"player_upgrade","parameters":{"upgrade_type":"capacity","count":2,"level_number":13,"level_loop":2,"soft":120})"),
+                   L(R"({"name":"production_upgrade","parameters":{"upgrade_type":"speed","count":1,"level_number":13,"level_loop":2,"soft":120})"),
+                   L(R"({"name":"production_upgrade","parameters":{"upgrade_type":"capacity","count":3,"level_number":13,"level_loop":2,"soft":120})"),
+                   L(R"({"name":"business_purchased","parameters":{"count":4,"level_number":13,"level_loop":2,"soft":120})")}));
 }
 
 TEST_F(AnalyticsRun, ProgressIsTheShareOfTheLevelsPrice) {

@@ -84,7 +84,7 @@ TEST_F(HeadlessGame, EightMinutesEarnTwoLevelsAndTheSameSeedLeavesTheSameStore) 
 TEST_F(HeadlessGame, TheNextRunGoesOnFromTheStoredLevel) {
   const fs::path p = dir_ / "p.sqlite3";
   const std::string analytics = " --analytics " + (dir_ / "p.jsonl").string();
-  ASSERT_EQ(RunProgram("--headless --seconds 60 --prefs " + p.string() + analytics).status, 0);
+  ASSERT_EQ(RunProgram("--headless --seconds 240 --prefs " + p.string() + analytics).status, 0);
   const int stored = std::stoi(Rows(p).at("level").substr(4));
   const ProgramRun next = RunProgram("--headless --frames 2 --prefs " + p.string() + analytics);
   ASSERT_EQ(next.status, 0) << next.output;

@@ -111,7 +111,7 @@ TEST_F(Cycle, OneLevelFromSceneLoadToTheNextLevel) {
 }
 
 TEST_F(Cycle, StandingOnTheFinishPlotWithItsPricePaysItAndWinsTheLevel) {
-  engine::Prefs::SetInt("coins", 40);
+  engine::Prefs::SetInt("coins", 400);
   StartRun();
   const int price = LevelPart("FinishPlot")->sceneObject()->Get<Brightfold::PurchasablePlace>()->GetPrice();
   // Up to the plot's edge first, around the level's coin stack; then onto it.

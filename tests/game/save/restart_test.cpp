@@ -88,6 +88,7 @@ TEST_F(Restart, ABoughtPlotComesBackAsItsPlaceWithoutPayingPoppingOrAnnouncingAP
   engine::Prefs::SetInt("coins", 3);
   StartOn(0);
   Step();
+  const Vector3 plotAt = In<PurchasablePlace>("ChargerPlot")->transform()->position();
   In<PurchasablePlace>("ChargerPlot")->Purchase(10);
   Step();
   ASSERT_EQ(In<PurchasablePlace>("ChargerPlot"), nullptr) << "the plot is gone";
@@ -99,7 +100,7 @@ TEST_F(Restart, ABoughtPlotComesBackAsItsPlaceWithoutPayingPoppingOrAnnouncingAP
   SpendPlace* spend = nullptr;
   for (SpendPlace* s : Engine().FindAll<SpendPlace>()) spend = s;
   ASSERT_NE(spend, nullptr) << "the charger stands again";
-  EXPECT_TRUE(engine::Vec3::Approximately(spend->transform()->position(), Vector3(2, 0, 9)));
+  EXPECT_TRUE(engine::Vec3::Approximately(spend->transform()->position(), plotAt));
   EXPECT_FLOAT_EQ(spend->transform()->localScale().x, 1.f) << "a restored place does not pop in";
   EXPECT_EQ(Count("PlacePurchased"), 1);
   EXPECT_EQ(Count("PlaceOncePurchased"), 0);
@@ -204,7 +205,7 @@ TEST_F(Restart, TheStoredTextsOfTheFirstLevel) {
 // corrected or starts from its defaults, and the game goes on saving.
 TEST_F(Restart, RecordsThatCannotBeRestoredAreReportedAndCorrected) {
   engine::Prefs::SetString("sh", R"({"list":[".0",".1",".2",".3"]})");
-  engine::Prefs::SetString("sd", R"({"list":["{\"a\":99}","{\"c\":7,\"p\":-3}","{not json","{\"p\":false,\"a\":15}"]})");
+  engine::Prefs::SetString("sd", R"({"list":["{\"a\":99}","{\"c\":7,\"p\":-3}","{not json","{\"p\":false,\"a\":900}"]})");
   StartOn(0);
   Step();
   auto errorsNaming = [](const std::string& hash) {

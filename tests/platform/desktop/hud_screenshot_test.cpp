@@ -82,6 +82,7 @@ TEST_F(DisplayHudScreens, StartScreen) {
   EXPECT_GT(Share(shot, kCoinDigits, kWhite), 0.05f) << "the balance beside it";
   EXPECT_GT(Share(shot, kBatteryIcon, kBatteryGreen), 0.3f) << "the battery icon in its counter";
   EXPECT_GT(Share(shot, kGear, kWhite), 0.3f) << "the settings gear";
+  EXPECT_GT(Share(shot, kGear, kPanel), 0.1f) << "on its dark square";
   EXPECT_GT(Share(shot, kLevelLabel, kWhite), 0.1f) << "LEVEL 1";
   EXPECT_GT(Share(shot, kSettingsButton, kPanel), 0.5f) << "the settings button";
   EXPECT_GT(Share(shot, kSettingsButton, kWhite), 0.03f) << "its label";
@@ -93,7 +94,8 @@ TEST_F(DisplayHudScreens, PlayWithTheHud) {
   EXPECT_GT(Share(shot, kCoinIcon, kGold), 0.6f) << "the coin counter stays in play";
   EXPECT_GT(Share(shot, kBatteryIcon, kBatteryGreen), 0.3f) << "the battery counter stays in play";
   EXPECT_LT(Share(shot, kLevelLabel, kWhite), 0.01f) << "the start screen left when play started";
-  EXPECT_LT(Share(shot, kGear, kWhite), 0.01f) << "the settings menu left when play started";
+  // The gear's dark square is gone (a plot's white price label may stand there in the world).
+  EXPECT_LT(Share(shot, kGear, kPanel), 0.005f) << "the settings menu left when play started";
   EXPECT_LT(Share(shot, kSettingsButton, kPanel), 0.1f);
 }
 
