@@ -1,5 +1,6 @@
 #include "ui/upgrade/upgrade.h"
 
+#include <algorithm>
 
 #include "core/events/events.h"
 #include "engine/content/content_registry.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/rect_transform.h"
 #include "game/economy/upgrades/iupgradable.h"
 #include "game/economy/upgrades/upgrade_info.h"
+#include "ui/canvas/canvas_manager.h"
 
 namespace Brightfold::UI {
 
@@ -25,13 +27,27 @@ void Upgrade::OnStartShowing() {
     if (UpgradeInfo* i = info.Get()) i->sceneObject()->SetActive(false);
 }
 
+// `at` moved sideways just enough for the whole panel to lie within the canvas: a station near the
+// screen's edge (or the second panel of a station with two) keeps its price and button in reach.
+engine::Vector3 Upgrade::KeptOnScreen(const UpgradeInfo& info, engine::Vector3 at) const {
+  const Corvo::UI::CanvasManager* manager = canvasManager.Get();
+  const engine::RectTransform* canvas = manager ? manager->CanvasRectTransform() : nullptr;
+  const engine::RectTransform* panel = info.rectTransform();
+  if (!canvas || !panel) return at;
+  const float screenWidth = canvas->rect().size().x * canvas->localScale().x;
+  const float half = 0.5f * panel->rect().size().x * panel->lossyScale().x;
+  if (2.f * half >= screenWidth) return at;
+  at.x = std::clamp(at.x, half, screenWidth - half);
+  return at;
+}
+
 void Upgrade::OnLateFrame() {
   for (auto& info : infos) {
     UpgradeInfo* i = info.Get();
     IUpgradable* station = i ? i->GetUpgradable() : nullptr;
     engine::Transform* holder = station ? station->holder.Get() : nullptr;
     if (!holder || !i->sceneObject()->IsActiveSelf()) continue;
-    i->transform()->SetPosition(GetRectWorldSpacePositionFromWorldSpacePoint(holder->position()));
+    i->transform()->SetPosition(KeptOnScreen(*i, GetRectWorldSpacePositionFromWorldSpacePoint(holder->position())));
   }
 }
 

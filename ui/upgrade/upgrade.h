@@ -1,6 +1,6 @@
 #pragma once
 // Upgrade: the screen that owns the upgrade pop-up panels (UpgradeInfo) and keeps each over its
-// station's holder on screen.
+// station's holder on screen, moved sideways where the panel would leave the screen.
 //
 //   RequestUpgradeInfoShow(station): the first panel with no station, or one that is hiding (its
 //     hide is cancelled), takes the station, is activated and fades in. With every panel taken the
@@ -35,6 +35,9 @@ class Upgrade : public Corvo::UI::CanvasElement {
   void OnRequestUpgradeInfoHide(IUpgradable* station);
 
   static void Fields(engine::FieldVisitor& v, Upgrade& self);
+
+ private:
+  [[nodiscard]] engine::Vector3 KeptOnScreen(const UpgradeInfo& info, engine::Vector3 at) const;
 };
 
 void RegisterUpgradeScreenContent();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/events/events.h"
@@ -123,6 +124,40 @@ TEST_F(UpgradePanel, WithEveryPanelTakenARequestIsRefusedAndTheFrameGoesOn) {
   for (std::size_t i = 0; i < panels; ++i) EXPECT_EQ(screen->infos[i]->GetUpgradable(), shown[i]);
   Step(5);
   EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 1u);
+}
+
+// A producer offers two upgrades: their panels stand side by side, both wholly on the screen, and
+// a holder far off to the side still leaves its panel on the screen, moved in from the edge.
+TEST_F(UpgradePanel, AProducersTwoPanelsStandSideBySideWithinTheScreen) {
+  StartOnLevel2(200);
+  engine::Transform* producer = SpawnedLevel()->transform()->Find("SolarProducer");
+  ASSERT_NE(producer, nullptr);
+  ASSERT_TRUE(WalkTo(producer->position()));
+  Step(20);  // the fade in
+  std::vector<UpgradeInfo*> panels;
+  for (UpgradeInfo* i : Engine().FindAll<UpgradeInfo>())
+    if (i->GetUpgradable() && i->GetUpgradable()->sceneObject() == producer->sceneObject()) panels.push_back(i);
+  ASSERT_EQ(panels.size(), 2u) << "capacity and speed";
+  engine::Vector3 screen[4];
+  Find("Game/Canvas/Upgrade")->Get<engine::RectTransform>()->GetWorldCorners(screen);
+  auto span = [](const UpgradeInfo* panel) {
+    engine::Vector3 c[4];
+    panel->rectTransform()->GetWorldCorners(c);
+    return std::pair<float, float>(c[0].x, c[2].x);
+  };
+  for (UpgradeInfo* panel : panels) {
+    EXPECT_GE(span(panel).first, screen[0].x - 0.5f);
+    EXPECT_LE(span(panel).second, screen[2].x + 0.5f);
+  }
+  const auto a = span(panels[0]), b = span(panels[1]);
+  EXPECT_TRUE(a.second <= b.first + 0.5f || b.second <= a.first + 0.5f)
+      << "[" << a.first << ", " << a.second << "] and [" << b.first << ", " << b.second << "]";
+
+  engine::SceneObject* far = engine::SceneObject::Create("FarHolder", producer);
+  far->transform()->SetLocalPosition({12, 2.6f, 0});
+  panels[1]->GetUpgradable()->holder = far->transform();
+  Step();
+  EXPECT_NEAR(span(panels[1]).second, screen[2].x, 1.f) << "against the right edge";
 }
 
 }  // namespace
