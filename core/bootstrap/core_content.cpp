@@ -6,12 +6,19 @@
 #include "core/pool/poolable_element.h"
 #include "core/services/corvo_log_type_scriptable.h"
 #include "core/services/target_frame_rate.h"
+#include "core/utils/rotator.h"
 #include "engine/content/content_registry.h"
 
 namespace Corvo {
 
 namespace {
 void TargetFrameRateFields(engine::FieldVisitor& v, Utils::TargetFrameRate& self) { v("frameRate", self.frameRate); }
+void RotatorFields(engine::FieldVisitor& v, Utils::Rotator& self) {
+  v("resetRotationOnEnable", self.resetRotationOnEnable);
+  v("isLocal", self.isLocal);
+  v("angularVelocity", self.angularVelocity);
+  v("updateType", self.updateType);
+}
 }  // namespace
 
 void RegisterCoreContent() {
@@ -39,6 +46,10 @@ void RegisterCoreContent() {
                                                                  "AutoReturnablePoolableParticle");
   ContentRegistry::RegisterComponent<Core::PlayOnEnableParticle>("PlayOnEnableParticle", "Base");
   ContentRegistry::RegisterComponent<Utils::TargetFrameRate>("TargetFrameRate", "Behaviour", &TargetFrameRateFields);
+  // Turning parts of models (blades, wheels) are content: which step turns them is named.
+  ContentRegistry::RegisterEnum<Utils::UpdateType>(
+      "UpdateType", {{"Normal", Utils::UpdateType::Normal}, {"Late", Utils::UpdateType::Late}, {"Fixed", Utils::UpdateType::Fixed}});
+  ContentRegistry::RegisterComponent<Utils::Rotator>("Rotator", "Behaviour", &RotatorFields);
 }
 
 }  // namespace Corvo

@@ -1,5 +1,6 @@
 // Loaders of the engine's asset files: pictures (*.png), sounds (*.wav), fonts (*.ttf), animation
-// clips (*.anim.json) and materials (*.material.json). Formats: docs/content-format.md.
+// clips (*.anim.json), materials (*.material.json) and meshes (*.mesh.json). Formats:
+// docs/content-format.md.
 #include "engine/content/engine_types.h"
 
 #include <cmath>
@@ -253,6 +254,137 @@ void LoadMaterial(const AssetFile& file, AssetLoadContext& ctx) {
   ctx.Add(std::move(material));
 }
 
+// Reads `value` as an array of `n`-number entries ([x, y, z] ...) into `out`; every bad entry is
+// reported at its own index. False when anything was wrong.
+template <typename V>
+bool ReadVectorArray(const json& value, int n, const std::string& at, AssetLoadContext& ctx, std::vector<V>& out) {
+  if (!value.is_array()) {
+    ctx.Error(at, std::string("expected an array, got ") + TemplateReader::KindName(value));
+    return false;
+  }
+  bool ok = true;
+  out.resize(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    std::string error;
+    if (!TemplateReader::ReadVector(value[i], n, &out[i].x, error)) {
+      ctx.Error(JoinPointer(at, i), error);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// "vertices": [[x, y, z], ...], "triangles": [a, b, c, ...] (indices into vertices, three a
+// triangle, clockwise seen from the front), optional "normals" ([x, y, z] per vertex; recalculated
+// from the triangles when absent), "uv" ([u, v] per vertex), "colors" (a colour per vertex).
+void LoadMesh(const AssetFile& file, AssetLoadContext& ctx) {
+  json doc;
+  if (!ParseJson(file, ctx, doc)) return;
+  std::vector<Vector3> vertices, normals;
+  std::vector<Vector2> uv;
+  std::vector<Color> colors;
+  std::vector<std::uint32_t> triangles;
+  bool ok = true, hasVertices = false, hasTriangles = false, hasNormals = false, hasUV = false, hasColors = false;
+  const json* triangleJson = nullptr;
+  for (const auto& [key, value] : doc.items()) {
+    if (IsComment(key)) continue;
+    std::string at = JoinPointer("", key);
+    if (key == "vertices") {
+      hasVertices = true;
+      ok = ReadVectorArray(value, 3, at, ctx, vertices) && ok;
+    } else if (key == "normals") {
+      hasNormals = true;
+      ok = ReadVectorArray(value, 3, at, ctx, normals) && ok;
+    } else if (key == "uv") {
+      hasUV = true;
+      ok = ReadVectorArray(value, 2, at, ctx, uv) && ok;
+    } else if (key == "colors") {
+      hasColors = true;
+      if (!value.is_array()) {
+        ctx.Error(at, std::string("expected an array of colours, got ") + TemplateReader::KindName(value));
+        ok = false;
+        continue;
+      }
+      colors.resize(value.size());
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        std::string error;
+        if (!JsonFieldReader::ReadColor(value[i], colors[i], error)) {
+          ctx.Error(JoinPointer(at, i), error);
+          ok = false;
+        }
+      }
+    } else if (key == "triangles") {
+      hasTriangles = true;
+      triangleJson = &value;
+    } else {
+      ctx.Error(at, "unknown key '" + key + "' in mesh (known: vertices, normals, uv, colors, triangles)");
+    }
+  }
+  if (!hasVertices) {
+    ctx.Error("", "mesh has no \"vertices\"");
+    ok = false;
+  }
+  if (!hasTriangles) {
+    ctx.Error("", "mesh has no \"triangles\"");
+    ok = false;
+  }
+  // Triangles are read once the vertex count is known, so each index is checked against it.
+  if (triangleJson) {
+    const json& t = *triangleJson;
+    if (!t.is_array()) {
+      ctx.Error("/triangles", std::string("expected an array of vertex indices, got ") + TemplateReader::KindName(t));
+      ok = false;
+    } else {
+      if (t.size() % 3 != 0) {
+        ctx.Error("/triangles", std::to_string(t.size()) + " indices is not a whole number of triangles (3 indices each)");
+        ok = false;
+      }
+      triangles.reserve(t.size());
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        const json& e = t[i];
+        std::string iat = JoinPointer("/triangles", i);
+        if (!e.is_number_unsigned()) {
+          ctx.Error(iat, std::string("expected a vertex index (an integer from 0), got ") +
+                             (e.is_number() ? e.dump() : TemplateReader::KindName(e)));
+          ok = false;
+          continue;
+        }
+        std::uint64_t index = e.get<std::uint64_t>();
+        if (hasVertices && index >= vertices.size()) {
+          ctx.Error(iat, "vertex index " + std::to_string(index) + " is out of range (" + std::to_string(vertices.size()) +
+                             " vertices)");
+          ok = false;
+          continue;
+        }
+        triangles.push_back(static_cast<std::uint32_t>(index));
+      }
+    }
+  }
+  auto checkCount = [&](bool present, const char* key, std::size_t n) {
+    if (present && hasVertices && n != vertices.size()) {
+      ctx.Error(JoinPointer("", key), std::to_string(n) + " entries for " + std::to_string(vertices.size()) +
+                                          " vertices (one per vertex)");
+      ok = false;
+    }
+  };
+  checkCount(hasNormals, "normals", normals.size());
+  checkCount(hasUV, "uv", uv.size());
+  checkCount(hasColors, "colors", colors.size());
+  if (ok && triangles.empty()) {
+    ctx.Error("/triangles", "a mesh needs at least one triangle");
+    ok = false;
+  }
+  if (!ok) return;
+  auto mesh = std::make_unique<Mesh>(file.name);
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetTriangles(std::move(triangles));
+  if (hasNormals) mesh->SetNormals(std::move(normals));
+  else mesh->RecalculateNormals();
+  if (hasUV) mesh->SetUV(std::move(uv));
+  if (hasColors) mesh->SetColors(std::move(colors));
+  ctx.Add(std::move(mesh));
+}
+
 }  // namespace
 
 void RegisterEngineAssets() {
@@ -278,6 +410,7 @@ void RegisterEngineAssets() {
   ContentRegistry::RegisterFileLoader(".ttf", 0, LoadFont);
   ContentRegistry::RegisterFileLoader(".anim.json", 0, LoadAnimation);
   ContentRegistry::RegisterFileLoader(".material.json", 1, LoadMaterial);
+  ContentRegistry::RegisterFileLoader(".mesh.json", 0, LoadMesh);
 }
 
 }  // namespace engine

@@ -147,6 +147,36 @@ TEST(ContentFiles, SoundsFontsAndAnimationClipsLoad) {
   EXPECT_NE(std::find(counts.begin(), counts.end(), std::pair<std::string, std::size_t>{"audio", 1}), counts.end());
 }
 
+// A square pyramid without normals (recalculated), with uv and colours, found by name and path
+// and placeable by a mesh field.
+TEST(ContentFiles, MeshFileGivesItsCountsBoundsAndNormals) {
+  RegisterTestTypes();
+  ScratchContent c;
+  c.Write("models/pyramid.mesh.json", R"({
+      "vertices": [[-1, 0, -1], [1, 0, -1], [1, 0, 1], [-1, 0, 1], [0, 2, 0]],
+      "uv": [[0, 0], [1, 0], [1, 1], [0, 1], [0.5, 0.5]],
+      "colors": ["#FF0000", "#00FF00", "#0000FF", [1, 1, 1], [0.5, 0.5, 0.5, 0.25]],
+      "triangles": [0, 1, 2, 0, 2, 3, 0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0]})");
+  c.Write("s.asset.json", R"({"type": "SampleSettings", "fields": {"mesh": "models/pyramid"}})");
+  ContentDatabase db;
+  ASSERT_TRUE(db.Load(c.dir())) << db.errors().ToString();
+  Mesh* mesh = db.Get<Mesh>("pyramid");
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(db.GetSettings<SampleSettings>().mesh.Get(), mesh);
+  EXPECT_EQ(mesh->vertexCount(), 5u);
+  EXPECT_EQ(mesh->triangles().size(), 18u);
+  EXPECT_TRUE(Vec3::Approximately(mesh->bounds().min(), Vector3(-1, 0, -1)));
+  EXPECT_TRUE(Vec3::Approximately(mesh->bounds().max(), Vector3(1, 2, 1)));
+  ASSERT_EQ(mesh->normals().size(), 5u);
+  // The base triangles face down, so the base corners lean down; the apex, shared by the four
+  // sides only, points straight up.
+  EXPECT_LT(mesh->normals()[0].y, 0.f);
+  EXPECT_TRUE(Vec3::Approximately(mesh->normals()[4], Vector3(0, 1, 0)));
+  EXPECT_EQ(mesh->colors()[2], Color(0, 0, 1, 1));
+  EXPECT_FLOAT_EQ(mesh->colors()[4].a, 0.25f);
+  EXPECT_TRUE(Vec2::Approximately(mesh->uv()[4], Vector2(0.5f, 0.5f)));
+}
+
 TEST(ContentProcessWide, LoadReplacesTheContentAndLogsEveryError) {
   RegisterTestTypes();
   Log::Clear();

@@ -60,7 +60,7 @@ TEST_F(EconomyRoad, FromTheProducersTimerToCoinsInTheBalance) {
   auto* belt = In<ConveyorConsumeSpentHelper>("vehicle_charger_station");
   auto* charger = In<VehicleCharger>("vehicle_charger_station");
   auto* coins = In<ProductionPlace>("vehicle_charger_station/CoinPile");
-  auto* percent = In<engine::Text>("vehicle_charger_station/Indicator/Percent");
+  auto* percent = In<engine::Text>("vehicle_charger_station/Indicator/Canvas/Percent");
   auto* label = In<engine::Text>("vehicle_charger_station/Label/Holder/Canvas/Count");
   ASSERT_TRUE(pile && producer && spend && belt && charger && coins && percent && label);
   const GameSettings& settings = GameSettings::Get();

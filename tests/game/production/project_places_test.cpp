@@ -1,11 +1,17 @@
 // The project's nestable places as the game packages them (content/items): the solar producer with
-// its two upgrades, the pre-filled battery pile and the Ferris-wheel ride, spawned in the running
-// headless game away from the level.
+// its two upgrades, the pre-filled battery pile, the Ferris-wheel ride and the mill models, spawned
+// in the running headless game away from the level.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/pool/pools_manager.h"
+#include "core/utils/rotator.h"
 #include "engine/content/content.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/transform.h"
 #include "game/items/battery_consumable.h"
 #include "game/items/iconsumable.h"
@@ -97,3 +103,51 @@ TEST_F(ProjectPlaces, FerrisWheelRideTurnsAndPaysFiveCoinsPerThreeBatteries) {
 }
 
 }  // namespace
+
+// The generated mill models, one per power level: each turns something, fits beside the producer
+// without covering the plots around it, and each level is taller or wider than the one before.
+TEST_F(ProjectPlaces, MillModelsTurnStayInTheirRoomAndGrowWithThePowerLevel) {
+  StartRun();
+  for (const char* kind : {"wind", "water"}) {
+    float lastSize = 0.f;
+    for (int level = 1; level <= 3; ++level) {
+      const std::string name = std::string(kind) + "_model_" + std::to_string(level);
+      SCOPED_TRACE(name);
+      engine::SceneObject* model = SpawnAway(name.c_str(), {300, 0, 300});
+      ASSERT_NE(model, nullptr);
+      std::vector<engine::MeshFilter*> filters;
+      model->GetAllInChildren<engine::MeshFilter>(filters);
+      ASSERT_FALSE(filters.empty());
+      engine::Bounds box;
+      bool first = true;
+      for (engine::MeshFilter* f : filters) {
+        const engine::Mesh* mesh = f->sharedMesh();
+        ASSERT_NE(mesh, nullptr) << f->sceneObject()->name();
+        const engine::Bounds& b = mesh->bounds();
+        for (int corner = 0; corner < 8; ++corner) {
+          const engine::Vector3 local(corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                                      corner & 4 ? b.max().z : b.min().z);
+          const engine::Vector3 p = f->transform()->TransformPoint(local) - engine::Vector3(300, 0, 300);
+          if (first) box = engine::Bounds::FromMinMax(p, p);
+          else box.Encapsulate(p);
+          first = false;
+        }
+      }
+      EXPECT_LE(box.size().x, 2.6f);
+      EXPECT_LE(box.size().z, 2.6f);
+      EXPECT_LE(box.max().y, 4.05f);
+      EXPECT_GE(box.min().y, -0.01f) << "nothing below the ground";
+      const float size = box.size().x + box.size().y;
+      EXPECT_GT(size, lastSize) << "bigger than the level before";
+      lastSize = size;
+
+      std::vector<Corvo::Utils::Rotator*> rotators;
+      model->GetAllInChildren<Corvo::Utils::Rotator>(rotators);
+      ASSERT_FALSE(rotators.empty()) << "blades or a wheel turn";
+      const engine::Quaternion before = rotators[0]->transform()->localRotation();
+      Step(10);
+      EXPECT_FALSE(engine::Quat::Approximately(rotators[0]->transform()->localRotation(), before));
+      engine::Object::DestroyImmediate(model);
+    }
+  }
+}

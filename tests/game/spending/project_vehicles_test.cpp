@@ -85,7 +85,7 @@ TEST_F(ProjectVehicles, TheChargerStationTemplateChargesAVehicleAndPaysItsCoins)
   auto* helper = root->Get<ConveyorConsumeSpentHelper>();
   auto* pile = root->transform()->Find("CoinPile")->sceneObject()->Get<ProductionPlace>();
   auto* label = root->transform()->Find("Label/Holder/Canvas/Count")->sceneObject()->Get<engine::Text>();
-  auto* percent = root->transform()->Find("Indicator/Percent")->sceneObject()->Get<engine::Text>();
+  auto* percent = root->transform()->Find("Indicator/Canvas/Percent")->sceneObject()->Get<engine::Text>();
   ASSERT_TRUE(place && charger && helper && pile && label && percent);
   Step();
   EXPECT_EQ(place->GetCapacity(), 6) << "the helper's start capacity";
