@@ -41,13 +41,15 @@ struct GameOnTheEconomyLevel {
   std::filesystem::path dir;
   std::unique_ptr<Engine> engine;
 
-  GameOnTheEconomyLevel(const char* name, int coins, const std::function<void(Engine&)>& before = {}) {
+  // `levelsDone` levels won before: 3 starts the fourth level, the first with every kind of place
+  // of the economy (producers, pile, charger, ride).
+  GameOnTheEconomyLevel(const char* name, int coins, const std::function<void(Engine&)>& before = {}, int levelsDone = 3) {
     Log::SetEcho(false);
     dir = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Prefs::Open((dir / "prefs.sqlite3").string());
     Prefs::DeleteAll();
-    Prefs::SetInt("level", 3);  // three levels done: the fourth, the economy level
+    Prefs::SetInt("level", levelsDone);
     Prefs::SetInt("coins", coins);
     bench::LoadGameContent();
     engine = std::make_unique<Engine>();
@@ -121,10 +123,11 @@ void BM_GameFrame_EconomyLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame_EconomyLevel)->Unit(benchmark::kMicrosecond);
 
-// The busiest frame of the richest level with the play bot playing: the economy level with every
-// plot but the finish bought (its price is raised so that the level never ends), two producers,
-// the battery pile, the charger with its vans and the Ferris wheel all running, and the bot
-// collecting, unloading, picking up coins and steering round what it bumps into.
+// The busiest frame of the richest level with the play bot playing: the last level (12) with every
+// plot but the finish bought (its price is raised so that the level never ends), seven producers
+// of three kinds, the battery pile, both chargers with their cars and vans and the Ferris wheel
+// all running, and the bot collecting, unloading, picking up coins and steering round what it
+// bumps into.
 struct BotOnTheRichestLevel : GameOnTheEconomyLevel {
   // The bot's transcript, not looked at; it outlives the engine that writes to it.
   static std::ostream& Transcript() {
@@ -132,11 +135,11 @@ struct BotOnTheRichestLevel : GameOnTheEconomyLevel {
     return lines;
   }
 
-  // 1000 coins: every plot but the finish is bought in the first minute.
+  // 1000 coins: every plot but the finish is bought in the first two minutes.
   BotOnTheRichestLevel()
       : GameOnTheEconomyLevel("brightfold-bench-bot", 1000, [](Engine& e) {
           app::StartPlayBot(e, Transcript(), {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .progressLines = false});
-        }) {
+        }, 11) {
     Level()->Find("FinishPlot")->sceneObject()->Get<Brightfold::PurchasablePlace>()->price = 1000000000;
   }
 };

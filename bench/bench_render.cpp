@@ -217,8 +217,8 @@ void BM_DemoDrawSubmission_540x960(benchmark::State& state) {
 
 // The game on its richest level with the play bot playing, rendered at 540 x 960 into an
 // offscreen target: every plot but the finish bought (1000 coins to start with, the finish's price
-// raised so the level never ends), producers, pile, charger with vans, Ferris wheel, the HUD.
-// 600 frames after a minute of play: the median and 99th percentile of the whole frame (step,
+// raised so the level never ends) on the last level: seven producers of three kinds, pile, both
+// chargers with cars and vans, Ferris wheel, the HUD. 600 frames after two minutes of play: the median and 99th percentile of the whole frame (step,
 // draws, GPU finished) and the draw calls of a frame.
 struct GameRig {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brightfold-bench-render-" + std::to_string(::getpid()));
@@ -233,7 +233,7 @@ struct GameRig {
     std::filesystem::create_directories(dir);
     Prefs::Open((dir / "prefs.sqlite3").string());
     Prefs::DeleteAll();
-    Prefs::SetInt("level", 3);
+    Prefs::SetInt("level", 11);  // the last level, the richest
     Prefs::SetInt("coins", 1000);
     bench::LoadGameContent();
     Corvo::Core::AutoLoader::LoadAutoLoadableObjects();
@@ -241,7 +241,7 @@ struct GameRig {
     if (!Brightfold::LoadGameScene()) throw std::runtime_error("the game scene did not build");
     Brightfold::GenerationManager::GetInstance()->GetSpawnedLevel()->transform()->Find("FinishPlot")
         ->sceneObject()->Get<Brightfold::PurchasablePlace>()->price = 1000000000;
-    for (int i = 0; i < 60 * 60; ++i) engine.Step(1.f / 60.f);
+    for (int i = 0; i < 60 * 120; ++i) engine.Step(1.f / 60.f);
     session.Finish();
   }
   ~GameRig() {
