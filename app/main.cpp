@@ -116,7 +116,7 @@ int RunHeadless(const app::Options& o) {
                 static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
   else
     std::printf("brightfold headless: %s, %lld frames at 60 fps, seed %llu, prefs %s\n", o.demo ? "engine demo" : "game",
-                frames, static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
+                frames, static_cast<unsigned long long>(cfg.seed), engine::Prefs::Path().c_str());
   app::StartFramework();
   if (o.demo) {
     bool built = false;
@@ -186,11 +186,11 @@ int RunHeadless(const app::Options& o) {
 // so the same recording plays the same with and without a window.
 int RunWindow(const app::Options& o) {
 #if defined(BRIGHTFOLD_HAS_WINDOW)
+  const bool recording = !o.recordPath.empty(), replaying = !o.replayPath.empty();
+  const std::string contentVersion = ContentVersionFor(o);
+  app::Replay replay;
+  if (replaying && ReplayRefused(o, contentVersion, replay)) return 1;
   if (engine::desktop::DisplayAvailable()) {
-    const bool recording = !o.recordPath.empty(), replaying = !o.replayPath.empty();
-    const std::string contentVersion = ContentVersionFor(o);
-    app::Replay replay;
-    if (replaying && ReplayRefused(o, contentVersion, replay)) return 1;
     engine::EngineConfig cfg;
     cfg.seed = replaying ? replay.seed : o.seed;
     cfg.rendering = true;
