@@ -36,7 +36,7 @@ std::string Usage(bool windowed) {
   if (windowed) {
     row("brightfold [--gizmos] [--dev-panel] [--autoplay]", "play in a window (540 x 960; F3 shows / hides gizmos)");
     row("brightfold --record FILE [--autoplay] [--dev-panel] [--gizmos] [--seed N] [--prefs PATH]",
-        "play in the window at a fixed 1/60 s a frame and write the run to FILE when the window closes");
+        "play at a fixed 1/60 s a frame; FILE is written when the window closes");
     row("brightfold --replay FILE [--gizmos] [--prefs PATH]",
         "play FILE back in the window at its own frame time, then close");
   } else {
