@@ -62,6 +62,14 @@ std::string ContentVersionFor(const app::Options& o) {
   return o.recordPath.empty() && o.replayPath.empty() ? std::string() : app::ContentVersion(app::ContentRoot(o.contentDir));
 }
 
+// Whether --record FILE cannot be written (reported).
+bool RecordingRefused(const app::Options& o) {
+  std::string error;
+  if (o.recordPath.empty() || app::CanWriteReplay(o.recordPath, error)) return false;
+  std::fprintf(stderr, "brightfold: %s\n", error.c_str());
+  return true;
+}
+
 // Reads --replay FILE into `replay`; true (with the reason printed) when it is refused.
 bool ReplayRefused(const app::Options& o, const std::string& contentVersion, app::Replay& replay) {
   std::string error;
@@ -92,6 +100,7 @@ int RunHeadless(const app::Options& o) {
   app::Replay replay;
   const std::string contentVersion = ContentVersionFor(o);
   if (!o.replayPath.empty() && ReplayRefused(o, contentVersion, replay)) return 1;
+  if (RecordingRefused(o)) return 1;
   const bool replaying = !o.replayPath.empty();
   engine::EngineConfig cfg;
   cfg.seed = replaying ? replay.seed : o.seed;
@@ -190,6 +199,7 @@ int RunWindow(const app::Options& o) {
   const std::string contentVersion = ContentVersionFor(o);
   app::Replay replay;
   if (replaying && ReplayRefused(o, contentVersion, replay)) return 1;
+  if (RecordingRefused(o)) return 1;
   if (engine::desktop::DisplayAvailable()) {
     engine::EngineConfig cfg;
     cfg.seed = replaying ? replay.seed : o.seed;
@@ -214,9 +224,10 @@ int RunWindow(const app::Options& o) {
       replayer.Load(replay);
       const std::string path = o.replayPath;
       replayer.onEnd = [path] {
-        engine::Log::Info("the replay ended after " + std::to_string(engine::Time::frameCount()) + " frames (" +
-                              std::to_string(engine::Time::time()) + " s of play); closing the window",
-                          path);
+        char played[64];
+        std::snprintf(played, sizeof played, "%lld frames (%.2f s of play)",
+                      static_cast<long long>(engine::Time::frameCount()), engine::Time::time());
+        engine::Log::Info(std::string("the replay ended after ") + played + "; closing the window", path);
         engine::desktop::RequestQuit();
       };
     }
@@ -240,6 +251,10 @@ int RunWindow(const app::Options& o) {
     if (o.mode == app::Mode::Screenshot)
       return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
     const int status = engine::desktop::RunWindowed(wo, engine, build);
+    if (status == 0 && replaying && engine::Time::frameCount() < replay.frames)
+      engine::Log::Info("the window was closed after " + std::to_string(engine::Time::frameCount()) + " of the " +
+                            std::to_string(replay.frames) + " recorded frames",
+                        o.replayPath);
     if (status == 0 && recording && !WriteRecording(o, engine)) return 1;
     return status;
   }

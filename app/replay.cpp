@@ -83,6 +83,13 @@ bool WriteReplay(const std::string& path, const Replay& r, std::string& error) {
   return true;
 }
 
+bool CanWriteReplay(const std::string& path, std::string& error) {
+  std::ofstream out(path, std::ios::app);
+  if (out) return true;
+  error = "the replay file " + path + " cannot be written";
+  return false;
+}
+
 bool ReadReplay(const std::string& path, Replay& r, std::string& error) {
   std::ifstream in(path);
   if (!in) {

@@ -33,6 +33,9 @@ struct Replay {
 [[nodiscard]] std::string ContentVersion(const std::string& dir);
 
 bool WriteReplay(const std::string& path, const Replay& replay, std::string& error);
+// Whether WriteReplay can write `path` (checked before a run, so that no play is recorded in vain);
+// leaves an existing file as it is.
+bool CanWriteReplay(const std::string& path, std::string& error);
 bool ReadReplay(const std::string& path, Replay& replay, std::string& error);
 // ReadReplay, then refuses a replay recorded on content other than `contentVersion`.
 bool LoadReplay(const std::string& path, const std::string& contentVersion, Replay& replay, std::string& error);

@@ -1,7 +1,8 @@
 // Record and replay as a user runs them: a bot run recorded with --record and played back with
 // --replay on a fresh store leaves the same store and the same analytics events; a damaged file,
 // one whose events were changed and one recorded on other content are each refused with a message
-// that says which, by the headless program and by the windowed one alike.
+// that says which, by the headless program and by the windowed one alike, as is a recording that
+// could not be written.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -82,6 +83,21 @@ TEST_F(Replay, DamagedChangedAndForeignFilesAreRefusedSayingWhich) {
       EXPECT_NE(run.output.find(c.says), std::string::npos) << program << " " << c.file << "\n" << run.output;
       EXPECT_EQ(ReadFile(dir_.path() / (store + ".jsonl")), "") << "nothing was played";
     }
+}
+
+TEST_F(Replay, ARecordingThatCannotBeWrittenIsRefusedBeforeAnythingPlays) {
+  std::vector<std::string> runs = {Program() + " --headless"};
+#if defined(BRIGHTFOLD_WINDOW_PROGRAM)
+  runs.push_back(WindowProgram());
+#endif
+  for (const std::string& run : runs) {
+    const ProgramRun r = RunProgram("--record " + dir_.In("no/such/dir/run.json") + " --prefs " + dir_.In("w.sqlite3") +
+                                        " --analytics " + dir_.In("w.jsonl"),
+                                    run);
+    EXPECT_EQ(r.status, 1) << run << "\n" << r.output;
+    EXPECT_NE(r.output.find("no/such/dir/run.json cannot be written"), std::string::npos) << run << "\n" << r.output;
+    EXPECT_EQ(ReadFile(dir_.path() / "w.jsonl"), "") << "nothing was played";
+  }
 }
 
 }  // namespace
