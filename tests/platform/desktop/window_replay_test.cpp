@@ -26,8 +26,7 @@ using namespace program_test;
 const std::string kGlThreads = "LP_NUM_THREADS=2 ";
 
 // Runs the windowed program until its output shows `until`, then closes its window as the window
-// manager does (SDL turns SIGTERM into the quit event). Its output is line-buffered so that the
-// line is seen when printed. A run that never shows it is closed after two minutes, and killed
+// manager does (SDL turns SIGTERM into the quit event). A run that never shows it is closed after two minutes, and killed
 // if it does not end a minute later, so that a fault cannot hang the suite.
 ProgramRun RunWindowUntil(const std::vector<std::string>& args, const std::string& until) {
   int pipeFds[2];
@@ -40,11 +39,10 @@ ProgramRun RunWindowUntil(const std::vector<std::string>& args, const std::strin
     close(pipeFds[0]);
     close(pipeFds[1]);
     putenv(const_cast<char*>("LP_NUM_THREADS=2"));
-    std::vector<char*> argv = {const_cast<char*>("stdbuf"), const_cast<char*>("-oL"),
-                               const_cast<char*>(WindowProgram().c_str())};
+    std::vector<char*> argv = {const_cast<char*>(WindowProgram().c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execvp("stdbuf", argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(pipeFds[1]);
