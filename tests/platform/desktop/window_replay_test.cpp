@@ -26,8 +26,9 @@ using namespace program_test;
 const std::string kGlThreads = "LP_NUM_THREADS=2 ";
 
 // Runs the windowed program until its output shows `until`, then closes its window as the window
-// manager does (SDL turns SIGTERM into the quit event). A run that never shows it is closed after two minutes, and killed
-// if it does not end a minute later, so that a fault cannot hang the suite.
+// manager does (SDL turns SIGTERM into the quit event). A run that never shows it is closed after
+// two minutes, and killed if it has not ended a minute later, so that a fault cannot hang the suite;
+// its status is then -1.
 ProgramRun RunWindowUntil(const std::vector<std::string>& args, const std::string& until) {
   int pipeFds[2];
   ProgramRun r;
@@ -47,39 +48,41 @@ ProgramRun RunWindowUntil(const std::vector<std::string>& args, const std::strin
   }
   close(pipeFds[1]);
   using Clock = std::chrono::steady_clock;
+  enum class Stage { Running, Closed, Killed } stage = Stage::Running;
+  bool guarded = false;
   Clock::time_point deadline = Clock::now() + std::chrono::minutes(2);
-  bool closed = false, killed = false;
+  auto closeWindow = [&] {
+    kill(pid, SIGTERM);
+    stage = Stage::Closed;
+    deadline = Clock::now() + std::chrono::minutes(1);
+  };
   char buf[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) {
-      if (closed) {
+    int timeout = -1;
+    if (stage != Stage::Killed) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0 && stage == Stage::Closed) {
         kill(pid, SIGKILL);
-        killed = true;
-        deadline = Clock::time_point::max();
-      } else {
+        stage = Stage::Killed;
+      } else if (left <= 0) {
         r.output += "\n[the test closed the window: '" + until + "' was not printed]\n";
-        kill(pid, SIGTERM);
-        closed = true;
-        deadline = Clock::now() + std::chrono::minutes(1);
+        guarded = true;
+        closeWindow();
       }
-      continue;
+      if (left <= 0) continue;
+      timeout = static_cast<int>(left);
     }
     pollfd in{pipeFds[0], POLLIN, 0};
-    if (poll(&in, 1, killed ? -1 : static_cast<int>(left)) <= 0) continue;
+    if (poll(&in, 1, timeout) <= 0) continue;
     const ssize_t n = read(pipeFds[0], buf, sizeof buf);
     if (n <= 0) break;
     r.output.append(buf, static_cast<std::size_t>(n));
-    if (!closed && r.output.find(until) != std::string::npos) {
-      kill(pid, SIGTERM);
-      closed = true;
-      deadline = Clock::now() + std::chrono::minutes(1);
-    }
+    if (stage == Stage::Running && r.output.find(until) != std::string::npos) closeWindow();
   }
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.status = WIFEXITED(status) && !guarded ? WEXITSTATUS(status) : -1;
   return r;
 }
 
