@@ -33,9 +33,15 @@ std::string Usage(bool windowed) {
     u += what;
     u += '\n';
   };
-  if (windowed)
+  if (windowed) {
     row("brightfold [--gizmos] [--dev-panel] [--autoplay]", "play in a window (540 x 960; F3 shows / hides gizmos)");
-  else u += "  (the game without a window; `brightfold` opens one)\n";
+    row("brightfold --record FILE [--autoplay] [--dev-panel] [--gizmos] [--seed N] [--prefs PATH]",
+        "play at a fixed 1/60 s a frame; FILE is written when the window closes");
+    row("brightfold --replay FILE [--gizmos] [--prefs PATH]",
+        "play FILE back in the window at its own frame time, then close");
+  } else {
+    u += "  (the game without a window; `brightfold` opens one)\n";
+  }
   row(self + " --headless [--autoplay] [--levels N] [--frames N | --seconds S] [--seed N]\n"
              "                       [--prefs PATH] [--content DIR] [--analytics PATH] [--summary-json PATH]\n"
              "                       [--record FILE | --replay FILE]",
@@ -60,10 +66,22 @@ std::string Usage(bool windowed) {
   u += "  --levels N      the bot stops once it has won N levels (N >= 1); without --frames or\n"
        "                  --seconds the run lasts until then, or until a level makes no progress\n"
        "  --summary-json PATH\n"
-       "                  headless: write the bot's figures of every level there (JSON)\n"
-       "  --record FILE   headless: write the seed, the content version and every frame's input there\n"
-       "  --replay FILE   headless: play the input recorded in FILE (its seed and its frames) instead of\n"
-       "                  the bot; refused for a damaged file or one recorded on other content\n";
+       "                  headless: write the bot's figures of every level there (JSON)\n";
+  if (windowed)
+    u += "  --record FILE   write the seed, the content version and every frame's input there (headless:\n"
+         "                  the bot's; in the window: yours, or the bot's with --autoplay). The window then\n"
+         "                  steps exactly 1/60 s a frame and shows the 1080 x 1920 screen of a headless run\n"
+         "                  scaled, so the recording plays back the same with or without a window\n"
+         "  --replay FILE   play the input recorded in FILE (its seed, its frame time, its frames) instead of\n"
+         "                  the bot, headless or in the window (there the mouse and keys do not play; the\n"
+         "                  window closes when the recording ends)\n";
+  else
+    u += "  --record FILE   headless: write the seed, the content version and every frame's input there\n"
+         "  --replay FILE   headless: play the input recorded in FILE (its seed and its frames) instead of\n"
+         "                  the bot\n";
+  u += "                  Replay on the store the recorded run started from (a fresh --prefs for a run\n"
+       "                  recorded on one) to get its store and analytics events again; a damaged file or\n"
+       "                  one recorded on other content is refused\n";
   if (windowed)
     u += "  --gizmos        show editor gizmos (window and --screenshot)\n"
          "  --dev-panel     open the developer panel at the start (window and --screenshot; in play: three\n"
@@ -205,11 +223,23 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   if (!o.reportDir.empty()) return fail("--out belongs to report");
   if (o.autoplay && (validate || setupHashes || o.demo))
     return fail(o.demo ? "--autoplay plays the game, not the engine demo" : "--autoplay needs a game run");
-  if ((!o.recordPath.empty() || !o.replayPath.empty()) && !headless)
-    return fail(std::string(o.recordPath.empty() ? "--replay" : "--record") + " needs --headless");
+  if (!o.recordPath.empty() || !o.replayPath.empty()) {
+    const std::string name = o.recordPath.empty() ? "--replay" : "--record";
+    if (!windowed && !headless) return fail(name + " needs --headless");
+    if (screenshot || validate || setupHashes) return fail(name + " needs --headless or the window");
+    if (o.demo) return fail(name + " plays the game, not the engine demo");
+  }
   if (!o.recordPath.empty() && !o.replayPath.empty()) return fail("give either --record or --replay, not both");
   if (!o.replayPath.empty() && (o.frames > 0 || o.seconds > 0 || o.levels > 0 || o.seedGiven))
     return fail("--replay plays the recorded frames with the recorded seed: leave out --frames, --seconds, --levels and --seed");
+  // In the window, what the recorded input did is all that plays: no bot, no key or pop-up of
+  // the program's own at the start.
+  if (!o.replayPath.empty() && (o.autoplay || o.devPanel || o.openSettings || o.splash) && !headless)
+    return fail("--replay plays the recorded input only: leave out --autoplay, --dev-panel, --open-settings and --splash");
+  // A recording keeps input only; these open their screens by other means.
+  if (!o.recordPath.empty() && (o.openSettings || o.splash))
+    return fail(std::string(o.openSettings ? "--open-settings" : "--splash") +
+                " starts the game in a way a recording does not keep: leave it out of --record");
   if ((o.levels > 0 || !o.summaryJsonPath.empty()) && !headless)
     return fail(std::string(o.levels > 0 ? "--levels" : "--summary-json") + " needs --headless");
   if (headless && !o.demo) o.autoplay = true;

@@ -23,8 +23,8 @@ struct Options {
   bool autoplay = false;      // the play bot plays (always so in --headless)
   int levels = -1;            // the bot stops after winning this many levels (-1: no limit)
   std::string summaryJsonPath;  // headless: the bot's figures of every level, as JSON
-  std::string recordPath;       // headless: write the run's seed, content version and input there
-  std::string replayPath;       // headless: play the input recorded there instead of the bot
+  std::string recordPath;       // headless / window: write the run's seed, content version and input there
+  std::string replayPath;       // headless / window: play the input recorded there instead of the bot
   std::string reportDir;        // report: where the figures and plots go
   std::string prefsPath;      // empty: the default location in the user's data directory
   std::string analyticsPath;  // analytics events as JSON lines; empty: beside the default store

@@ -57,30 +57,57 @@ std::shared_ptr<engine::AnalyticsSink> OpenAnalytics(const app::Options& o) {
   }
 }
 
+// The content version a recording is made on or a replay must match; empty without either.
+std::string ContentVersionFor(const app::Options& o) {
+  return o.recordPath.empty() && o.replayPath.empty() ? std::string() : app::ContentVersion(app::ContentRoot(o.contentDir));
+}
+
+// Whether --record FILE cannot be written (reported).
+bool RecordingRefused(const app::Options& o) {
+  std::string error;
+  if (o.recordPath.empty() || app::CanWriteReplay(o.recordPath, error)) return false;
+  std::fprintf(stderr, "brightfold: %s\n", error.c_str());
+  return true;
+}
+
+// Reads --replay FILE into `replay`; true (with the reason printed) when it is refused.
+bool ReplayRefused(const app::Options& o, const std::string& contentVersion, app::Replay& replay) {
+  std::string error;
+  if (app::LoadReplay(o.replayPath, contentVersion, replay, error)) return false;
+  std::fprintf(stderr, "brightfold: %s\n", error.c_str());
+  return true;
+}
+
+void StartRecorder(engine::Engine& engine, std::uint64_t seed, const std::string& contentVersion, double frameTime) {
+  auto& recorder = engine.System<app::InputRecorder>();
+  recorder.replay.seed = seed;
+  recorder.replay.contentVersion = contentVersion;
+  recorder.replay.frameTime = frameTime;
+}
+
+// Writes what the recorder kept to --record FILE; false (reported) when it cannot.
+bool WriteRecording(const app::Options& o, engine::Engine& engine) {
+  std::string error;
+  if (app::WriteReplay(o.recordPath, engine.System<app::InputRecorder>().replay, error)) return true;
+  std::fprintf(stderr, "brightfold: %s\n", error.c_str());
+  return false;
+}
+
 int RunHeadless(const app::Options& o) {
   // Errors logged while the store and the content were opened count in the closing line too (a new
   // engine starts its in-memory log afresh).
   const std::size_t errorsBefore = engine::Log::Count(engine::LogLevel::Error);
   app::Replay replay;
-  const std::string contentVersion =
-      o.recordPath.empty() && o.replayPath.empty() ? std::string() : app::ContentVersion(app::ContentRoot(o.contentDir));
-  if (!o.replayPath.empty()) {
-    std::string error;
-    if (!app::ReadReplay(o.replayPath, replay, error)) {
-      std::fprintf(stderr, "brightfold: %s\n", error.c_str());
-      return 1;
-    }
-    if (replay.contentVersion != contentVersion) {
-      std::fprintf(stderr,
-                   "brightfold: the replay file %s was recorded on other content (version %s; the content here is "
-                   "version %s), so it would not play the same game\n",
-                   o.replayPath.c_str(), replay.contentVersion.c_str(), contentVersion.c_str());
-      return 1;
-    }
-  }
+  const std::string contentVersion = ContentVersionFor(o);
+  if (!o.replayPath.empty() && ReplayRefused(o, contentVersion, replay)) return 1;
+  if (RecordingRefused(o)) return 1;
   const bool replaying = !o.replayPath.empty();
   engine::EngineConfig cfg;
   cfg.seed = replaying ? replay.seed : o.seed;
+  if (replaying) {
+    cfg.screenWidth = replay.screenWidth;
+    cfg.screenHeight = replay.screenHeight;
+  }
   cfg.overlayGui = true;  // the overlay labels are recorded as a window would draw them
   engine::Engine engine(cfg);
   app::WirePrefsToApplication(engine);
@@ -98,7 +125,7 @@ int RunHeadless(const app::Options& o) {
                 static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
   else
     std::printf("brightfold headless: %s, %lld frames at 60 fps, seed %llu, prefs %s\n", o.demo ? "engine demo" : "game",
-                frames, static_cast<unsigned long long>(o.seed), engine::Prefs::Path().c_str());
+                frames, static_cast<unsigned long long>(cfg.seed), engine::Prefs::Path().c_str());
   app::StartFramework();
   if (o.demo) {
     bool built = false;
@@ -113,12 +140,7 @@ int RunHeadless(const app::Options& o) {
     bot.seed = cfg.seed;
     bot.drive = !replaying;  // a replay's input plays; the bot only keeps the figures
     app::StartPlayBot(engine, std::cout, bot);
-    if (!o.recordPath.empty()) {
-      auto& recorder = engine.System<app::InputRecorder>();
-      recorder.replay.seed = cfg.seed;
-      recorder.replay.contentVersion = contentVersion;
-      recorder.replay.frameTime = dt;
-    }
+    if (!o.recordPath.empty()) StartRecorder(engine, cfg.seed, contentVersion, dt);
     if (replaying) engine.System<app::InputReplayer>().Load(replay);
     if (!Brightfold::LoadGameScene()) {
       std::fprintf(stderr, "brightfold: the game scene could not be built from the content\n");
@@ -144,13 +166,7 @@ int RunHeadless(const app::Options& o) {
                 engine::Prefs::GetInt(Brightfold::PrefsKeys::Level), engine::Prefs::GetInt(Brightfold::PrefsKeys::Coins));
     std::printf("brightfold headless: speed %.0f s of play per second\n",
                 wallSeconds > 0 ? engine::Time::time() / wallSeconds : 0.0);
-    if (!o.recordPath.empty()) {
-      std::string error;
-      if (!app::WriteReplay(o.recordPath, engine.System<app::InputRecorder>().replay, error)) {
-        std::fprintf(stderr, "brightfold: %s\n", error.c_str());
-        status = 1;
-      }
-    }
+    if (!o.recordPath.empty() && !WriteRecording(o, engine)) status = 1;
     if (!o.summaryJsonPath.empty()) {
       std::string error;
       if (!app::WriteBotSummary(o.summaryJsonPath, wallSeconds, error)) {
@@ -175,21 +191,47 @@ int RunHeadless(const app::Options& o) {
 }
 
 // The window, or the screenshot after some seconds of play; status 1 when there is no display.
+// Recording or replaying, the window steps at a fixed frame time on the screen of a headless run,
+// so the same recording plays the same with and without a window.
 int RunWindow(const app::Options& o) {
 #if defined(BRIGHTFOLD_HAS_WINDOW)
+  const bool recording = !o.recordPath.empty(), replaying = !o.replayPath.empty();
+  const std::string contentVersion = ContentVersionFor(o);
+  app::Replay replay;
+  if (replaying && ReplayRefused(o, contentVersion, replay)) return 1;
+  if (RecordingRefused(o)) return 1;
   if (engine::desktop::DisplayAvailable()) {
     engine::EngineConfig cfg;
-    cfg.seed = o.seed;
+    cfg.seed = replaying ? replay.seed : o.seed;
     cfg.rendering = true;
     engine::Engine engine(cfg);
     app::WirePrefsToApplication(engine);
     engine::desktop::WindowOptions wo;
     wo.gizmos = o.gizmos;
+    if (recording || replaying) {
+      wo.fixedFrameTime = replaying ? replay.frameTime : static_cast<double>(1.f / 60.f);
+      wo.screenSize = replaying ? engine::Vector2Int{replay.screenWidth, replay.screenHeight}
+                                : engine::Vector2Int{cfg.screenWidth, cfg.screenHeight};
+      wo.windowInput = !replaying;
+    }
     app::StartFramework();
     const bool demo = o.demo, devPanel = o.devPanel, openSettings = o.openSettings, splash = o.splash;
     if (o.autoplay)
       app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .seed = o.seed});
-    auto build = [demo, devPanel, openSettings, splash] {
+    if (recording) StartRecorder(engine, cfg.seed, contentVersion, wo.fixedFrameTime);
+    if (replaying) {
+      auto& replayer = engine.System<app::InputReplayer>();
+      replayer.Load(replay);
+      const std::string path = o.replayPath;
+      replayer.onEnd = [path] {
+        char played[64];
+        std::snprintf(played, sizeof played, "%lld frames (%.2f s of play)",
+                      static_cast<long long>(engine::Time::frameCount()), engine::Time::time());
+        engine::Log::Info(std::string("the replay ended after ") + played + "; closing the window", path);
+        engine::desktop::RequestQuit();
+      };
+    }
+    auto build = [demo, devPanel, openSettings, splash, replaying, &engine, &replay] {
       if (demo) engine::demo::BuildDemoScene();
       else Brightfold::LoadGameScene();
       // The panel's own key, pressed and released in the first frame.
@@ -201,10 +243,20 @@ int RunWindow(const app::Options& o) {
       if (openSettings) Corvo::Events::RequestSettingsPopUp.Call();
       // What the end of a level asks for.
       if (splash) Corvo::Events::RequestSplash.Call();
+      if (replaying) {
+        engine.System<app::InputReplayer>().QueueFirstFrame();
+        if (replay.frames == 0) engine::desktop::RequestQuit();
+      }
     };
     if (o.mode == app::Mode::Screenshot)
       return engine::desktop::RunScreenshot(o.screenshotPath, o.seconds > 0 ? static_cast<float>(o.seconds) : 1.f, wo, engine, build);
-    return engine::desktop::RunWindowed(wo, engine, build);
+    const int status = engine::desktop::RunWindowed(wo, engine, build);
+    if (status == 0 && replaying && engine::Time::frameCount() < replay.frames)
+      engine::Log::Info("the window was closed after " + std::to_string(engine::Time::frameCount()) + " of the " +
+                            std::to_string(replay.frames) + " recorded frames",
+                        o.replayPath);
+    if (status == 0 && recording && !WriteRecording(o, engine)) return 1;
+    return status;
   }
 #else
   (void)o;

@@ -78,7 +78,8 @@ void Line(const std::string& text) {
   if (!g_out) return;
   char t[32];
   std::snprintf(t, sizeof t, "t=%.2fs ", Time::time());
-  *g_out << t << text << "\n";
+  // Flushed, so that a transcript piped to a file or another program is read as it happens.
+  *g_out << t << text << "\n" << std::flush;
 }
 
 int Coins() {

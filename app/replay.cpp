@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/loop/screen.h"
 #include "engine/loop/time.h"
 
 namespace app {
@@ -70,6 +71,7 @@ bool WriteReplay(const std::string& path, const Replay& r, std::string& error) {
   nlohmann::ordered_json file = {{"format", kFormat},         {"version", kVersion},
                                  {"seed", r.seed},            {"content", r.contentVersion},
                                  {"frameTime", r.frameTime},  {"frames", r.frames},
+                                 {"screen", {r.screenWidth, r.screenHeight}},
                                  {"events", events},          {"checksum", Checksum(events)}};
   std::ofstream out(path, std::ios::trunc);
   out << file.dump() << "\n";
@@ -79,6 +81,13 @@ bool WriteReplay(const std::string& path, const Replay& r, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool CanWriteReplay(const std::string& path, std::string& error) {
+  std::ofstream out(path, std::ios::app);
+  if (out) return true;
+  error = "the replay file " + path + " cannot be written";
+  return false;
 }
 
 bool ReadReplay(const std::string& path, Replay& r, std::string& error) {
@@ -109,6 +118,17 @@ bool ReadReplay(const std::string& path, Replay& r, std::string& error) {
     r.frameTime = file.at("frameTime").get<double>();
     r.frames = file.at("frames").get<long long>();
     if (!(r.frameTime > 0.0) || r.frames < 0) return damaged("its frame time or frame count is out of range");
+    const Replay headless;
+    r.screenWidth = headless.screenWidth;
+    r.screenHeight = headless.screenHeight;
+    if (file.contains("screen")) {
+      const nlohmann::json& screen = file.at("screen");
+      if (!screen.is_array() || screen.size() != 2) return damaged("its screen size is not a width and a height");
+      r.screenWidth = screen.at(0).get<int>();
+      r.screenHeight = screen.at(1).get<int>();
+      if (r.screenWidth < 1 || r.screenHeight < 1 || r.screenWidth > 16384 || r.screenHeight > 16384)
+        return damaged("its screen size is out of range");
+    }
     r.events.clear();
     long long last = 0;
     for (const auto& e : events) {
@@ -129,8 +149,18 @@ bool ReadReplay(const std::string& path, Replay& r, std::string& error) {
   return true;
 }
 
+bool LoadReplay(const std::string& path, const std::string& contentVersion, Replay& r, std::string& error) {
+  if (!ReadReplay(path, r, error)) return false;
+  if (r.contentVersion == contentVersion) return true;
+  error = "the replay file " + path + " was recorded on other content (version " + r.contentVersion +
+          "; the content here is version " + contentVersion + "), so it would not play the same game";
+  return false;
+}
+
 void InputRecorder::InputStep() {
   const long long frame = engine::Time::frameCount();
+  replay.screenWidth = engine::Screen::width();
+  replay.screenHeight = engine::Screen::height();
   for (const engine::RawInputEvent& e : engine::Input::appliedRaw()) replay.events.emplace_back(frame, e);
   replay.frames = frame;
 }
@@ -142,6 +172,10 @@ void InputReplayer::QueueFrame(long long frame) {
   }
 }
 
-void InputReplayer::EndOfFrame() { QueueFrame(engine::Time::frameCount() + 1); }
+void InputReplayer::EndOfFrame() {
+  const long long frame = engine::Time::frameCount();
+  QueueFrame(frame + 1);
+  if (frame == replay_.frames && onEnd) onEnd();
+}
 
 }  // namespace app

@@ -4,10 +4,13 @@
 // events give the same game: the same store and the same analytics events.
 //
 // The file is JSON: {"format":"brightfold-replay","version":1,"seed":…,"content":"<version>",
-// "frameTime":…,"frames":…,"events":[[frame,kind,x,y,value],…],"checksum":"<of the events>"}.
-// Reading refuses a file that is not such a record, a damaged one (its events do not match their
-// checksum) and, at the caller, one recorded on other content; each with a message saying which.
+// "frameTime":…,"frames":…,"screen":[width,height],"events":[[frame,kind,x,y,value],…],
+// "checksum":"<of the events>"}. Pointer positions are pixels of that screen (a file without it
+// was recorded headless, on 1080 x 1920). Reading refuses a file that is not such a record, a
+// damaged one (its events do not match their checksum) and one recorded on other content; each
+// with a message saying which.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +25,7 @@ struct Replay {
   std::string contentVersion;
   double frameTime = 1.0 / 60.0;
   long long frames = 0;
+  int screenWidth = 1080, screenHeight = 1920;  // the screen the game saw
   std::vector<std::pair<long long, engine::RawInputEvent>> events;  // (frame, event), in order
 };
 
@@ -29,19 +33,26 @@ struct Replay {
 [[nodiscard]] std::string ContentVersion(const std::string& dir);
 
 bool WriteReplay(const std::string& path, const Replay& replay, std::string& error);
+// Whether WriteReplay can write `path` (checked before a run, so that no play is recorded in vain);
+// leaves an existing file as it is.
+bool CanWriteReplay(const std::string& path, std::string& error);
 bool ReadReplay(const std::string& path, Replay& replay, std::string& error);
+// ReadReplay, then refuses a replay recorded on content other than `contentVersion`.
+bool LoadReplay(const std::string& path, const std::string& contentVersion, Replay& replay, std::string& error);
 
-// Keeps the events each frame's input step applies.
+// Keeps the events each frame's input step applies, and the screen size they were given on.
 class InputRecorder : public engine::EngineSystem {
  public:
   void InputStep() override;
   Replay replay;
 };
 
-// Queues the recorded events of each coming frame; QueueFirstFrame before the first step.
+// Queues the recorded events of each coming frame; QueueFirstFrame before the first step. At the
+// end of the last recorded frame it calls onEnd (when set).
 class InputReplayer : public engine::EngineSystem {
  public:
   void Load(Replay r) { replay_ = std::move(r); }
+  std::function<void()> onEnd;
   void QueueFirstFrame() { QueueFrame(1); }
   void EndOfFrame() override;
   [[nodiscard]] const Replay& replay() const { return replay_; }

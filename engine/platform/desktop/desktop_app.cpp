@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -84,10 +85,15 @@ void RequestQuit() { g_quitRequested = true; }
 
 int RunWindowed(const WindowOptions& options, Engine& engine, const std::function<void()>& build) {
   std::unique_ptr<Session> session;
+  const bool fixedStep = options.fixedFrameTime > 0;
+  const bool fixedScreen = options.screenSize.x > 0 && options.screenSize.y > 0;
+  std::unique_ptr<RenderTarget> picture;  // the fixed screen, drawn offscreen
   try {
     session = std::make_unique<Session>(engine, options, false, true);
+    if (fixedScreen) picture = std::make_unique<RenderTarget>(options.screenSize.x, options.screenSize.y);
   } catch (const std::exception& e) {
     Log::Error(e.what(), "desktop window");
+    picture.reset();  // with the context still current
     return 1;
   }
   GlWindow& window = *session->window;
@@ -95,11 +101,36 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
   // What a player sees has no debug drawing: the debug lines show with the gizmos (F3) only.
   session->renderer->SetDrawDebugLines(options.gizmos);
   SdlInput input;
+  Rect shown;  // where the fixed screen's picture lands in the drawable
   auto applySize = [&] {
     Vector2Int px = window.drawableSize();
     input.SetSizes(window.windowSize(), px);
-    Screen::SetSize(px.x, px.y);
-    session->renderer->SetTarget(0, px.x, px.y);
+    if (!picture) {
+      Screen::SetSize(px.x, px.y);
+      session->renderer->SetTarget(0, px.x, px.y);
+      return;
+    }
+    const auto w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
+    const float scale = std::min(static_cast<float>(px.x) / w, static_cast<float>(px.y) / h);
+    shown = {std::floor((static_cast<float>(px.x) - w * scale) * 0.5f), std::floor((static_cast<float>(px.y) - h * scale) * 0.5f),
+             std::round(w * scale), std::round(h * scale)};
+    input.SetPicture(shown, {picture->width(), picture->height()});
+    Screen::SetSize(picture->width(), picture->height());
+    session->renderer->SetTarget(picture->framebuffer(), picture->width(), picture->height());
+  };
+  // The fixed screen's frame, scaled into the window between black bars.
+  auto present = [&] {
+    const Vector2Int px = window.drawableSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, px.x, px.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->framebuffer());
+    const auto x = static_cast<GLint>(shown.x), y = static_cast<GLint>(shown.y);
+    glBlitFramebuffer(0, 0, picture->width(), picture->height(), x, y, x + static_cast<GLint>(shown.width),
+                      y + static_cast<GLint>(shown.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   };
   applySize();
   engine.SetRendering(true);
@@ -107,16 +138,22 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
   if (build) build();
 
   FramePacer pacer;
+  FixedStepPacer fixedPacer(fixedStep ? options.fixedFrameTime : 1.0);
+  bool draw = true;  // at a fixed step: whether this frame is drawn
   double last = Now();
   pacer.Reset(last);
+  fixedPacer.Reset(last);
   bool quit = false, paused = false, minimized = false;
   auto setPaused = [&](bool p) {
     if (p == paused) return;
     paused = p;
-    engine.NotifyPause(p);
+    if (!fixedStep) engine.NotifyPause(p);
     // The game may have installed another sink (freeing the one the session opened): hold
     // whichever device sink is installed now.
     if (auto* sink = dynamic_cast<SdlAudioSink*>(&engine.System<AudioSystem>().sink())) sink->SetPaused(p);
+  };
+  auto notifyFocus = [&](bool focused) {
+    if (!fixedStep) engine.NotifyFocus(focused);
   };
   while (!quit) {
     SDL_Event e;
@@ -128,10 +165,10 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
       } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == window.windowId()) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED: applySize(); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: engine.NotifyFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: notifyFocus(true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            input.ReleaseAll();
-            engine.NotifyFocus(false);
+            if (options.windowInput) input.ReleaseAll();
+            notifyFocus(false);
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
             minimized = true;
@@ -144,6 +181,7 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
               setPaused(false);
               last = Now();  // the minimised time is not a frame's delta
               pacer.Reset(last);
+              fixedPacer.Reset(last);
             }
             break;
           default: break;
@@ -157,22 +195,37 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
           session->renderer->SetDrawGizmos(!session->renderer->drawGizmos());
           session->renderer->SetDrawDebugLines(session->renderer->drawGizmos());
         }
-        input.Handle(e);
+        if (options.windowInput) input.Handle(e);
       }
       have = SDL_PollEvent(&e) != 0;
     }
     if (g_quitRequested) quit = true;
     if (quit || minimized) continue;
 
+    if (fixedStep) {
+      session->renderer->SetDrawEnabled(draw);
+      engine.Step(static_cast<float>(options.fixedFrameTime));
+      if (draw) {
+        if (picture) present();
+        window.Swap();
+      }
+      const FixedStepPacer::Next next = fixedPacer.FrameDone(Now());
+      draw = next.draw;
+      Wait(next.wait);
+      continue;
+    }
     double now = Now();
     auto dt = static_cast<float>(now - last);
     last = now;
     engine.Step(dt);
+    if (picture) present();
     window.Swap();
     Wait(pacer.FrameDone(Now(), engine.targetFrameRate()));
   }
+  session->renderer->SetDrawEnabled(true);
   engine.NotifyQuit();
   g_quitRequested = false;
+  picture.reset();  // with the context still current
   session.reset();
   return 0;
 }

@@ -17,6 +17,17 @@ struct WindowOptions {
   int width = 540, height = 960;
   std::string title = "Brightfold";
   bool gizmos = false;  // the renderer runs the gizmo pass and draws the gizmos (F3 toggles it in the window)
+  // Above 0: a reproducible run. Every frame steps the engine by exactly this many seconds,
+  // however long it took, on a real-time grid of that period; focus and pause are not notified
+  // (a minimised window still steps nothing), so what the game does depends on its input alone.
+  double fixedFrameTime = 0;
+  // Both above 0: the screen the game sees, whatever the window's size. Each frame is drawn
+  // offscreen at this size and shown scaled into the window, keeping its aspect; pointer positions
+  // become pixels of this screen.
+  Vector2Int screenSize{0, 0};
+  // False: the window's pointer, touch and keyboard events do not reach the game (its input comes
+  // from elsewhere, as a replay's does); F3 and closing still work.
+  bool windowInput = true;
 };
 
 // Whether a window can be opened: DISPLAY or WAYLAND_DISPLAY is set and SDL's video subsystem
@@ -26,8 +37,8 @@ struct WindowOptions {
 // Creates the window (resizable), the GL context, the renderer and the audio device (a silent one
 // when there is no sound device), turns rendering on, calls build() once, then runs the frame loop
 // on real time at the engine's target frame rate (60 when -1) until the window is closed or
-// RequestQuit() is called. Window events become focus and pause notifications; closing sends the
-// quit notification. Debug lines and gizmos are drawn only with options.gizmos; F3 switches both on
+// RequestQuit() is called (see WindowOptions for a run at a fixed frame time on a fixed screen).
+// Window events become focus and pause notifications; closing sends the quit notification. Debug lines and gizmos are drawn only with options.gizmos; F3 switches both on
 // and off (the key still reaches Input). Returns 0, or 1 with an error logged when the window or GL
 // cannot be created.
 int RunWindowed(const WindowOptions& options, Engine& engine, const std::function<void()>& build);

@@ -15,4 +15,16 @@ double FramePacer::FrameDone(double now, int targetFrameRate) {
   return wait > 0 ? wait : 0;
 }
 
+FixedStepPacer::Next FixedStepPacer::FrameDone(double now) {
+  next_ += period_;
+  if (now - next_ > kGiveUpSeconds) next_ = now;
+  const bool late = now > next_;
+  if (late && undrawn_ < kMaxUndrawn) {
+    ++undrawn_;
+    return {0, false};
+  }
+  undrawn_ = 0;
+  return {late ? 0 : next_ - now, true};
+}
+
 }  // namespace engine::desktop

@@ -7,17 +7,30 @@ namespace engine::desktop {
 void SdlInput::SetSizes(Vector2Int windowSize, Vector2Int drawableSize) {
   window_ = {std::max(windowSize.x, 1), std::max(windowSize.y, 1)};
   drawable_ = {std::max(drawableSize.x, 1), std::max(drawableSize.y, 1)};
+  picture_ = false;
+}
+
+void SdlInput::SetPicture(const Rect& shown, Vector2Int screenSize) {
+  picture_ = true;
+  shown_ = {shown.x, shown.y, std::max(shown.width, 1.f), std::max(shown.height, 1.f)};
+  screen_ = {static_cast<float>(std::max(screenSize.x, 1)), static_cast<float>(std::max(screenSize.y, 1))};
+}
+
+Vector2 SdlInput::DrawableToScreen(Vector2 p) const {
+  if (!picture_) return p;
+  return {(p.x - shown_.x) * screen_.x / shown_.width, (p.y - shown_.y) * screen_.y / shown_.height};
 }
 
 Vector2 SdlInput::MouseToScreen(int x, int y) const {
   float sx = static_cast<float>(drawable_.x) / static_cast<float>(window_.x);
   float sy = static_cast<float>(drawable_.y) / static_cast<float>(window_.y);
   // Pixel centres: window row 0 is the top row, which is screen row height - 1.
-  return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(drawable_.y) - (static_cast<float>(y) + 0.5f) * sy};
+  return DrawableToScreen(
+      {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(drawable_.y) - (static_cast<float>(y) + 0.5f) * sy});
 }
 
 Vector2 SdlInput::TouchToScreen(float x, float y) const {
-  return {x * static_cast<float>(drawable_.x), (1.f - y) * static_cast<float>(drawable_.y)};
+  return DrawableToScreen({x * static_cast<float>(drawable_.x), (1.f - y) * static_cast<float>(drawable_.y)});
 }
 
 KeyCode SdlInput::MapKey(SDL_Keycode key) {

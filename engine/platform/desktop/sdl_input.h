@@ -18,6 +18,10 @@ class SdlInput {
  public:
   // Window size (mouse coordinates) and drawable size (screen pixels).
   void SetSizes(Vector2Int windowSize, Vector2Int drawableSize);
+  // When the game's screen is not the drawable but a picture of `screenSize` pixels shown scaled
+  // in the rectangle `shown` of the drawable: positions become pixels of that screen. Called
+  // after SetSizes; SetSizes alone maps onto the whole drawable again.
+  void SetPicture(const Rect& shown, Vector2Int screenSize);
   // Queues what the event means for input; false when it is not an input event.
   bool Handle(const SDL_Event& event);
   // Queues the releases of everything held (pointer and keys).
@@ -33,6 +37,10 @@ class SdlInput {
  private:
   Vector2Int window_{1, 1};
   Vector2Int drawable_{1, 1};
+  bool picture_ = false;   // SetPicture since the last SetSizes
+  Rect shown_{0, 0, 1, 1};  // the screen's rectangle in the drawable
+  Vector2 screen_{1, 1};    // the screen's size
+  [[nodiscard]] Vector2 DrawableToScreen(Vector2 p) const;
   DeviceInput device_;
 };
 

@@ -220,6 +220,13 @@ TEST(Cli, AutoplayRecordReplayAndReportForms) {
   EXPECT_FALSE(P({"--headless", "--demo"}).options->autoplay) << "the demo has no bot";
   EXPECT_TRUE(P({"--autoplay"}).options->autoplay) << "the window with the bot";
   EXPECT_EQ(P({"--headless", "--replay", "r.json"}).options->replayPath, "r.json");
+  // In the window too: recording with or without the bot, replaying without it.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--record", "r.json", "--autoplay", "--dev-panel"},
+                                               {"--replay", "r.json", "--gizmos"}}) {
+    const auto w = P(args);
+    ASSERT_TRUE(w.options) << args[0] << ": " << w.error;
+    EXPECT_EQ(w.options->mode, Mode::Window);
+  }
   const auto r = P({"report", "--levels", "3", "--out", "dir", "--seed", "9"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->mode, Mode::Report);
@@ -234,7 +241,11 @@ TEST(Cli, AutoplayRecordReplayAndReportForms) {
       {{"--headless", "--levels", "0"}, "at least 1"},
       {{"--levels", "2"}, "--levels needs --headless"},
       {{"--summary-json", "s.json"}, "--summary-json needs --headless"},
-      {{"--record", "r.json"}, "--record needs --headless"},
+      {{"--screenshot", "s.png", "--record", "r.json"}, "--record needs --headless or the window"},
+      {{"--demo", "--replay", "r.json"}, "--replay plays the game, not the engine demo"},
+      {{"--replay", "r.json", "--autoplay"}, "--replay plays the recorded input only"},
+      {{"--replay", "r.json", "--dev-panel"}, "--replay plays the recorded input only"},
+      {{"--record", "r.json", "--splash"}, "--splash starts the game in a way a recording does not keep"},
       {{"--headless", "--record", "a", "--replay", "b"}, "either --record or --replay"},
       {{"--headless", "--replay", "r.json", "--seed", "3"}, "the recorded seed"},
       {{"--headless", "--replay", "r.json", "--levels", "1"}, "leave out"},
@@ -250,6 +261,10 @@ TEST(Cli, AutoplayRecordReplayAndReportForms) {
     EXPECT_FALSE(result.options) << c.args[0];
     EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
   }
+  // The program without a window records and replays headless only.
+  const auto noWindow = app::ParseArgs({"--record", "r.json"}, false);
+  EXPECT_FALSE(noWindow.options);
+  EXPECT_NE(noWindow.error.find("--record needs --headless"), std::string::npos) << noWindow.error;
 }
 
 }  // namespace

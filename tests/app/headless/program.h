@@ -1,14 +1,17 @@
 #pragma once
-// The headless program as the tests of this room run it: its output and exit status, files read
-// back whole, and every row of a preference store it left behind.
+// The headless program (and the windowed one) as tests run it: its output and exit status, a
+// scratch directory for its files, files read back whole, the analytics events of a run and every
+// row of a preference store it left behind.
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -24,9 +27,15 @@ inline const std::string& Program() {
   return p;
 }
 
-inline ProgramRun RunProgram(const std::string& args) {
+// The windowed program (it opens a window only where a display exists).
+inline const std::string& WindowProgram() {
+  static const std::string p = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold";
+  return p;
+}
+
+inline ProgramRun RunProgram(const std::string& args, const std::string& program = Program()) {
   ProgramRun r;
-  FILE* p = popen((Program() + " " + args + " 2>&1").c_str(), "r");
+  FILE* p = popen((program + " " + args + " 2>&1").c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf{};
   while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
@@ -35,11 +44,35 @@ inline ProgramRun RunProgram(const std::string& args) {
   return r;
 }
 
+// A fresh directory named after the test and the process, removed with everything in it.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name)
+      : dir_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(dir_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return dir_; }
+  [[nodiscard]] std::string In(const std::string& file) const { return (dir_ / file).string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
 inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The analytics events of a JSON-lines file without their timestamps, which differ between runs.
+inline std::string EventsWithoutTimestamps(const std::filesystem::path& p) {
+  static const std::regex stamp(R"("timestamp":"[^"]*")");
+  return std::regex_replace(ReadFile(p), stamp, "");
 }
 
 // Every row of a store, key -> "kind:value"; empty when the store cannot be read.

@@ -81,6 +81,23 @@ TEST_F(SdlInputTest, HighDpiWindowScalesMouseToPixels) {
   EXPECT_FLOAT_EQ(Input::mousePosition().y, 1919.f);
 }
 
+// A fixed 1080 x 1920 screen shown at half size between bars in a 1000 x 960 window: positions
+// are pixels of that screen, the bars outside its range.
+TEST_F(SdlInputTest, APictureShownScaledMapsPositionsOntoItsScreen) {
+  input.SetSizes({1000, 960}, {1000, 960});
+  input.SetPicture({230, 0, 540, 960}, {1080, 1920});
+  struct Case {
+    Vector2 position, screen;
+  };
+  for (const Case& c : {Case{input.MouseToScreen(230, 0), {1, 1919}}, Case{input.MouseToScreen(769, 959), {1079, 1}},
+                        Case{input.TouchToScreen(0.5f, 0.5f), {540, 960}}, Case{input.MouseToScreen(100, 480), {-259, 959}}}) {
+    EXPECT_FLOAT_EQ(c.position.x, c.screen.x);
+    EXPECT_FLOAT_EQ(c.position.y, c.screen.y);
+  }
+  input.SetSizes({1000, 960}, {1000, 960});  // the whole window again
+  EXPECT_FLOAT_EQ(input.MouseToScreen(230, 0).x, 230.5f);
+}
+
 TEST_F(SdlInputTest, OtherButtonsAndTouchEmulatedMouseEventsAreNotThePointer) {
   input.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
   input.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
