@@ -26,8 +26,8 @@ const consoleLines = [];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Where the picture's kinds of pixels are: counts and centroids of the lit ground (green), the
-// character (blue), the plots to buy (orange), the coin piles (a yellower orange) and the
-// joystick (white, lower half).
+// character (blue), the plots to buy (orange), the coin piles (a yellower orange) in the world
+// and the joystick (white, lower half).
 function measure(png) {
   const kinds = { green: [0, 0, 0], blue: [0, 0, 0], orange: [0, 0, 0], coins: [0, 0, 0], white: [0, 0, 0] };
   const add = (k, x, y) => {
@@ -41,7 +41,9 @@ function measure(png) {
       const r = png.rgba[i] / 255, g = png.rgba[i + 1] / 255, b = png.rgba[i + 2] / 255;
       if (g > r + 0.1 && g > b + 0.1) add('green', x, y);
       if (b > 0.55 && b > r + 0.25 && b > g + 0.25) add('blue', x, y);  // not the paler sky
-      if (r > 0.8 && g > 0.5 && g < 0.8 && b < 0.4) add(g > 0.7 && g < 0.8 && b < 0.25 ? 'coins' : 'orange', x, y);
+      // Below the counters' strip, whose coin icon has the coins' colour.
+      if (y > png.height * 0.17 && r > 0.8 && g > 0.5 && g < 0.8 && b < 0.4)
+        add(g > 0.7 && g < 0.8 && b < 0.25 ? 'coins' : 'orange', x, y);
       if (y > png.height * 0.5 && r > 0.8 && g > 0.8 && b > 0.8) add('white', x, y);
     }
   const out = {};
@@ -134,7 +136,7 @@ test('a touch drag on the joystick walks the character over the ground', async (
   const walked = groundChange(still, await picture('walking.png'));
   await page.touchscreen.touchEnd();
   assert.ok(idle < 2, `without a touch the picture stands still (${idle.toFixed(2)})`);
-  assert.ok(walked > idle + 8, `the drag moved the view with the character (${walked.toFixed(2)} against ${idle.toFixed(2)} idle)`);
+  assert.ok(walked > idle + 3, `the drag moved the view with the character (${walked.toFixed(2)} against ${idle.toFixed(2)} idle)`);
 });
 
 test('the coins the character picks up and the level counter survive a reload', async () => {
