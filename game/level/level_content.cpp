@@ -4,6 +4,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/generation_manager.h"
 #include "game/level/ground_color_manager.h"
+#include "game/level/level_accent_colors.h"
 #include "game/level/level_finish.h"
 #include "game/level/levels_manager.h"
 
@@ -16,6 +17,7 @@ void RegisterLevelContent() {
   ContentRegistry::RegisterComponent<GenerationManager>("GenerationManager", "Base");
   ContentRegistry::RegisterComponent<LevelFinish>("LevelFinish", "Base");
   ContentRegistry::RegisterComponent<GroundColorManager>("GroundColorManager", "Base");
+  ContentRegistry::RegisterComponent<LevelAccentColors>("LevelAccentColors", "Base");
 }
 
 }  // namespace Brightfold

@@ -1,8 +1,10 @@
-// Ground colours: the palette entry of each level, the material left as found, an empty palette.
+// Ground and accent colours: the palette entry of each level, the materials left as found, an
+// empty palette.
 #include <gtest/gtest.h>
 
 #include "engine/render/material.h"
 #include "game/level/flow_world.h"
+#include "game/level/level_accent_colors.h"
 #include "game/settings/prefs_keys.h"
 
 namespace {
@@ -55,6 +57,40 @@ TEST(GroundColors, AnEmptyPaletteIsRejectedByValidateAndLeavesTheColoursAlone) {
   world.Reset();
   EXPECT_EQ(material->GetColor(GroundColorManager::ColorPropertyId).r, before.r);
   EXPECT_EQ(material->GetColor(GroundColorManager::ColorPropertyId).g, before.g);
+}
+
+TEST(AccentColors, EachLevelTakesItsEntryOnEveryMaterialAndTheMaterialsAreLeftAsFound) {
+  FlowWorld world({.levels = 3, .paletteSize = 3});
+  ASSERT_TRUE(world.loaded()) << world.errors();
+  world.Start();
+  engine::Material* material = engine::Content::Get<engine::Material>("groundmat");
+  ASSERT_NE(material, nullptr);
+  // A second material of its own, so the component is seen to colour each one it names.
+  engine::Material other(*material);
+  const engine::Color before = material->GetColor(GroundColorManager::ColorPropertyId);
+  const engine::Color otherBefore = other.GetColor(GroundColorManager::ShadowColorPropertyId);
+  engine::SceneObject* o = engine::SceneObject::CreateInactive("Accents");
+  auto* accents = o->Add<Brightfold::LevelAccentColors>();
+  accents->materials = {material, &other};
+  for (float v : {0.2f, 0.4f}) accents->palette.push_back({engine::Color{v, v, v, 1}, engine::Color{v / 2, v / 2, v / 2, 1}});
+  o->SetActive(true);
+
+  struct Row {
+    int level;
+    float main;
+  };
+  for (const Row r : {Row{1, 0.2f}, Row{2, 0.4f}, Row{3, 0.2f}, Row{6, 0.4f}}) {
+    engine::Prefs::SetInt(Brightfold::PrefsKeys::Level, r.level - 1);
+    Corvo::Events::AfterGenerationReset.Call();
+    EXPECT_NEAR(material->GetColor(GroundColorManager::ColorPropertyId).r, r.main, 1e-5f) << "level " << r.level;
+    EXPECT_NEAR(other.GetColor(GroundColorManager::ShadowColorPropertyId).g, r.main / 2, 1e-5f) << "level " << r.level;
+  }
+
+  engine::Object::DestroyImmediate(o);
+  EXPECT_EQ(material->GetColor(GroundColorManager::ColorPropertyId).r, before.r);
+  EXPECT_EQ(other.GetColor(GroundColorManager::ShadowColorPropertyId).g, otherBefore.g);
+  Corvo::Events::AfterGenerationReset.Call();  // no longer listening
+  EXPECT_EQ(material->GetColor(GroundColorManager::ColorPropertyId).r, before.r);
 }
 
 }  // namespace
