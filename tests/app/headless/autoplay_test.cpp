@@ -33,14 +33,9 @@ using namespace program_test;
 
 class Autoplay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("brightfold-autoplay-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string In(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  std::string In(const char* name) const { return scratch_.In(name); }
+  ScratchDir scratch_{"brightfold-autoplay"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(Autoplay, WinsTheProjectsLevelsAndTheirLoopFromAnEmptyStoreEachInItsTimeBand) {

@@ -20,13 +20,8 @@ using namespace program_test;
 
 class HeadlessGame : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("brightfold-headless-game-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  ScratchDir scratch_{"brightfold-headless-game"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 // Eight minutes of play earn two levels from an empty store: coins picked up and paid out by charged

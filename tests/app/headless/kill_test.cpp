@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "app/headless/program.h"
 #include "support/child_process.h"
 
 namespace {
@@ -62,12 +63,10 @@ Progress Read(const fs::path& path) {
 }
 
 TEST(KilledGame, ProgressNeverGoesBackwardsAcrossTwentyKills) {
-  const fs::path dir = fs::temp_directory_path() / ("brightfold-kill-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string store = (dir / "prefs.sqlite3").string();
-  const std::string analytics = (dir / "a.jsonl").string();
-  const std::string program = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold-headless";
+  const program_test::ScratchDir dir("brightfold-kill");
+  const std::string store = dir.In("prefs.sqlite3");
+  const std::string analytics = dir.In("a.jsonl");
+  const std::string& program = program_test::Program();
   std::mt19937 random(20270102);
   std::uniform_int_distribution<int> cpuMs(15, 250);
   Progress last;
@@ -96,18 +95,12 @@ TEST(KilledGame, ProgressNeverGoesBackwardsAcrossTwentyKills) {
     last = now;
   }
   // A last run that is left to end goes on from what the kills left and wins a level more.
-  const std::string finish = program + " --headless --levels 1 --seed 99 --prefs " + store + " --analytics " +
-                             analytics + " 2>&1";
-  std::string output;
-  FILE* p = popen(finish.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  ASSERT_EQ(pclose(p), 0) << output;
+  const program_test::ProgramRun finish =
+      program_test::RunProgram("--headless --levels 1 --seed 99 --prefs " + store + " --analytics " + analytics);
+  ASSERT_EQ(finish.status, 0) << finish.output;
   const Progress end = Read(store);
   EXPECT_TRUE(end.intact);
-  EXPECT_GT(end.level, last.level) << "from level " << last.level << "\n" << output;
-  fs::remove_all(dir);
+  EXPECT_GT(end.level, last.level) << "from level " << last.level << "\n" << finish.output;
 }
 
 }  // namespace
