@@ -15,8 +15,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include "engine/object/installed_sink.h"
 
 namespace engine {
 
@@ -43,28 +46,18 @@ class AnalyticsSink {
 class Analytics {
  public:
   // Installs `sink` (nullptr: none) and returns the one it replaces.
-  static std::shared_ptr<AnalyticsSink> SetSink(std::shared_ptr<AnalyticsSink> sink);
+  static std::shared_ptr<AnalyticsSink> SetSink(std::shared_ptr<AnalyticsSink> sink) {
+    return InstalledSink<AnalyticsSink>::Set(std::move(sink));
+  }
   // The installed sink, or nullptr.
-  [[nodiscard]] static AnalyticsSink* Sink();
+  [[nodiscard]] static AnalyticsSink* Sink() { return InstalledSink<AnalyticsSink>::Get(); }
 
   // Forwarded to the installed sink; nothing when there is none.
   static void ReportEvent(std::string_view name, const AnalyticsParameters& parameters);
   static void SendNow();
-
- private:
-  static std::shared_ptr<AnalyticsSink>& Installed();
 };
 
 // Installs a sink for the length of a scope and puts the previous one back afterwards.
-class ScopedAnalyticsSink {
- public:
-  explicit ScopedAnalyticsSink(std::shared_ptr<AnalyticsSink> sink) : previous_(Analytics::SetSink(std::move(sink))) {}
-  ~ScopedAnalyticsSink() { Analytics::SetSink(std::move(previous_)); }
-  ScopedAnalyticsSink(const ScopedAnalyticsSink&) = delete;
-  ScopedAnalyticsSink& operator=(const ScopedAnalyticsSink&) = delete;
-
- private:
-  std::shared_ptr<AnalyticsSink> previous_;
-};
+using ScopedAnalyticsSink = ScopedSink<AnalyticsSink>;
 
 }  // namespace engine

@@ -22,19 +22,6 @@ float HapticPresetDuration(HapticPreset preset) {
   return 0.f;
 }
 
-std::shared_ptr<HapticsSink>& Haptics::Installed() {
-  static std::shared_ptr<HapticsSink> sink;
-  return sink;
-}
-
-std::shared_ptr<HapticsSink> Haptics::SetSink(std::shared_ptr<HapticsSink> sink) {
-  std::shared_ptr<HapticsSink> previous = std::move(Installed());
-  Installed() = std::move(sink);
-  return previous;
-}
-
-HapticsSink* Haptics::Sink() { return Installed().get(); }
-
 void Haptics::PlayPreset(HapticPreset preset) {
   if (HapticsSink* sink = Sink()) sink->PlayPreset(preset);
 }

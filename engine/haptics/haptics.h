@@ -15,6 +15,9 @@
 // Main thread only.
 #include <memory>
 #include <string_view>
+#include <utility>
+
+#include "engine/object/installed_sink.h"
 
 namespace engine {
 
@@ -38,29 +41,19 @@ class HapticsSink {
 class Haptics {
  public:
   // Installs `sink` (nullptr: none) and returns the one it replaces.
-  static std::shared_ptr<HapticsSink> SetSink(std::shared_ptr<HapticsSink> sink);
+  static std::shared_ptr<HapticsSink> SetSink(std::shared_ptr<HapticsSink> sink) {
+    return InstalledSink<HapticsSink>::Set(std::move(sink));
+  }
   // The installed sink, or nullptr.
-  [[nodiscard]] static HapticsSink* Sink();
+  [[nodiscard]] static HapticsSink* Sink() { return InstalledSink<HapticsSink>::Get(); }
 
   // Forwarded to the installed sink; nothing when there is none.
   static void PlayPreset(HapticPreset preset);
   static void Vibrate();
-
- private:
-  static std::shared_ptr<HapticsSink>& Installed();
 };
 
 // Installs a sink for the length of a scope and puts the previous one back afterwards.
-class ScopedHapticsSink {
- public:
-  explicit ScopedHapticsSink(std::shared_ptr<HapticsSink> sink) : previous_(Haptics::SetSink(std::move(sink))) {}
-  ~ScopedHapticsSink() { Haptics::SetSink(std::move(previous_)); }
-  ScopedHapticsSink(const ScopedHapticsSink&) = delete;
-  ScopedHapticsSink& operator=(const ScopedHapticsSink&) = delete;
-
- private:
-  std::shared_ptr<HapticsSink> previous_;
-};
+using ScopedHapticsSink = ScopedSink<HapticsSink>;
 
 // The desktop and headless programs' sink: logs "Haptic: <preset name>, <duration> s" at info level.
 class LoggingHapticsSink final : public HapticsSink {
