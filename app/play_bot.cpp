@@ -255,8 +255,10 @@ long long StillOwed() {
 // The cheapest upgrade the level offers (carrying capacity, a producer's capacity or speed) whose
 // next level the balance pays and costs at most half of what the plots still owe, while upgrades
 // are on; nullptr when none is worth it. A station's pop-up opens as the character walks into its
-// trigger, so a station the character already stands in is skipped until it has left it
-// (`standingIn`), and so is one that showed no panel on arrival (`noPanelAt`).
+// trigger, so a station the character already stands in (within kStationReach) is skipped unless
+// it is the one the bot is after, and so is one that showed no panel on arrival (`noPanelAt`).
+constexpr float kStationReach = 2.5f;
+constexpr float kLeftStation = 3.f;  // farther than this from a skipped station, it is offered again
 Brightfold::IUpgradable* UpgradeWorthBuying(int coins, const Vector3& here) {
   if (!Brightfold::IUpgradable::IsUpgradeActivated()) return nullptr;
   const long long owed = StillOwed();
@@ -265,7 +267,7 @@ Brightfold::IUpgradable* UpgradeWorthBuying(int coins, const Vector3& here) {
   for (auto* station : All<Brightfold::IUpgradable>()) {
     if (!station->HasUpgrade() || !station->IsNeedToShowUpgradePopUp()) continue;
     if (station == g_bot.noPanelAt.Get()) continue;
-    const bool inside = FlatDistance(here, StandPoint(*station)) < 2.5f;
+    const bool inside = FlatDistance(here, StandPoint(*station)) < kStationReach;
     if (inside && station != g_bot.upgradeTarget.Get()) continue;
     const int price = station->GetNextUpgradePrice();
     if (price > coins || 2LL * price > owed) continue;
@@ -294,7 +296,7 @@ Goal Plan(const Brightfold::Character& character, const Goal& current) {
   const bool bagFull = bag && bag->IsBagFull();
   const int coins = Coins();
   if (Brightfold::IUpgradable* skipped = g_bot.noPanelAt.Get())
-    if (FlatDistance(here, StandPoint(*skipped)) > 3.f) g_bot.noPanelAt = nullptr;
+    if (FlatDistance(here, StandPoint(*skipped)) > kLeftStation) g_bot.noPanelAt = nullptr;
 
   if (auto* pile = Nearest<Brightfold::ProductionPlace>(here, [](Brightfold::ProductionPlace* p) {
         return p->GetConsumableType() == ConsumableType::soft && p->HasConsumables();
