@@ -254,24 +254,32 @@ void LoadMaterial(const AssetFile& file, AssetLoadContext& ctx) {
   ctx.Add(std::move(material));
 }
 
-// Reads `value` as an array of `n`-number entries ([x, y, z] ...) into `out`; every bad entry is
-// reported at its own index. False when anything was wrong.
-template <typename V>
-bool ReadVectorArray(const json& value, int n, const std::string& at, AssetLoadContext& ctx, std::vector<V>& out) {
+// Reads every entry of the array `value` into `out` with `read` (entry, slot, error text);
+// every bad entry is reported at its own index. False when anything was wrong.
+template <typename T, typename Read>
+bool ReadEach(const json& value, const char* what, const std::string& at, AssetLoadContext& ctx, std::vector<T>& out,
+              Read read) {
   if (!value.is_array()) {
-    ctx.Error(at, std::string("expected an array, got ") + TemplateReader::KindName(value));
+    ctx.Error(at, std::string("expected an array") + what + ", got " + TemplateReader::KindName(value));
     return false;
   }
   bool ok = true;
   out.resize(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     std::string error;
-    if (!TemplateReader::ReadVector(value[i], n, &out[i].x, error)) {
+    if (!read(value[i], out[i], error)) {
       ctx.Error(JoinPointer(at, i), error);
       ok = false;
     }
   }
   return ok;
+}
+
+// `value` as an array of `n`-number entries ([x, y, z] ...).
+template <typename V>
+bool ReadVectorArray(const json& value, int n, const std::string& at, AssetLoadContext& ctx, std::vector<V>& out) {
+  return ReadEach(value, "", at, ctx, out,
+                  [n](const json& e, V& v, std::string& error) { return TemplateReader::ReadVector(e, n, &v.x, error); });
 }
 
 // "vertices": [[x, y, z], ...], "triangles": [a, b, c, ...] (indices into vertices, three a
@@ -300,19 +308,9 @@ void LoadMesh(const AssetFile& file, AssetLoadContext& ctx) {
       ok = ReadVectorArray(value, 2, at, ctx, uv) && ok;
     } else if (key == "colors") {
       hasColors = true;
-      if (!value.is_array()) {
-        ctx.Error(at, std::string("expected an array of colours, got ") + TemplateReader::KindName(value));
-        ok = false;
-        continue;
-      }
-      colors.resize(value.size());
-      for (std::size_t i = 0; i < value.size(); ++i) {
-        std::string error;
-        if (!JsonFieldReader::ReadColor(value[i], colors[i], error)) {
-          ctx.Error(JoinPointer(at, i), error);
-          ok = false;
-        }
-      }
+      ok = ReadEach(value, " of colours", at, ctx, colors,
+                    [](const json& e, Color& c, std::string& error) { return JsonFieldReader::ReadColor(e, c, error); }) &&
+           ok;
     } else if (key == "triangles") {
       hasTriangles = true;
       triangleJson = &value;
