@@ -99,7 +99,7 @@ struct FrameTimeLabel : engine::Behaviour {
     char text[64];
     std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", engine::Time::unscaledDeltaTime() * 1000.0,
                   1.0 / engine::Time::unscaledDeltaTime());
-    engine::OverlayGui::Label({0, 0, 1080, 38}, text, engine::GuiStyle{.fontSize = 76, .textColor = engine::Color::red()});
+    engine::OverlayGui::AddText({0, 0, 1080, 38}, text, engine::OverlayTextStyle{.fontSize = 76, .textColor = engine::Color::red()});
   }
 };
 

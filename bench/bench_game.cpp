@@ -48,7 +48,7 @@ struct GameOnTheEconomyLevel {
     dir = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Prefs::Open((dir / "prefs.sqlite3").string());
-    Prefs::DeleteAll();
+    Prefs::RemoveAll();
     Prefs::SetInt("level", levelsDone);
     Prefs::SetInt("coins", coins);
     bench::LoadGameContent();

@@ -35,7 +35,7 @@ std::string PoolContent() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "bf-bench-pool-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
     scratch.path = tmpl;
-    std::ofstream(std::filesystem::path(tmpl) / "item.prefab.json")
+    std::ofstream(std::filesystem::path(tmpl) / "item.template.json")
         << R"({"name": "item", "components": [{"type": "BenchItem"}]})";
     Corvo::RegisterCoreContent();
     engine::ContentRegistry::RegisterComponent<BenchItem>("BenchItem", "PoolableElement");

@@ -232,7 +232,7 @@ struct GameRig {
   GameRig() {
     std::filesystem::create_directories(dir);
     Prefs::Open((dir / "prefs.sqlite3").string());
-    Prefs::DeleteAll();
+    Prefs::RemoveAll();
     Prefs::SetInt("level", 11);  // the last level, the richest
     Prefs::SetInt("coins", 1000);
     bench::LoadGameContent();

@@ -45,8 +45,8 @@ void BM_Engine_10kFloatTweens_Frame(benchmark::State& state) {
   for (int i = 0; i < kTweens; ++i) {
     float* v = &values[static_cast<std::size_t>(i)];
     Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 1.f, 1.f + static_cast<float>(i % 3))
-        .SetEase(Ease::InOutSine)
-        .SetLoops(-1, LoopKind::Yoyo);
+        .Ease(Ease::InOutSine)
+        .Loops(-1, LoopKind::Yoyo);
   }
   for (int i = 0; i < 10; ++i) engine.Step(kFrame);  // warm-up
   std::uint64_t allocs = 0;
@@ -71,9 +71,9 @@ void BM_Engine_10kTransformTweens_Frame(benchmark::State& state) {
   for (int i = 0; i < kTweens; ++i) {
     auto* go = SceneObject::Create("t");
     if (i % 2 == 0) {
-      Tweens::MoveLocal(go->transform(), {1.f, 2.f, 3.f}, 2.f).SetEase(Ease::OutQuad).SetLoops(-1, LoopKind::Yoyo);
+      Tweens::MoveLocal(go->transform(), {1.f, 2.f, 3.f}, 2.f).Ease(Ease::OutQuad).Loops(-1, LoopKind::Yoyo);
     } else {
-      Tweens::Scale(go->transform(), 2.f, 1.5f).SetEase(Ease::OutBack).SetLoops(-1, LoopKind::Yoyo);
+      Tweens::Scale(go->transform(), 2.f, 1.5f).Ease(Ease::OutBack).Loops(-1, LoopKind::Yoyo);
     }
   }
   for (int i = 0; i < 10; ++i) engine.Step(kFrame);
@@ -99,10 +99,10 @@ void BM_Engine_2kSequences_Frame(benchmark::State& state) {
     float* v = &values[static_cast<std::size_t>(i)];
     Tweens::Sequence()
         .Append(Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 1.f, 0.3f))
-        .Append(Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 2.f, 0.3f).SetEase(Ease::OutBack))
+        .Append(Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 2.f, 0.3f).Ease(Ease::OutBack))
         .AppendCallback([&calls] { ++calls; })
         .Append(Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 0.f, 0.4f))
-        .SetLoops(-1, LoopKind::Restart);
+        .Loops(-1, LoopKind::Restart);
   }
   for (int i = 0; i < 10; ++i) engine.Step(kFrame);
   std::uint64_t allocs = 0;
@@ -257,8 +257,8 @@ void BM_Pair_10kFloatTweens(benchmark::State& state) {
   for (int i = 0; i < kTweens; ++i) {
     float* v = &oursValues[static_cast<std::size_t>(i)];
     Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, PairEnd(i), kPairDuration)
-        .SetEase(Ease::InOutSine)
-        .SetUpdate(UpdateKind::Manual);
+        .Ease(Ease::InOutSine)
+        .UpdateKind(UpdateKind::Manual);
   }
   auto tweens = TweenyPairTweens([&](int i) {
     float* v = &tweenyValues[static_cast<std::size_t>(i)];
@@ -286,8 +286,8 @@ void BM_Pair_10kTransformShortcut(benchmark::State& state) {
   }
   for (int i = 0; i < kTweens; ++i)
     Tweens::MoveLocalX(oursObjects[static_cast<std::size_t>(i)], PairEnd(i), kPairDuration)
-        .SetEase(Ease::InOutSine)
-        .SetUpdate(UpdateKind::Manual);
+        .Ease(Ease::InOutSine)
+        .UpdateKind(UpdateKind::Manual);
   auto tweens = TweenyPairTweens([&](int i) {
     Transform* t = tweenyObjects[static_cast<std::size_t>(i)];
     return [t](float x) {

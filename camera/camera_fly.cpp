@@ -48,8 +48,8 @@ void CameraFly::OnRequestCameraFly(engine::Vector3 worldPoint) {
   const float distance = engine::Vec3::Magnitude(local);
   const float inTime = MoveDuration(distance, s->cameraFlyInSpeed, "cameraFlyInSpeed");
   const float outTime = MoveDuration(distance, s->cameraFlyOutSpeed, "cameraFlyOutSpeed");
-  Sequence({MoveLocal(local, inTime).SetEase(s->cameraFlyInEase), Delay(s->cameraFlyDelay),
-            MoveLocal(engine::Vec3::zero, outTime).SetEase(s->cameraFlyOutEase)});
+  Sequence({MoveLocal(local, inTime).Ease(s->cameraFlyInEase), Delay(s->cameraFlyDelay),
+            MoveLocal(engine::Vec3::zero, outTime).Ease(s->cameraFlyOutEase)});
 }
 
 }  // namespace Brightfold

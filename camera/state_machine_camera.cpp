@@ -43,15 +43,15 @@ void StateMachineCamera::StartBlend(const StateMachineCameraState& state, const 
   engine::Camera* camera = camera_.Get();
   if (state.fov != 0.f && camera) {
     engine::Sequence fov = Sequence({engine::Tweens::FieldOfView(camera, state.fov, state.duration)});
-    fov.SetEase(state.ease).SetUpdate(updateType, fov.isIndependentUpdate());
+    fov.Ease(state.ease).UpdateKind(updateType, fov.isIndependentUpdate());
   }
-  engine::Sequence move = Sequence({MoveLocal(state.localPosition, state.duration).SetEase(state.ease)});
-  move.SetUpdate(updateType, move.isIndependentUpdate());
-  std::vector<engine::Tween> turn{RotateLocal(state.localRotation, state.duration).SetEase(state.ease)};
+  engine::Sequence move = Sequence({MoveLocal(state.localPosition, state.duration).Ease(state.ease)});
+  move.UpdateKind(updateType, move.isIndependentUpdate());
+  std::vector<engine::Tween> turn{RotateLocal(state.localRotation, state.duration).Ease(state.ease)};
   // The callback is run only when one was given, so the form without one can share this path.
   if (callback) turn.push_back(OnFinish(callback));
   engine::Sequence rotate = Sequence(turn);
-  rotate.SetUpdate(updateType, rotate.isIndependentUpdate());
+  rotate.UpdateKind(updateType, rotate.isIndependentUpdate());
 }
 
 void StateMachineCamera::LerpToState(const StateMachineCameraState& state, float t) {

@@ -23,11 +23,11 @@ void FPSDisplay::OnOverlayGui() {
   const int w = engine::Screen::width(), h = engine::Screen::height();
   char text[64];
   Format(deltaTime, text, sizeof text);
-  engine::GuiStyle style;
+  engine::OverlayTextStyle style;
   style.alignment = engine::TextAnchor::UpperLeft;
   style.fontSize = h * 2 / 50;
   style.textColor = color;
-  engine::OverlayGui::Label(engine::Rect{0.f, 0.f, static_cast<float>(w), static_cast<float>(h * 2 / 100)}, text, style);
+  engine::OverlayGui::AddText(engine::Rect{0.f, 0.f, static_cast<float>(w), static_cast<float>(h * 2 / 100)}, text, style);
 }
 
 void FPSDisplay::Fields(engine::FieldVisitor& v, FPSDisplay& self) { v("color", self.color); }

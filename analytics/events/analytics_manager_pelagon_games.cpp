@@ -147,7 +147,7 @@ void AnalyticsManagerPelagonGames::ReportUpgradeEventUtil(std::string_view event
 }
 
 LevelLeftData AnalyticsManagerPelagonGames::GetLevelLeftData() {
-  if (!engine::Prefs::HasKey(LeaveProgressKey)) return {};
+  if (!engine::Prefs::Contains(LeaveProgressKey)) return {};
   const std::string text = engine::Prefs::GetString(LeaveProgressKey);
   try {
     return engine::Json::FromJson<LevelLeftData>(text);

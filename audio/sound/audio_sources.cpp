@@ -48,7 +48,7 @@ void SimpleAudioSource::Stop() {
 
 void DelayAudioSource::Play() {
   if (ContainsSequence(DelayStringId)) return;
-  Sequence({Delay(delay)}).SetId(DelayStringId);
+  Sequence({Delay(delay)}).Id(DelayStringId);
   if (engine::AudioSource* s = audioSource.Get()) s->Play();
 }
 

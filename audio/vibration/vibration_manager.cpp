@@ -35,8 +35,8 @@ void VibrationManager::OnRequestContiniousRigidVibration() {
   isContiniousRigidImpactAvailable = false;
   // Unscaled: on scaled time a paused game would never open the limit again.
   Sequence({Delay(continiousRigidImpactDelay), OnFinish([this] { isContiniousRigidImpactAvailable = true; })})
-      .SetId(ContiniousImpactSequenceId)
-      .SetUpdate(true);
+      .Id(ContiniousImpactSequenceId)
+      .IndependentUpdate(true);
 }
 
 void VibrationManager::OnGameSucceed() { Haptic(engine::HapticPreset::Success); }

@@ -334,7 +334,7 @@ engine::Sequence Base::Sequence(const std::vector<Tween>& tweens) {
 
 engine::Sequence Base::MakeSequence(const Tween* first, const Tween* last) {
   engine::Sequence sequence = Tweens::Sequence();
-  if (sceneObject()->layer() == engine::Layers::NameToLayer("UI")) sequence.SetUpdate(true);
+  if (sceneObject()->layer() == engine::Layers::NameToLayer("UI")) sequence.IndependentUpdate(true);
   for (const Tween* t = first; t != last; ++t) sequence.Append(*t);
   // The sequence dies with this component; its on-kill keeps `sequences` exact. The closure holds
   // only the component's id and the handle, small enough to be stored without an allocation.
@@ -526,7 +526,7 @@ void Base::FadeAll(float endValue, float duration, engine::Ease ease, std::funct
   for (engine::Graphic* graphic : graphics) {
     const auto* custom = graphic->Get<CustomFadeAll>();
     const float target = custom ? custom->CustomFade : endValue;
-    Sequence({GraphicAlphaTween(graphic, target, duration).SetEase(ease)});
+    Sequence({GraphicAlphaTween(graphic, target, duration).Ease(ease)});
   }
   // The closing sequence carries the completion only when there is one: a closure holding a
   // std::function does not fit the function's own buffer and would allocate at every fade.

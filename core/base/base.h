@@ -3,7 +3,7 @@
 //
 // Keyed sequences. Sequence(...) builds a tween sequence from the given tweens (played one after
 // another), registers it in this component's `sequences` and returns it; the caller then sets its
-// string id (SetId) when it wants keyed access. A registered sequence starts at the next tween
+// string id (Id) when it wants keyed access. A registered sequence starts at the next tween
 // update, stays registered exactly while it lives (playing or paused), and leaves the list when it
 // completes or is killed. Ids are labels, not keys: several live sequences may share one, and a
 // sequence without an id is never matched by a keyed operation. Sequences of a component whose

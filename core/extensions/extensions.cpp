@@ -149,7 +149,7 @@ void Extensions::DestroyChildren(engine::SceneObject* sceneObject) {
 
 void Extensions::DestroyChildrenImmediate(engine::SceneObject* sceneObject) {
   engine::Transform* t = sceneObject->transform();
-  for (int i = t->childCount() - 1; i >= 0; --i) engine::Object::DestroyImmediate(t->GetChild(i)->sceneObject());
+  for (int i = t->childCount() - 1; i >= 0; --i) engine::Object::DestroyNow(t->GetChild(i)->sceneObject());
 }
 
 engine::SceneObject* Extensions::InstantiateInEditor(engine::SceneObject*, engine::SceneObject*) { return nullptr; }

@@ -81,7 +81,7 @@ PoolableElement* PoolsManager::Pool::Instantiate() {
     }
   }
   if (!element) {
-    engine::Object::DestroyImmediate(clone);
+    engine::Object::DestroyNow(clone);
     throw std::logic_error("PoolsManager: a clone of " + prefab->displayPath() + " carries no " + className_);
   }
   ++created_;

@@ -14,14 +14,14 @@ void RunEndless(Corvo::Core::Base& owner, const std::vector<engine::Tween>& twee
   if (tweens.empty()) return;  // an endless loop of nothing would never advance
   engine::Sequence s = owner.Sequence(tweens);
   // Keep the time mode Sequence chose (unscaled on the UI layer).
-  s.SetUpdate(updateType, s.isIndependentUpdate()).SetLoops(-1, loopType);
+  s.UpdateKind(updateType, s.isIndependentUpdate()).Loops(-1, loopType);
 }
 
 void RotatorSequence::RunAnimation() {
   KillSequences();
   std::vector<engine::Tween> tweens;
   tweens.reserve(keyframes.size());
-  for (const Keyframe& k : keyframes) tweens.push_back(RotateLocal(k.endValue, k.duration).SetEase(k.ease));
+  for (const Keyframe& k : keyframes) tweens.push_back(RotateLocal(k.endValue, k.duration).Ease(k.ease));
   RunEndless(*this, tweens, updateType, loopType);
 }
 
@@ -49,7 +49,7 @@ void UVScrollerSequence::RunAnimation() {
   std::vector<engine::Tween> tweens;
   tweens.reserve(keyframes.size());
   for (const Keyframe& k : keyframes)
-    tweens.push_back(engine::Tweens::To(get, set, k.endOffset, k.duration).SetTarget(r).SetEase(k.ease));
+    tweens.push_back(engine::Tweens::To(get, set, k.endOffset, k.duration).SetTarget(r).Ease(k.ease));
   RunEndless(*this, tweens, updateType, loopType);
 }
 
@@ -59,6 +59,6 @@ void PositionSequence::RunAnimation() {
   KillSequences();
   std::vector<engine::Tween> tweens;
   tweens.reserve(keyframes.size());
-  for (const Keyframe& k : keyframes) tweens.push_back(MoveLocal(k.endValue, k.duration).SetEase(k.ease));
+  for (const Keyframe& k : keyframes) tweens.push_back(MoveLocal(k.endValue, k.duration).Ease(k.ease));
   Corvo::Utils::RunEndless(*this, tweens, updateType, loopType);
 }

@@ -38,9 +38,9 @@ void ShapeKeyAnimaitonSequence::Animate() {
     };
     tweens.push_back(engine::Tweens::FromTo(set, f.shapeKeyFromValue, f.shapeKeyToValue, std::max(f.animationTime, 0.f))
                          .SetTarget(smr)
-                         .SetEase(f.animationEase));
+                         .Ease(f.animationEase));
   }
-  Sequence(tweens).SetLoops(-1, loopType);
+  Sequence(tweens).Loops(-1, loopType);
 }
 
 }  // namespace Corvo::Utils

@@ -71,7 +71,7 @@ void DevPanel::SpawnLevelButtons() {
     if (!button) {
       engine::Log::Error("DevPanel: the level button template '" + prefab->name() + "' has no DevPanelLevelButton",
                          sceneObject()->name());
-      if (made) engine::Object::DestroyImmediate(made);
+      if (made) engine::Object::DestroyNow(made);
       return;
     }
     button->SetLocalPosition({1, 1, 1});

@@ -19,7 +19,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::string_view kTemplateSuffix = ".prefab.json";
+constexpr std::string_view kTemplateSuffix = ".template.json";
 constexpr std::string_view kSettingsSuffix = ".asset.json";
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
@@ -443,7 +443,7 @@ bool ContentDatabase::Load(const std::string& dir) {
     else if (EndsWith(rel, kSettingsSuffix)) settingsFiles.push_back(rel);
     else if (const FileLoaderEntry* l = ContentRegistry::FindFileLoader(rel)) assetFiles.emplace_back(l, rel);
     else if (EndsWith(rel, ".json")) {
-      std::string known = "*.asset.json, *.prefab.json";
+      std::string known = "*.asset.json, *.template.json";
       for (const FileLoaderEntry* f : ContentRegistry::FileLoaders())
         if (EndsWith(f->suffix, ".json")) known += ", *" + f->suffix;
       errors_.Add(Display(rel), "", "unknown kind of content file (known: " + known + ")");

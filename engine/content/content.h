@@ -3,7 +3,7 @@
 //
 // Layout of a content directory (any folders; files are found recursively and handled in the
 // order of their '/'-separated relative paths):
-//   *.asset.json      settings assets        *.prefab.json     object templates
+//   *.asset.json      settings assets        *.template.json     object templates
 //   *.png             textures and sprites   *.wav             audio clips
 //   *.ttf             fonts                  *.anim.json       animation clips
 //   *.material.json   materials
@@ -77,7 +77,7 @@ class ContentDatabase {
   [[nodiscard]] const std::vector<SettingsAsset*>& settings() const { return settings_; }
 
   // ---- Templates
-  // By name ("level1") or path inside the root ("levels/level1.prefab.json"); nullptr when none.
+  // By name ("level1") or path inside the root ("levels/level1.template.json"); nullptr when none.
   [[nodiscard]] Template* GetTemplate(std::string_view nameOrPath) const;
   // Every template whose root carries a component of the type or of a type derived from it,
   // ordered by relative path.

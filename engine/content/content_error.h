@@ -1,6 +1,6 @@
 #pragma once
 // Errors found in content files. Each names the file (as the loader was given it, e.g.
-// "content/levels/level1.prefab.json") and the place inside it as a JSON pointer
+// "content/levels/level1.template.json") and the place inside it as a JSON pointer
 // ("/children/2/components/0/fields/speed"); loaders collect every error they find instead of
 // stopping at the first.
 #include <stdexcept>

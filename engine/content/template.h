@@ -1,5 +1,5 @@
 #pragma once
-// Template: an object template loaded from a *.prefab.json file (level templates among them), owned
+// Template: an object template loaded from a *.template.json file (level templates among them), owned
 // by the content database that loaded it. Components keep one through Ref<Template>.
 //
 // Instantiate builds a fresh hierarchy from it: every object is created inactive, components are
@@ -32,9 +32,9 @@ class Template final : public Asset {
   Template(std::string name, std::string relativePath, std::string displayPath, TemplateNode root,
            const ContentDatabase* database);
 
-  // "levels/level1.prefab.json"
+  // "levels/level1.template.json"
   [[nodiscard]] const std::string& relativePath() const { return relativePath_; }
-  // "content/levels/level1.prefab.json", as errors name it.
+  // "content/levels/level1.template.json", as errors name it.
   [[nodiscard]] const std::string& displayPath() const { return displayPath_; }
   [[nodiscard]] const TemplateNode& root() const { return root_; }
   [[nodiscard]] const ContentDatabase& database() const { return *database_; }

@@ -1,5 +1,5 @@
 #pragma once
-// TemplateReader: turns the text of a *.prefab.json file into a tree of TemplateNode, checking its
+// TemplateReader: turns the text of a *.template.json file into a tree of TemplateNode, checking its
 // structure (which keys a node has and what kind of value each holds). It knows nothing of the
 // registered types: component type names, field values, layer names and the names of nested
 // templates are checked when the content database links the templates it loaded.

@@ -6,7 +6,7 @@
 // when clicked (DemoButton).
 namespace engine::demo {
 
-inline constexpr const char* kDemoTemplate = "demo/desktop_demo.prefab.json";
+inline constexpr const char* kDemoTemplate = "demo/desktop_demo.template.json";
 
 // Instantiates the demo into the running engine's active scene, loading the built-in content
 // first when none is loaded. Logs an error when the template is missing.

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void OverlayGui::Label(const Rect& rect, std::string_view text, const GuiStyle& style) {
+void OverlayGui::AddText(const Rect& rect, std::string_view text, const OverlayTextStyle& style) {
   if (count_ == labels_.size()) labels_.emplace_back();
   GuiLabel& label = labels_[count_++];
   label.rect = rect;

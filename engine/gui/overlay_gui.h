@@ -2,7 +2,7 @@
 // OverlayGui: labels drawn over everything, asked for afresh every frame from the OnOverlayGui
 // hooks (step 7 of the frame).
 //
-// The engine empties the list just before the hooks run; each Label call during the pass adds one
+// The engine empties the list just before the hooks run; each AddText call during the pass adds one
 // label, in call order. A window's renderer draws them over the canvases right after the hooks; a
 // run without a window records them all the same, so Labels() tells what would be drawn. The pass
 // runs when the engine renders or when Engine::SetOverlayGui(true) asks for it without rendering.
@@ -24,7 +24,7 @@ namespace engine {
 
 class Font;
 
-struct GuiStyle {
+struct OverlayTextStyle {
   int fontSize = 14;  // pixels; kept within 1..1000
   Color textColor = Color::white();
   TextAnchor alignment = TextAnchor::UpperLeft;
@@ -34,13 +34,13 @@ struct GuiStyle {
 struct GuiLabel {
   Rect rect;  // pixels from the top left corner of the screen
   std::string text;
-  GuiStyle style;
+  OverlayTextStyle style;
 };
 
 class OverlayGui {
  public:
   // Adds a label to this frame's pass.
-  static void Label(const Rect& rect, std::string_view text, const GuiStyle& style = {});
+  static void AddText(const Rect& rect, std::string_view text, const OverlayTextStyle& style = {});
   // The labels of the current (or last) pass, in call order.
   [[nodiscard]] static std::span<const GuiLabel> Labels();
 

@@ -371,7 +371,7 @@ void Engine::FlushDestroys() {
       }
       if (Object* o = Object::Resolve(p.id)) {
         any = true;
-        Object::DestroyImmediate(o);
+        Object::DestroyNow(o);
       }
     }
     if (!any) break;

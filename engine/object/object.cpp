@@ -65,11 +65,11 @@ void Object::Destroy(Object* obj, float delay) {
   if (Engine* e = Engine::TryCurrent()) {
     e->QueueDestroy(obj, delay);
   } else {
-    DestroyImmediate(obj);
+    DestroyNow(obj);
   }
 }
 
-void Object::DestroyImmediate(Object* obj) {
+void Object::DestroyNow(Object* obj) {
   if (!obj) return;
   obj->destroyPending_ = true;
   obj->DestroyNow();

@@ -4,7 +4,7 @@
 // Every Object owns a slot in one process-wide table; an ObjectId is (slot index, generation).
 // When an object is freed its slot's generation moves on, so every id of it, and every Ref<T>
 // built from it, reads as gone from then on. Freeing happens at the end of the frame in which
-// Destroy was called (DestroyImmediate frees at once), so a destroyed object still reads as alive
+// Destroy was called (DestroyNow frees at once), so a destroyed object still reads as alive
 // for the rest of that frame and never afterwards.
 #include <cstdint>
 #include <string>
@@ -73,7 +73,7 @@ class Object {
   // Destruction now: hooks run and memory is freed before the call returns. Called for a
   // SceneObject from a hook of a SceneObject being destroyed, it is carried out right after that
   // teardown, still inside the outermost destroy call.
-  static void DestroyImmediate(Object* obj);
+  static void DestroyNow(Object* obj);
 
   // Number of live objects (for tests and diagnostics).
   [[nodiscard]] static std::size_t LiveCount();

@@ -211,7 +211,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromOwner() {
 }
 
 namespace {
-// Depth of running SceneObject teardowns, and objects whose DestroyImmediate was asked for by a
+// Depth of running SceneObject teardowns, and objects whose DestroyNow was asked for by a
 // hook of one of them: those are carried out when the outermost teardown has finished.
 int g_teardownDepth = 0;
 std::vector<ObjectId>& DeferredTeardowns() {
@@ -249,7 +249,7 @@ void SceneObject::DestroyNow() {
   while (!deferred.empty()) {
     const ObjectId next = deferred.back();
     deferred.pop_back();
-    if (Object* o = Object::Resolve(next)) Object::DestroyImmediate(o);
+    if (Object* o = Object::Resolve(next)) Object::DestroyNow(o);
   }
 }
 

@@ -378,7 +378,7 @@ bool KindIs(sqlite3_stmt* s, std::string_view kind) {
   return text && std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(s, 0))) == kind;
 }
 
-// "SetInt(\"volume\")", or "DeleteAll()" for operations without a key.
+// "SetInt(\"volume\")", or "RemoveAll()" for operations without a key.
 std::string Call(std::string_view op, const std::string_view* key) {
   return std::string(op) + "(" + (key ? QuoteKey(*key) : std::string()) + ")";
 }
@@ -609,11 +609,11 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view fallbac
   return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
 }
 
-bool PrefsStore::HasKey(std::string_view key) const {
+bool PrefsStore::Contains(std::string_view key) const {
   std::lock_guard lock(mutex_);
   if (!impl_) return false;
   StmtUse use(impl_->has.get());
-  return StepLookup(*impl_, impl_->has.get(), "HasKey", key);
+  return StepLookup(*impl_, impl_->has.get(), "Contains", key);
 }
 
 bool PrefsStore::SetInt(std::string_view key, int value) {
@@ -660,20 +660,20 @@ bool PrefsStore::SetString(std::string_view key, std::string_view value) {
   return StepWrite(*impl_, s, rc, "SetString", &key);
 }
 
-bool PrefsStore::DeleteKey(std::string_view key) {
+bool PrefsStore::Remove(std::string_view key) {
   std::lock_guard lock(mutex_);
-  if (!impl_) return NotOpen("DeleteKey", &key);
+  if (!impl_) return NotOpen("Remove", &key);
   sqlite3_stmt* s = impl_->del.get();
   StmtUse use(s);
-  return StepWrite(*impl_, s, BindText(s, 1, key), "DeleteKey", &key);
+  return StepWrite(*impl_, s, BindText(s, 1, key), "Remove", &key);
 }
 
-bool PrefsStore::DeleteAll() {
+bool PrefsStore::RemoveAll() {
   std::lock_guard lock(mutex_);
-  if (!impl_) return NotOpen("DeleteAll", nullptr);
+  if (!impl_) return NotOpen("RemoveAll", nullptr);
   sqlite3_stmt* s = impl_->delAll.get();
   StmtUse use(s);
-  return StepWrite(*impl_, s, SQLITE_OK, "DeleteAll", nullptr);
+  return StepWrite(*impl_, s, SQLITE_OK, "RemoveAll", nullptr);
 }
 
 bool PrefsStore::Checkpoint() {
@@ -784,9 +784,9 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
   return Store().GetString(key, fallback);
 }
 bool Prefs::SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
-bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
-void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void Prefs::DeleteAll() { Store().DeleteAll(); }
+bool Prefs::Contains(std::string_view key) { return Store().Contains(key); }
+void Prefs::Remove(std::string_view key) { Store().Remove(key); }
+void Prefs::RemoveAll() { Store().RemoveAll(); }
 void Prefs::Save() { Store().Checkpoint(); }
 void Prefs::Checkpoint() { Store().Checkpoint(); }
 

@@ -75,15 +75,15 @@ class PrefsStore {
   [[nodiscard]] int GetInt(std::string_view key, int fallback = 0) const;
   [[nodiscard]] float GetFloat(std::string_view key, float fallback = 0.f) const;
   [[nodiscard]] std::string GetString(std::string_view key, std::string_view fallback = {}) const;
-  [[nodiscard]] bool HasKey(std::string_view key) const;
+  [[nodiscard]] bool Contains(std::string_view key) const;
 
   // Writers commit before returning. They return false and log one error when the store is closed
   // or the write fails (the previous value is kept). SetFloat refuses NaN.
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
-  bool DeleteKey(std::string_view key);
-  bool DeleteAll();
+  bool Remove(std::string_view key);
+  bool RemoveAll();
 
   // Moves committed writes from the WAL into the main file and syncs it (wal_checkpoint(TRUNCATE)).
   // Returns false when closed or when the checkpoint fails (logged).
@@ -154,9 +154,9 @@ class Prefs {
   static bool SetFloat(std::string_view key, float value);
   [[nodiscard]] static std::string GetString(std::string_view key, std::string_view fallback = {});
   static bool SetString(std::string_view key, std::string_view value);
-  [[nodiscard]] static bool HasKey(std::string_view key);
-  static void DeleteKey(std::string_view key);
-  static void DeleteAll();
+  [[nodiscard]] static bool Contains(std::string_view key);
+  static void Remove(std::string_view key);
+  static void RemoveAll();
 
   // Both checkpoint the WAL to disk; Checkpoint() is what pause, focus loss and quit call.
   static void Save();

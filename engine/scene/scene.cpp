@@ -27,7 +27,7 @@ void Scene::DestroyAllImmediate(bool keepSurvivors) {
     }
     if (!victim) return;
     const ObjectId id = victim->id();
-    Object::DestroyImmediate(victim);
+    Object::DestroyNow(victim);
     if (Object::IsAlive(id)) skipped.push_back(id);
   }
 }

@@ -47,7 +47,7 @@
 //  - Eases. A tween starts with Tweens::defaultEase(); a sequence's own ease, which reshapes its
 //    whole timeline, starts linear.
 //
-// Setters chain: Tweens::MoveX(t, 3.f, 0.5f).SetEase(Ease::OutBack).SetLoops(2, LoopKind::Yoyo).
+// Setters chain: Tweens::MoveX(t, 3.f, 0.5f).Ease(Ease::OutBack).Loops(2, LoopKind::Yoyo).
 // Settings read at every update (ease, loops, update kind, time mode) may change while it runs;
 // a sequence's layout is fixed when it first updates.
 #include <cstdint>
@@ -89,9 +89,9 @@ class Tween {
   // The string id ("" when none or dead).
   [[nodiscard]] const std::string& id() const;
   [[nodiscard]] ObjectId target() const;
-  [[nodiscard]] UpdateKind updateKind() const;
+  [[nodiscard]] engine::UpdateKind updateKind() const;
   [[nodiscard]] bool isIndependentUpdate() const;
-  [[nodiscard]] Ease ease() const;
+  [[nodiscard]] engine::Ease ease() const;
   [[nodiscard]] int loops() const;
   [[nodiscard]] LoopKind loopKind() const;
   [[nodiscard]] float delay() const;
@@ -103,19 +103,19 @@ class Tween {
   // This handle as a sequence handle; empty when it is not a sequence.
   [[nodiscard]] Sequence AsSequence() const;
 
-  Tween& SetId(std::string_view id);
+  Tween& Id(std::string_view id);
   Tween& SetTarget(ObjectId target);
   Tween& SetTarget(const Object* target);
-  Tween& SetEase(Ease ease);
+  Tween& Ease(engine::Ease ease);
   // `param` is the overshoot of back eases and the amplitude of elastic ones; `period` the
   // period of elastic eases (0: default).
-  Tween& SetEase(Ease ease, float param, float period = 0.f);
+  Tween& Ease(engine::Ease ease, float param, float period = 0.f);
   Tween& SetDelay(float seconds);
   // loops: number of cycles (at least 1), or -1 for endless.
-  Tween& SetLoops(int loops, LoopKind kind = LoopKind::Restart);
-  Tween& SetUpdate(UpdateKind kind, bool independentUpdate = false);
+  Tween& Loops(int loops, LoopKind kind = LoopKind::Restart);
+  Tween& UpdateKind(engine::UpdateKind kind, bool independentUpdate = false);
   // Unscaled (true) or scaled (false) time, keeping the update kind.
-  Tween& SetUpdate(bool independentUpdate);
+  Tween& IndependentUpdate(bool independentUpdate);
   // Round written values to whole numbers (float and vector tweens).
   Tween& SetSnapping(bool snapping);
   Tween& OnUpdate(std::function<void()> fn);
@@ -158,15 +158,15 @@ class Sequence : public Tween {
   Sequence& InsertCallback(float atPosition, std::function<void()> fn);
 
   // The common setters, returning the sequence for chaining.
-  Sequence& SetId(std::string_view id) { Tween::SetId(id); return *this; }
+  Sequence& Id(std::string_view id) { Tween::Id(id); return *this; }
   Sequence& SetTarget(ObjectId target) { Tween::SetTarget(target); return *this; }
   Sequence& SetTarget(const Object* target) { Tween::SetTarget(target); return *this; }
-  Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-  Sequence& SetEase(Ease ease, float param, float period = 0.f) { Tween::SetEase(ease, param, period); return *this; }
+  Sequence& Ease(engine::Ease ease) { Tween::Ease(ease); return *this; }
+  Sequence& Ease(engine::Ease ease, float param, float period = 0.f) { Tween::Ease(ease, param, period); return *this; }
   Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-  Sequence& SetLoops(int loops, LoopKind kind = LoopKind::Restart) { Tween::SetLoops(loops, kind); return *this; }
-  Sequence& SetUpdate(UpdateKind kind, bool independentUpdate = false) { Tween::SetUpdate(kind, independentUpdate); return *this; }
-  Sequence& SetUpdate(bool independentUpdate) { Tween::SetUpdate(independentUpdate); return *this; }
+  Sequence& Loops(int loops, LoopKind kind = LoopKind::Restart) { Tween::Loops(loops, kind); return *this; }
+  Sequence& UpdateKind(engine::UpdateKind kind, bool independentUpdate = false) { Tween::UpdateKind(kind, independentUpdate); return *this; }
+  Sequence& IndependentUpdate(bool independentUpdate) { Tween::IndependentUpdate(independentUpdate); return *this; }
   Sequence& OnUpdate(std::function<void()> fn) { Tween::OnUpdate(std::move(fn)); return *this; }
   Sequence& OnComplete(std::function<void()> fn) { Tween::OnComplete(std::move(fn)); return *this; }
   Sequence& OnKill(std::function<void()> fn) { Tween::OnKill(std::move(fn)); return *this; }

@@ -1152,7 +1152,7 @@ Sequence Tween::AsSequence() const {
   return n && n->isSequence ? Sequence(index_, generation_) : Sequence();
 }
 
-Tween& Tween::SetId(std::string_view id) {
+Tween& Tween::Id(std::string_view id) {
   if (TweenNode* n = TweenSystem::ResolveCurrent(*this)) n->id.assign(id.data(), id.size());
   return *this;
 }
@@ -1161,7 +1161,7 @@ Tween& Tween::SetTarget(ObjectId target) {
   return *this;
 }
 Tween& Tween::SetTarget(const Object* target) { return SetTarget(target ? target->id() : ObjectId{}); }
-Tween& Tween::SetEase(Ease ease) {
+Tween& Tween::Ease(engine::Ease ease) {
   if (TweenNode* n = TweenSystem::ResolveSettledCurrent(*this)) {
     n->ease = ease;
     n->easeParam = std::numeric_limits<float>::quiet_NaN();
@@ -1169,7 +1169,7 @@ Tween& Tween::SetEase(Ease ease) {
   }
   return *this;
 }
-Tween& Tween::SetEase(Ease ease, float param, float period) {
+Tween& Tween::Ease(engine::Ease ease, float param, float period) {
   if (TweenNode* n = TweenSystem::ResolveSettledCurrent(*this)) {
     n->ease = ease;
     n->easeParam = param;
@@ -1185,7 +1185,7 @@ Tween& Tween::SetDelay(float seconds) {
   sys->Invalidate(index_);
   return *this;
 }
-Tween& Tween::SetLoops(int loops, LoopKind kind) {
+Tween& Tween::Loops(int loops, LoopKind kind) {
   TweenSystem* sys = TweenSystem::Instance();
   TweenNode* n = sys ? sys->ResolveSettled(*this) : nullptr;
   if (!n) return *this;
@@ -1199,7 +1199,7 @@ Tween& Tween::SetLoops(int loops, LoopKind kind) {
   sys->Invalidate(index_);
   return *this;
 }
-Tween& Tween::SetUpdate(UpdateKind kind, bool independentUpdate) {
+Tween& Tween::UpdateKind(engine::UpdateKind kind, bool independentUpdate) {
   TweenSystem* sys = TweenSystem::Instance();
   if (TweenNode* n = sys ? sys->ResolveSettled(*this) : nullptr) {
     if (n->updateKind != kind && n->inActive) sys->rebucket_ = true;
@@ -1208,7 +1208,7 @@ Tween& Tween::SetUpdate(UpdateKind kind, bool independentUpdate) {
   }
   return *this;
 }
-Tween& Tween::SetUpdate(bool independentUpdate) {
+Tween& Tween::IndependentUpdate(bool independentUpdate) {
   if (TweenNode* n = TweenSystem::ResolveSettledCurrent(*this)) n->independent = independentUpdate;
   return *this;
 }

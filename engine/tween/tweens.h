@@ -4,10 +4,10 @@
 //   Tweens::Init(false, false, LogLevel::Error);   // recycling off, safe mode off, errors only
 //   Tweens::SetCapacity(500, 100);
 //   Sequence s = Tweens::Sequence();
-//   s.Append(Tweens::Move(transform, {0, 2, 0}, 0.3f).SetEase(Ease::OutBack))
+//   s.Append(Tweens::Move(transform, {0, 2, 0}, 0.3f).Ease(Ease::OutBack))
 //    .AppendInterval(0.5f)
 //    .AppendCallback([] { ... })
-//    .SetId("jump");
+//    .Id("jump");
 //
 // Every factory creates its tween in the TweenSystem of the running engine (made on first use)
 // and returns its handle; see tween.h for the contract. Shortcuts on a transform, rectangle or

@@ -71,8 +71,8 @@ void BatteryConveyorIndexablePosition::MoveMaterialOffsetUtil(const MaterialAnim
   engine::Tween scroll = engine::Tweens::Float([material, id] { return material->GetTextureOffset(id).x; },
                                                [material, id](float value) { material->SetTextureOffset(id, {value, 0.f}); },
                                                from + animation.offsetSpeed * moveTime, moveTime);
-  scroll.SetEase(engine::Ease::Linear);
-  Sequence({scroll}).SetId(animation.anulateTilingOnFinish ? AnulateMaterialSequenceId : "");
+  scroll.Ease(engine::Ease::Linear);
+  Sequence({scroll}).Id(animation.anulateTilingOnFinish ? AnulateMaterialSequenceId : "");
 }
 
 void BatteryConveyorIndexablePosition::MaterialAnimation::Fields(engine::FieldVisitor& v, MaterialAnimation& self) {

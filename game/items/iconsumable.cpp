@@ -95,8 +95,8 @@ void IConsumable::MoveForceUtil(IndexablePosition* layout, int index) {
 void IConsumable::MoveUtil(IndexablePosition* layout, int index, float time, std::function<void()> onFinish) {
   PositionIndex = index;
   SetParent(layout->GetIndexableParent(index));
-  Sequence({Scale(layout->GetIndexableScale(index), time).SetEase(Ease::InSine)});
-  Sequence({MoveLocal(layout->GetIndexablePosition(index), time).SetEase(Ease::InSine)});
+  Sequence({Scale(layout->GetIndexableScale(index), time).Ease(Ease::InSine)});
+  Sequence({MoveLocal(layout->GetIndexablePosition(index), time).Ease(Ease::InSine)});
   RotateAndFinish(layout->GetIndexableRotation(index), time, std::move(onFinish));
 }
 
@@ -104,16 +104,16 @@ void IConsumable::MoveUtilInOut(IndexablePosition* layout, int index, float time
   const engine::Vector3 p = layout->GetIndexablePosition(index);  // read before re-parenting
   PositionIndex = index;
   SetParent(layout->GetIndexableParent(index));
-  Sequence({Scale(layout->GetIndexableScale(index), time).SetEase(Ease::InSine)});
-  Sequence({MoveLocalX(p.x, time).SetEase(Ease::InSine)});
-  Sequence({MoveLocalZ(p.z, time).SetEase(Ease::InSine)});
-  Sequence({MoveLocalY(p.y + 0.2f, 0.7f * time).SetEase(Ease::InSine),
-            MoveLocalY(p.y, 0.3f * time).SetEase(Ease::OutSine)});
+  Sequence({Scale(layout->GetIndexableScale(index), time).Ease(Ease::InSine)});
+  Sequence({MoveLocalX(p.x, time).Ease(Ease::InSine)});
+  Sequence({MoveLocalZ(p.z, time).Ease(Ease::InSine)});
+  Sequence({MoveLocalY(p.y + 0.2f, 0.7f * time).Ease(Ease::InSine),
+            MoveLocalY(p.y, 0.3f * time).Ease(Ease::OutSine)});
   RotateAndFinish(layout->GetIndexableRotation(index), time, std::move(onFinish));
 }
 
 void IConsumable::RotateAndFinish(const engine::Quaternion& rotation, float time, std::function<void()> onFinish) {
-  engine::Tween rotate = RotateLocal(rotation, time).SetEase(Ease::InSine);
+  engine::Tween rotate = RotateLocal(rotation, time).Ease(Ease::InSine);
   if (onFinish) Sequence({rotate, OnFinish(std::move(onFinish))});
   else Sequence({rotate});
 }

@@ -41,7 +41,7 @@ void CharacterPurchaseAbility::TryPurchase(PurchasablePlace* place) {
 }
 
 void CharacterPurchaseAbility::RunTimeout() {
-  Sequence({Delay(settings.purchaseDelay)}).SetId(TimeoutSequenceId);
+  Sequence({Delay(settings.purchaseDelay)}).Id(TimeoutSequenceId);
 }
 
 }  // namespace Brightfold

@@ -23,7 +23,7 @@ void DelayProductionPlace::TryProduceConsumable() {
 }
 
 void DelayProductionPlace::ProduceConsumable() {
-  Sequence({Delay(produceDelay), OnFinish([this] { OnProduced(); })}).SetId(ProductionSequenceId);
+  Sequence({Delay(produceDelay), OnFinish([this] { OnProduced(); })}).Id(ProductionSequenceId);
 }
 
 void DelayProductionPlace::OnProduced() {

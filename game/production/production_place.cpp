@@ -97,7 +97,7 @@ void PayRewardIntoPile(Corvo::Core::Base& host, ProductionPlace* pile, int count
                      if (ProductionPlace* p = target.Get()) p->TryAddConsumableToPickUpPoint();
                    }),
                    host.Delay(delay)})
-        .SetLoops(count);
+        .Loops(count);
   }
   host.Sequence({host.Delay(afterDelay + delay * static_cast<float>(count)), host.OnFinish(std::move(onFinish))});
 }

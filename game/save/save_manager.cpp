@@ -165,7 +165,7 @@ void SaveManager::OnRequestSaveWithDelay() {
     return;
   }
   KillSequence(SaveWithDelaySequenceId);
-  Sequence({Delay(settings.saveDelay), OnFinish([this] { SaveData(); })}).SetId(SaveWithDelaySequenceId);
+  Sequence({Delay(settings.saveDelay), OnFinish([this] { SaveData(); })}).Id(SaveWithDelaySequenceId);
 }
 
 void SaveManager::OnAfterGenerationPostReset() {

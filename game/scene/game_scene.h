@@ -10,7 +10,7 @@ class RectTransform;
 // level cycle; the scene itself is loaded once.
 namespace Brightfold {
 
-inline constexpr const char* kGameSceneTemplate = "scenes/game.prefab.json";
+inline constexpr const char* kGameSceneTemplate = "scenes/game.template.json";
 inline constexpr const char* kGameSceneName = "Game";
 
 // Instantiates the scene template into the active scene. Logs an error and returns false when the

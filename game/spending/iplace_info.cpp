@@ -38,7 +38,7 @@ void IPlaceInfo::ScaleHolderTo(float scale) {
   Corvo::Core::Base* h = holder.Get();
   if (!h) return;
   h->KillSequences();
-  h->Sequence({h->Scale(scale, kScaleSeconds).SetEase(engine::Ease::InSine)});
+  h->Sequence({h->Scale(scale, kScaleSeconds).Ease(engine::Ease::InSine)});
 }
 
 }  // namespace Brightfold

@@ -12,7 +12,7 @@ namespace Brightfold {
 void SpendPlace::OnCreate() {
   indexablePosition = engine::Ref<IndexablePosition>(Get<IndexablePosition>());
   consumables.reserve(16);
-  Sequence({Delay(availableDelay)}).SetId(AvailableDelaySequenceId);
+  Sequence({Delay(availableDelay)}).Id(AvailableDelaySequenceId);
 }
 
 bool SpendPlace::IsAvailable() { return !ContainsSequence(AvailableDelaySequenceId); }

@@ -30,7 +30,7 @@ void VehicleChargeIndicator::SetProgress(float value) {
   KillSequence(ProgressSequenceId);
   Sequence({engine::Tweens::To([this] { return progress; }, [this](float v) { ShowValue(v); }, value,
                                kProgressSeconds)})
-      .SetId(ProgressSequenceId);
+      .Id(ProgressSequenceId);
 
   const engine::Color color = engine::Color::Lerp(from, to, engine::Clamp01(value));
   const std::size_t n = sticks.size();
@@ -48,12 +48,12 @@ void VehicleChargeIndicator::SetProgress(float value) {
 void VehicleChargeIndicator::AnimateShow() {
   KillSequences();
   SetScale(0.f);
-  Sequence({Scale(1.f, kShowSeconds).SetEase(engine::Ease::OutBack)});
+  Sequence({Scale(1.f, kShowSeconds).Ease(engine::Ease::OutBack)});
 }
 
 void VehicleChargeIndicator::AnimateHide() {
   KillSequences();
-  Sequence({Scale(0.f, kHideSeconds).SetEase(engine::Ease::InBack)});
+  Sequence({Scale(0.f, kHideSeconds).Ease(engine::Ease::InBack)});
 }
 
 void VehicleChargeIndicator::InstantHide() {

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)store.GetString("name");
     if (store.SetInt("fuzz", 7) && store.GetInt("fuzz") != 7) std::abort();
     if (store.SetString("fuzz-text", "abc") && store.GetString("fuzz-text") != "abc") std::abort();
-    (void)store.DeleteKey("coins");
+    (void)store.Remove("coins");
   }
   // A file moved aside keeps the bytes it had.
   for (const auto& entry : fs::directory_iterator(dir)) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kFile = "fuzz.prefab.json";
+constexpr const char* kFile = "fuzz.template.json";
 
 void Check(bool ok) {
   if (!ok) std::abort();

@@ -268,7 +268,7 @@ inline void GameFixture::BuyFinish() {
 
 inline std::string GameFixture::StoredText(std::string_view key) { return engine::Prefs::GetString(key); }
 inline int GameFixture::StoredInt(std::string_view key, int fallback) { return engine::Prefs::GetInt(key, fallback); }
-inline bool GameFixture::Stored(std::string_view key) { return engine::Prefs::HasKey(key); }
+inline bool GameFixture::Stored(std::string_view key) { return engine::Prefs::Contains(key); }
 
 inline std::vector<std::string> GameFixture::Raised() const {
   static constexpr std::string_view kPrefix = "Corvo Log: Events\n";

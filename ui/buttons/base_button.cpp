@@ -40,30 +40,30 @@ void BaseButton::OnEnable() { ResetButton(); }
 void BaseButton::Shake() {
   const float rest = shakeCachedValue->GetValue();
   KillSequence(ShakeSequenceID, true);
-  Sequence({MoveAnchoredX(rest - 20.f, 0.05f).SetEase(Ease::InSine), MoveAnchoredX(rest + 20.f, 0.1f).SetEase(Ease::InSine),
-            MoveAnchoredX(rest - 20.f, 0.1f).SetEase(Ease::InSine), MoveAnchoredX(rest, 0.05f).SetEase(Ease::InSine)})
-      .SetId(ShakeSequenceID);
+  Sequence({MoveAnchoredX(rest - 20.f, 0.05f).Ease(Ease::InSine), MoveAnchoredX(rest + 20.f, 0.1f).Ease(Ease::InSine),
+            MoveAnchoredX(rest - 20.f, 0.1f).Ease(Ease::InSine), MoveAnchoredX(rest, 0.05f).Ease(Ease::InSine)})
+      .Id(ShakeSequenceID);
 }
 
 void BaseButton::Pulse(float scale, float scaleTime) {
   KillSequence(PulseSequenceID);
   Core::Base* t = target.Get();
   if (!t) return;
-  Sequence({t->Scale(scale, scaleTime).SetEase(Ease::InOutSine), t->Scale(1.f, scaleTime).SetEase(Ease::InOutSine)})
-      .SetId(PulseSequenceID)
-      .SetLoops(-1, engine::LoopKind::Restart);
+  Sequence({t->Scale(scale, scaleTime).Ease(Ease::InOutSine), t->Scale(1.f, scaleTime).Ease(Ease::InOutSine)})
+      .Id(PulseSequenceID)
+      .Loops(-1, engine::LoopKind::Restart);
 }
 
 void BaseButton::AnimateFadeShow(float delay, float showTime) {
   Core::Base* t = target.Get();
   ShowAnimationUtil([t] { if (t) t->SetFade(0.f); },
-                    t ? t->Fade(1.f, showTime).SetEase(Ease::InSine) : Delay(showTime), delay);
+                    t ? t->Fade(1.f, showTime).Ease(Ease::InSine) : Delay(showTime), delay);
 }
 
 void BaseButton::AnimateScaleShow(float delay, float showTime, Ease ease) {
   Core::Base* t = target.Get();
   ShowAnimationUtil([t] { if (t) t->SetScale(0.f); },
-                    t ? t->Scale(1.f, showTime).SetEase(ease) : Delay(showTime), delay);
+                    t ? t->Scale(1.f, showTime).Ease(ease) : Delay(showTime), delay);
 }
 
 void BaseButton::ShowAnimationUtil(const std::function<void()>& prepare, engine::Tween tween, float delay) {
@@ -75,7 +75,7 @@ void BaseButton::ShowAnimationUtil(const std::function<void()>& prepare, engine:
 
 void BaseButton::RunPress(engine::Tween tween) {
   KillSequence(PressSequenceID);
-  Sequence({tween.SetEase(Ease::Linear)}).SetId(PressSequenceID);
+  Sequence({tween.Ease(Ease::Linear)}).Id(PressSequenceID);
 }
 
 void BaseButton::Fields(engine::FieldVisitor& v, BaseButton& self) { v("target", self.target); }

@@ -45,12 +45,12 @@ void SimpleToogleButton::Animate(const engine::Color& kobColor, const engine::Ve
                                  const engine::Color& holderColor) {
   if (Core::Base* k = kob.Get()) {
     k->KillSequences();
-    k->Sequence({k->Color(kobColor, AnimationTime).SetEase(AnimationEase)});
-    k->Sequence({k->MoveAnchored(kobPosition, AnimationTime).SetEase(AnimationEase)});
+    k->Sequence({k->Color(kobColor, AnimationTime).Ease(AnimationEase)});
+    k->Sequence({k->MoveAnchored(kobPosition, AnimationTime).Ease(AnimationEase)});
   }
   if (Core::Base* h = holder.Get()) {
     h->KillSequences();
-    h->Sequence({h->Color(holderColor, AnimationTime).SetEase(AnimationEase)});
+    h->Sequence({h->Color(holderColor, AnimationTime).Ease(AnimationEase)});
   }
 }
 

@@ -37,7 +37,7 @@ int CurrentBalance() {
 void Coins::Holder::TryRunScaleAnimation() {
   Base* group = base.Get();
   if (!group || group->IsAnySequenceRunning()) return;
-  group->Sequence({group->Scale(1.2f, 0.125f).SetEase(Ease::InSine), group->Scale(1.f, 0.125f).SetEase(Ease::OutSine)});
+  group->Sequence({group->Scale(1.2f, 0.125f).Ease(Ease::InSine), group->Scale(1.f, 0.125f).Ease(Ease::OutSine)});
 }
 
 void Coins::Subscribe() {
@@ -76,7 +76,7 @@ void Coins::OnRequestCoinPickUpAnimation(engine::Vector3 point, int balance) {
   const engine::Vector3 landing = icon ? icon->transform()->position() : transform()->position();
   coin->counter = this;
   coin->balance = balance;
-  coin->Sequence({coin->Move(landing, 0.4f).SetEase(Ease::OutSine), coin->OnFinish([coin] { coin->Land(); })});
+  coin->Sequence({coin->Move(landing, 0.4f).Ease(Ease::OutSine), coin->OnFinish([coin] { coin->Land(); })});
 }
 
 void CoinImage::Land() {
@@ -110,7 +110,7 @@ void Coins::RunCoinsUpdateToActualAnimation(float time) {
       },
       from, to, time);
   count.SetTarget(this);
-  Sequence({count}).SetId(CoinsUpdateToActualSequenceId);
+  Sequence({count}).Id(CoinsUpdateToActualSequenceId);
 }
 
 void Coins::ReRunCoinsUpdateToActualAnimation() {
@@ -155,10 +155,10 @@ void CoinsPickUpAnimation::OnRequestFromTo(engine::Vector3 from, engine::Vector3
     const float dy = engine::Random::Range(coinsDeviation.x, coinsDeviation.y);
     const float d = engine::Random::Range(coinsDeviationTime.x, coinsDeviationTime.y);
     const float w = engine::Random::Range(coinsDelay.x, coinsDelay.y);
-    coin->Sequence({coin->Move(origin + engine::Vector3{dx, dy, 0.f}, d).SetEase(Ease::InSine), coin->Delay(w),
-                    coin->Move(coinsMoveToPosition, coinsMoveToTime).SetEase(Ease::InSine)});
-    coin->Sequence({coin->Scale(1.f, d).SetEase(Ease::InSine), coin->Delay(w + 0.4f),
-                    coin->Scale(0.f, 0.35f).SetEase(Ease::InSine)});
+    coin->Sequence({coin->Move(origin + engine::Vector3{dx, dy, 0.f}, d).Ease(Ease::InSine), coin->Delay(w),
+                    coin->Move(coinsMoveToPosition, coinsMoveToTime).Ease(Ease::InSine)});
+    coin->Sequence({coin->Scale(1.f, d).Ease(Ease::InSine), coin->Delay(w + 0.4f),
+                    coin->Scale(0.f, 0.35f).Ease(Ease::InSine)});
   }
   Sequence({Delay(1.5f), OnFinish([this] { Hide(); })});
 }

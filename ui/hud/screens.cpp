@@ -69,18 +69,18 @@ void Settings::Unfold() {
   isFolded = false;
   if (Base* panel = holder.Get()) {
     panel->KillSequences();
-    panel->Sequence({panel->DoRectHeight(holderUnfoldHeight, FoldTime).SetEase(Ease::InSine)});
+    panel->Sequence({panel->DoRectHeight(holderUnfoldHeight, FoldTime).Ease(Ease::InSine)});
   }
   if (Base* gear = settingsButton.Get()) {
     gear->KillSequences();
-    gear->Sequence({gear->RotateLocalZ(180.f, FoldTime).SetEase(Ease::InSine)});
+    gear->Sequence({gear->RotateLocalZ(180.f, FoldTime).Ease(Ease::InSine)});
   }
   const float n = static_cast<float>(buttons.size());
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     Base* e = buttons[i].Get();
     if (!e) continue;
     e->KillSequences();
-    e->Sequence({e->Delay(FoldTime / n * static_cast<float>(i)), e->Scale(1.f, FoldTime / n).SetEase(Ease::OutBack)});
+    e->Sequence({e->Delay(FoldTime / n * static_cast<float>(i)), e->Scale(1.f, FoldTime / n).Ease(Ease::OutBack)});
   }
 }
 
@@ -88,11 +88,11 @@ void Settings::Fold() {
   isFolded = true;
   if (Base* panel = holder.Get()) {
     panel->KillSequences();
-    panel->Sequence({panel->DoRectHeight(holderFoldHeight, FoldTime).SetEase(Ease::InSine)});
+    panel->Sequence({panel->DoRectHeight(holderFoldHeight, FoldTime).Ease(Ease::InSine)});
   }
   if (Base* gear = settingsButton.Get()) {
     gear->KillSequences();
-    gear->Sequence({gear->RotateLocalZ(0.f, FoldTime).SetEase(Ease::InSine)});
+    gear->Sequence({gear->RotateLocalZ(0.f, FoldTime).Ease(Ease::InSine)});
   }
   const std::size_t count = buttons.size();
   const float n = static_cast<float>(count);
@@ -100,7 +100,7 @@ void Settings::Fold() {
     Base* e = buttons[i].Get();
     if (!e) continue;
     e->KillSequences();
-    e->Sequence({e->Delay(FoldTime / n * static_cast<float>(count - 1 - i)), e->Scale(0.f, FoldTime / n).SetEase(Ease::InBack)});
+    e->Sequence({e->Delay(FoldTime / n * static_cast<float>(count - 1 - i)), e->Scale(0.f, FoldTime / n).Ease(Ease::InBack)});
   }
 }
 
@@ -128,11 +128,11 @@ void SettingsPopUp::Subscribe() {
 void SettingsPopUp::OnStartShowing() {
   if (Base* dimmer = background.Get()) {
     dimmer->SetFade(0.f);
-    dimmer->Sequence({dimmer->Fade(backgroundFade, 0.25f).SetEase(Ease::InSine)});
+    dimmer->Sequence({dimmer->Fade(backgroundFade, 0.25f).Ease(Ease::InSine)});
   }
   if (Base* window = holder.Get()) {
     window->SetScale(0.f);
-    window->Sequence({window->Scale(1.f, 0.3f).SetEase(Ease::OutBack)});
+    window->Sequence({window->Scale(1.f, 0.3f).Ease(Ease::OutBack)});
   }
   Events::SettingsPopUpShown.Call();
 }

@@ -49,15 +49,15 @@ void InfoText::SetText(const std::string& value) {
 void InfoText::AnimateScaleFade() {
   SetScale(0.f);
   SetFade(1.f);
-  Sequence({Scale(1.f, 0.3f).SetEase(Ease::OutBack), Delay(0.7f), Fade(0.f, 0.2f).SetEase(Ease::InSine),
+  Sequence({Scale(1.f, 0.3f).Ease(Ease::OutBack), Delay(0.7f), Fade(0.f, 0.2f).Ease(Ease::InSine),
             OnFinish([this] { ReturnToPool(); })});
 }
 
 void InfoText::AnimateTranslateFade() {
   SetScale(1.f);
   SetFade(1.f);
-  Sequence({MoveAnchored(GetAnchoredPosition() + TranslateOffset, 0.8f).SetEase(Ease::OutSine)});
-  Sequence({Delay(0.7f), Fade(0.f, 0.1f).SetEase(Ease::InSine), OnFinish([this] { ReturnToPool(); })});
+  Sequence({MoveAnchored(GetAnchoredPosition() + TranslateOffset, 0.8f).Ease(Ease::OutSine)});
+  Sequence({Delay(0.7f), Fade(0.f, 0.1f).Ease(Ease::InSine), OnFinish([this] { ReturnToPool(); })});
 }
 
 void InfoText::ReturnToPool() { Corvo::Pool::PoolsManager::ReturnElement(this); }

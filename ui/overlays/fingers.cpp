@@ -16,8 +16,8 @@ void FingerBase::ScaleFinger(float desiredScale, float desiredRotation, std::fun
   const float full = std::fabs(1.f - scale);
   const float d = full > 0.f ? time * std::fabs(GetScaleX() - desiredScale) / full : 0.f;
   KillSequences();
-  Sequence({Scale(desiredScale, d).SetEase(Ease::InSine)});
-  engine::Tween rotate = RotateLocal(engine::Vector3(0.f, 0.f, desiredRotation), d).SetEase(Ease::InSine);
+  Sequence({Scale(desiredScale, d).Ease(Ease::InSine)});
+  engine::Tween rotate = RotateLocal(engine::Vector3(0.f, 0.f, desiredRotation), d).Ease(Ease::InSine);
   if (completion) Sequence({rotate, OnFinish(std::move(completion))});
   else Sequence({rotate});
 }
@@ -80,11 +80,11 @@ void VideoPositionsFinger::OnPointerDown() {
   const engine::Vector3 pressAt = press->position();
   const float span = engine::Vec3::Distance(start->position(), pressAt);
   const float d = span > 0.f ? moveToPositionTime * engine::Vec3::Distance(GetPosition(), pressAt) / span : 0.f;
-  Sequence({Move(pressAt, d).SetEase(moveToPositionEase), OnFinish([this] {
+  Sequence({Move(pressAt, d).Ease(moveToPositionEase), OnFinish([this] {
               ScaleFinger(scale, rotation, [this] {
                 ScaleFinger(1.f, 0.f, [this] {
                   if (engine::Transform* back = startPosition.Get())
-                    Sequence({Move(back->position(), moveToPositionTime).SetEase(moveToPositionEase)});
+                    Sequence({Move(back->position(), moveToPositionTime).Ease(moveToPositionEase)});
                 });
               });
             })});

@@ -14,11 +14,11 @@ void FadeInOut::OnEnable() { Animate(); }
 void FadeInOut::Animate() {
   KillSequences();
   SetFade(1.f);
-  Sequence({Fade(fadeOutSettings, 0.f), Fade(fadeInSettings, 1.f)}).SetLoops(-1, engine::LoopKind::Restart);
+  Sequence({Fade(fadeOutSettings, 0.f), Fade(fadeInSettings, 1.f)}).Loops(-1, engine::LoopKind::Restart);
 }
 
 engine::Tween FadeInOut::Fade(const FadeSettings& settings, float value) {
-  return Fade(value, settings.time).SetEase(settings.ease);
+  return Fade(value, settings.time).Ease(settings.ease);
 }
 
 void FadeInOut::Fields(engine::FieldVisitor& v, FadeInOut& self) {
@@ -31,8 +31,8 @@ void MoveLeftRight::OnEnable() { Animate(); }
 void MoveLeftRight::Animate() {
   KillSequences();
   SetAnchoredPositionX(leftX);
-  Sequence({MoveAnchoredX(rightX, time).SetEase(ease), MoveAnchoredX(leftX, time).SetEase(ease)})
-      .SetLoops(-1, engine::LoopKind::Restart);
+  Sequence({MoveAnchoredX(rightX, time).Ease(ease), MoveAnchoredX(leftX, time).Ease(ease)})
+      .Loops(-1, engine::LoopKind::Restart);
 }
 
 void MoveLeftRight::Fields(engine::FieldVisitor& v, MoveLeftRight& self) {

@@ -29,8 +29,8 @@ void VideoStamp::OnStartShowing() {
 
 void VideoStamp::OnFinishShowing() {
   if (Corvo::Core::Base* dimmer = background.Get())
-    dimmer->Sequence({dimmer->Fade(backgroundFade, 0.3f).SetEase(Ease::InSine)});
-  if (Corvo::Core::Base* s = stamp.Get()) s->Sequence({s->Delay(0.2f), s->Scale(1.f, 0.3f).SetEase(Ease::OutBack)});
+    dimmer->Sequence({dimmer->Fade(backgroundFade, 0.3f).Ease(Ease::InSine)});
+  if (Corvo::Core::Base* s = stamp.Get()) s->Sequence({s->Delay(0.2f), s->Scale(1.f, 0.3f).Ease(Ease::OutBack)});
 }
 
 void VideoStamp::Fields(engine::FieldVisitor& v, VideoStamp& self) {

@@ -25,8 +25,8 @@ void Splash::OnRequestSplash() {
   Show();
   Corvo::Core::Base* cover = background.Get();
   if (cover) cover->SetFade(0.f);
-  engine::Tween fadeIn = cover ? cover->Fade(1.f, fadeInTime).SetEase(engine::Ease::InSine) : Delay(fadeInTime);
-  engine::Tween fadeOut = cover ? cover->Fade(0.f, fadeOutTime).SetEase(engine::Ease::InSine) : Delay(fadeOutTime);
+  engine::Tween fadeIn = cover ? cover->Fade(1.f, fadeInTime).Ease(engine::Ease::InSine) : Delay(fadeInTime);
+  engine::Tween fadeOut = cover ? cover->Fade(0.f, fadeOutTime).Ease(engine::Ease::InSine) : Delay(fadeOutTime);
   cover_ = Sequence({fadeIn, OnFinish([] { Events::RequestForceReset.Call(); }), Delay(additionalDelay), fadeOut,
                      OnFinish([this] { Hide(); })});
 }

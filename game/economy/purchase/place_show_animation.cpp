@@ -14,7 +14,7 @@ void PlaceShowAnimation::OnFirstFrame() {
     if (manager && !manager->GetLoadedData(saveable->GetSaveHash()).empty()) return;
   }
   SetScale(0.f);
-  Sequence({Scale(1.f, showTime).SetEase(showEase)});
+  Sequence({Scale(1.f, showTime).Ease(showEase)});
 }
 
 }  // namespace Brightfold

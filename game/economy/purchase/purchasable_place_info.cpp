@@ -26,8 +26,8 @@ void PurchasablePlaceInfo::UpdateInfo() {
 void PurchasablePlaceInfo::TryAnimatePop() {
   Corvo::UI::TextWithImage* label = infoText.Get();
   if (!label || label->IsAnySequenceRunning()) return;
-  label->Sequence({label->Scale(1.2f, 0.125f).SetEase(engine::Ease::InSine),
-                   label->Scale(1.f, 0.125f).SetEase(engine::Ease::OutSine)});
+  label->Sequence({label->Scale(1.2f, 0.125f).Ease(engine::Ease::InSine),
+                   label->Scale(1.f, 0.125f).Ease(engine::Ease::OutSine)});
 }
 
 }  // namespace Brightfold

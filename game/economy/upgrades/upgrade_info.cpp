@@ -40,8 +40,8 @@ void UpgradeInfo::Hide(std::function<void()> onFinish) {
   FadeAll(0.f, 0.25f, engine::Ease::InSine);
   // The completion is handed on as it is: wrapped in a closure it would not fit the function's own
   // buffer and every hide would allocate.
-  if (onFinish) Sequence({Delay(0.25f), OnFinish(std::move(onFinish))}).SetId(HideSequenceId);
-  else Sequence({Delay(0.25f)}).SetId(HideSequenceId);
+  if (onFinish) Sequence({Delay(0.25f), OnFinish(std::move(onFinish))}).Id(HideSequenceId);
+  else Sequence({Delay(0.25f)}).Id(HideSequenceId);
 }
 
 void UpgradeInfo::SetUpgradable(IUpgradable* station) {

@@ -20,7 +20,7 @@ ConsumableTimeout::ConsumableTimeout(Corvo::Core::Base* h, ConsumableType type, 
 void ConsumableTimeout::RunTimeout() {
   Corvo::Core::Base* h = host.Get();
   if (!h) return;
-  h->Sequence({h->Delay(delay)}).SetId(sequenceId);
+  h->Sequence({h->Delay(delay)}).Id(sequenceId);
 }
 
 bool ConsumableTimeout::IsTimeoutRunning() {

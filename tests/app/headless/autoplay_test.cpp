@@ -109,7 +109,7 @@ TEST_F(Autoplay, ALevelThatCannotBeWonStopsTheRunWithAMessageNamingIt) {
   settings["fields"]["levelSettings"]["levels"] = {"level1"};
   settings["fields"]["levelSettings"]["loopLevelsFromLevel"] = 1;
   std::ofstream(content / "settings/game.asset.json") << settings.dump(2);
-  auto level = nlohmann::ordered_json::parse(ReadFile(content / "levels/level1.prefab.json"));
+  auto level = nlohmann::ordered_json::parse(ReadFile(content / "levels/level1.template.json"));
   auto& children = level["children"];
   int finishPrice = -1;
   for (const auto& child : children)
@@ -122,7 +122,7 @@ TEST_F(Autoplay, ALevelThatCannotBeWonStopsTheRunWithAMessageNamingIt) {
       children.erase(it);
       break;
     }
-  std::ofstream(content / "levels/level1.prefab.json") << level.dump(2);
+  std::ofstream(content / "levels/level1.template.json") << level.dump(2);
 
   const ProgramRun run = RunProgram("--headless --levels 1 --content " + content.string() + " --prefs " + In("s.sqlite3") +
                              " --analytics " + In("s.jsonl") + " --summary-json " + In("s.json"));
@@ -139,12 +139,12 @@ TEST_F(Autoplay, ALevelThatCannotBeWonStopsTheRunWithAMessageNamingIt) {
 TEST_F(Autoplay, AWallAcrossTheWayIsWalkedRound) {
   const fs::path content = dir_ / "content";
   fs::copy(BRIGHTFOLD_CONTENT_DIR, content, fs::copy_options::recursive);
-  auto level = nlohmann::ordered_json::parse(ReadFile(content / "levels/level1.prefab.json"));
+  auto level = nlohmann::ordered_json::parse(ReadFile(content / "levels/level1.template.json"));
   // Square to the line from the spawn point (0, 0) to the coin stack (3, 2), halfway along it.
   level["children"].push_back({{"name", "Wall"},
                                {"transform", {{"position", {1.5, 0, 1}}, {"rotation", {0, 56.3, 0}}}},
                                {"components", {{{"type", "BoxCollider"}, {"fields", {{"center", {0, 1, 0}}, {"size", {5, 2, 0.4}}}}}}}});
-  std::ofstream(content / "levels/level1.prefab.json") << level.dump(2);
+  std::ofstream(content / "levels/level1.template.json") << level.dump(2);
   const ProgramRun run = RunProgram("--headless --levels 1 --content " + content.string() + " --prefs " + In("w.sqlite3") +
                                     " --analytics " + In("w.jsonl"));
   EXPECT_EQ(run.status, 0) << run.output;

@@ -51,7 +51,7 @@ class SoundWorld : public game_test::EngineWorld<100> {
     engine::ContentRegistry::RegisterComponent<PooledClick>("PooledClick", "IPoolableAudioSource");
     test_files::TempDir dir;
     std::filesystem::copy_file(std::string(BRIGHTFOLD_CONTENT_DIR) + "/sounds/click.wav", dir.path() / "click.wav");
-    test_files::WriteFile(dir.path() / "pooled_click.prefab.json", R"({ "components": [
+    test_files::WriteFile(dir.path() / "pooled_click.template.json", R"({ "components": [
         { "type": "AudioSource", "fields": { "clip": "click", "playOnAwake": false } }, { "type": "PooledClick" } ] })");
     ASSERT_TRUE(engine::Content::Load(dir.path().string())) << engine::Content::Database().errors().ToString();
   }
@@ -112,7 +112,7 @@ TEST_F(SoundWorld, TheSwitchIsStoredAndEachToggleRaisesItsEvent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::Prefs::DeleteKey(ISoundManager::SoundKey);
+    engine::Prefs::Remove(ISoundManager::SoundKey);
     if (c.stored) engine::Prefs::SetInt(ISoundManager::SoundKey, *c.stored);
     switches.clear();
     SoundManager* m = Manager(c.defaultEnabled);
@@ -124,7 +124,7 @@ TEST_F(SoundWorld, TheSwitchIsStoredAndEachToggleRaisesItsEvent) {
     }
     EXPECT_EQ(storedAfter, c.storedAfter);
     EXPECT_EQ(switches, c.raised);
-    engine::Object::DestroyImmediate(managerObject);
+    engine::Object::DestroyNow(managerObject);
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(SoundWorld, TheAmbientLoopFollowsTheSwitchAndStartsFromTheStart) {
   EXPECT_EQ(mixer->StartsOf("click"), 2);
 
   // With sound stored off it never starts.
-  engine::Object::DestroyImmediate(ambient->sceneObject());
+  engine::Object::DestroyNow(ambient->sceneObject());
   engine::Prefs::SetInt(ISoundManager::SoundKey, 0);
   ambient = Source<AmbientAudioSource>("Ambient", true);
   ambient->source->Play();  // even a source set to play is stopped on the first frame

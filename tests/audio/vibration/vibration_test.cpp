@@ -41,7 +41,7 @@ class Vibration : public game_test::EngineWorld<100> {
 
 TEST_F(Vibration, TheSwitchIsOnUntilStoredOffAndTogglingRaisesNothing) {
   EXPECT_TRUE(manager->IsVibrationEnabled());
-  EXPECT_FALSE(engine::Prefs::HasKey("vibro"));
+  EXPECT_FALSE(engine::Prefs::Contains("vibro"));
   manager->ToogleVibration();
   EXPECT_EQ(engine::Prefs::GetInt("vibro", -1), 0);
   EXPECT_FALSE(manager->IsVibrationEnabled());

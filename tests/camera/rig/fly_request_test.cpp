@@ -47,7 +47,7 @@ class FlyRequest : public player_test::ContentTest {
     Corvo::Utils::PrefsX::SetList<std::string>(Brightfold::PrefsKeys::SaveHashes, hashes);
     Corvo::Utils::PrefsX::SetList<std::string>(Brightfold::PrefsKeys::SaveData,
                                                std::vector<std::string>(hashes.size(), "{}"));
-    if (auto* previous = Brightfold::SaveManager::GetInstance()) Object::DestroyImmediate(previous->sceneObject());
+    if (auto* previous = Brightfold::SaveManager::GetInstance()) Object::DestroyNow(previous->sceneObject());
     SceneObject::Create("SaveManager")->Add<Brightfold::SaveManager>();
     Events::BeforeGenerationReset.Call();
   }

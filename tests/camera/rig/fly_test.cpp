@@ -147,7 +147,7 @@ TEST_F(Fly, ThePlayerCannotSteerWhileTheCameraFlies) {
 
 TEST_F(Fly, UnsubscribesWhenDestroyed) {
   const std::size_t before = Events::RequestCameraFly.SubscriberCount();
-  Object::DestroyImmediate(fly->sceneObject());
+  Object::DestroyNow(fly->sceneObject());
   EXPECT_EQ(Events::RequestCameraFly.SubscriberCount(), before - 1);
   Events::RequestCameraFly.Call({1, 2, 3});  // nobody left to fly
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);

@@ -66,7 +66,7 @@ TEST_F(Following, PositionFollowsInItsUpdateKindWithPerAxisRates) {
     engine.Step(0.04f);
     EXPECT_TRUE(Vec3::Approximately(f->transform()->position(), c.expected))
         << c.name << ": " << ToString(f->transform()->position());
-    Object::DestroyImmediate(f->sceneObject());
+    Object::DestroyNow(f->sceneObject());
   }
 }
 
@@ -118,7 +118,7 @@ TEST_F(Following, CameraFollowerSnapsOntoItsTargetAfterResetAndTeleportWhateverI
 
   const std::size_t reset = Events::AfterGenerationPostReset.SubscriberCount();
   const std::size_t teleported = Events::PlayerTeleported.SubscriberCount();
-  Object::DestroyImmediate(go);
+  Object::DestroyNow(go);
   EXPECT_EQ(Events::AfterGenerationPostReset.SubscriberCount(), reset - 1);
   EXPECT_EQ(Events::PlayerTeleported.SubscriberCount(), teleported - 1);
 }

@@ -186,7 +186,7 @@ TEST_F(MainCameraInTheCycle, ListensToTheCycleKeepsItsPoseAndUnsubscribesWhenDes
   EXPECT_TRUE(Vec3::Approximately(go->transform()->localPosition(), {0, 12, -10}));
   EXPECT_FALSE(main->IsAnySequenceRunning());
 
-  Object::DestroyImmediate(go);
+  Object::DestroyNow(go);
   EXPECT_EQ(Events::AfterGenerationReset.SubscriberCount(), reset);
   EXPECT_EQ(Events::GameStarted.SubscriberCount(), started);
   EXPECT_EQ(Events::GameSucceed.SubscriberCount(), succeed);

@@ -263,7 +263,7 @@ TEST_F(BaseAccessors, SecondSingletonIsReportedAndReplacesTheFirst) {
 
 TEST_F(BaseAccessors, DestroyedSingletonReadsAsNone) {
   auto* only = engine::SceneObject::Create("Managers")->Add<CoinsManager>();
-  engine::Object::DestroyImmediate(only->sceneObject());
+  engine::Object::DestroyNow(only->sceneObject());
   EXPECT_EQ(CoinsManager::GetInstance(), nullptr);
   engine::SceneObject::Create("Again")->Add<CoinsManager>();
   EXPECT_TRUE(engine::Log::Entries().empty());  // the destroyed one is no longer a rival

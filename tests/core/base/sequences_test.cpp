@@ -31,7 +31,7 @@ class BaseSequences : public ::testing::Test {
 };
 
 TEST_F(BaseSequences, TweensPlayInTurnAndTheSequenceLeavesWhenComplete) {
-  mover->Sequence({mover->MoveX(1.f, 0.2f), mover->MoveX(2.f, 0.3f), mover->MoveX(4.f, 0.5f)}).SetId("tm");
+  mover->Sequence({mover->MoveX(1.f, 0.2f), mover->MoveX(2.f, 0.3f), mover->MoveX(4.f, 0.5f)}).Id("tm");
   EXPECT_TRUE(mover->ContainsSequence("tm"));
   Frames(2);
   EXPECT_NEAR(X(), 1.f, 1e-4f);
@@ -66,9 +66,9 @@ TEST_F(BaseSequences, UiLayerSequencesRunOnUnscaledTime) {
 }
 
 TEST_F(BaseSequences, OneKillTakesEverySequenceWithTheId) {
-  mover->Sequence({mover->MoveX(1.f, 1.f)}).SetId("p");
-  mover->Sequence({mover->MoveY(1.f, 1.f)}).SetId("p");
-  mover->Sequence({mover->MoveZ(1.f, 1.f)}).SetId("other");
+  mover->Sequence({mover->MoveX(1.f, 1.f)}).Id("p");
+  mover->Sequence({mover->MoveY(1.f, 1.f)}).Id("p");
+  mover->Sequence({mover->MoveZ(1.f, 1.f)}).Id("other");
   Frames(2);
   mover->KillSequence("p");
   EXPECT_FALSE(mover->ContainsSequence("p"));
@@ -88,7 +88,7 @@ TEST_F(BaseSequences, KillWithCompletionJumpsToTheEndWithoutInnerCallbacks) {
     calls.clear();
     mover->Sequence({mover->MoveX(1.f, 0.5f), mover->OnFinish([&] { calls.push_back("inner"); }),
                      mover->MoveX(3.f, 0.5f)})
-        .SetId("press");
+        .Id("press");
     Frames(1);
     mover->KillSequence("press", c.complete);
     EXPECT_FALSE(mover->ContainsSequence("press"));
@@ -121,8 +121,8 @@ TEST_F(BaseSequences, KillAllWithCompletionEndsWhenACompletionRestarts) {
 }
 
 TEST_F(BaseSequences, PausedSequencesStayRegisteredAndStill) {
-  mover->Sequence({mover->MoveX(1.f, 1.f)}).SetId("a");
-  mover->Sequence({mover->MoveY(1.f, 1.f)}).SetId("b");
+  mover->Sequence({mover->MoveX(1.f, 1.f)}).Id("a");
+  mover->Sequence({mover->MoveY(1.f, 1.f)}).Id("b");
   Frames(1);
   mover->PauseSequences();
   Frames(3);
@@ -152,7 +152,7 @@ TEST_F(BaseSequences, DisablingKillsSequencesAndTheirCallbacks) {
   };
   for (const Case& c : cases) {
     calls.clear();
-    mover->Sequence({mover->Delay(0.5f), mover->OnFinish([&] { calls.push_back("late"); })}).SetId("sd");
+    mover->Sequence({mover->Delay(0.5f), mover->OnFinish([&] { calls.push_back("late"); })}).Id("sd");
     Frames(2);
     c.off(mover);
     EXPECT_FALSE(mover->IsAnySequenceRunning()) << c.how;

@@ -62,7 +62,7 @@ TEST_F(CallbackListTest, DestroyedReceiverIsDroppedNotCalled) {
   Counter* b = Make("b");
   list += Corvo::Handler(a, &Counter::OnChanged);
   list += Corvo::Handler(b, &Counter::OnChanged);
-  engine::Object::DestroyImmediate(a->sceneObject());
+  engine::Object::DestroyNow(a->sceneObject());
   list.Invoke(3);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"b3"}));
   EXPECT_EQ(list.Count(), 1u);

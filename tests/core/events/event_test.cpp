@@ -198,7 +198,7 @@ TEST_F(EventBus, HandlerOfADestroyedComponentIsDroppedNotCalled) {
   EXPECT_EQ(g_trace, (std::vector<std::string>{"later", "keep"}));
   EXPECT_EQ(event.SubscriberCount(), 2u);
 
-  engine::Object::DestroyImmediate(later->sceneObject());
+  engine::Object::DestroyNow(later->sceneObject());
   g_trace.clear();
   event.Call();
   EXPECT_EQ(g_trace, (std::vector<std::string>{"keep"}));
@@ -211,7 +211,7 @@ class Freer : public engine::Behaviour {
   engine::SceneObject* victim = nullptr;
   void OnRaised() {
     g_trace.push_back(name());
-    if (victim) engine::Object::DestroyImmediate(std::exchange(victim, nullptr));
+    if (victim) engine::Object::DestroyNow(std::exchange(victim, nullptr));
   }
 };
 
@@ -255,7 +255,7 @@ TEST_F(EventBus, DeadHandlerDroppedDuringANestedRaiseShiftsNobody) {
   event += Handler(keep, &Receiver::OnRaised);
   event += Handler(gone, &Receiver::OnRaised);
   event += Handler(again, &Reraiser::OnRaised);
-  engine::Object::DestroyImmediate(gone->sceneObject());
+  engine::Object::DestroyNow(gone->sceneObject());
 
   event.Call();
   // Outer raise: again (which raises: again, keep), then keep.
@@ -267,7 +267,7 @@ TEST_F(EventBus, DeadHandlerDroppedDuringANestedRaiseShiftsNobody) {
 TEST_F(EventBus, NewObjectAtAFreedReceiversAddressIsAnotherReceiver) {
   auto* first = engine::SceneObject::Create("first")->Add<Receiver>();
   const Handler<> stale(first, &Receiver::OnRaised);
-  engine::Object::DestroyImmediate(first->sceneObject());
+  engine::Object::DestroyNow(first->sceneObject());
   auto* second = engine::SceneObject::Create("second")->Add<Receiver>();
   const Handler<> fresh(second, &Receiver::OnRaised);
   EXPECT_FALSE(stale.IsReceiverAlive());

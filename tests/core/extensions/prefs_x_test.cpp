@@ -67,7 +67,7 @@ TEST_F(PrefsXTest, AbsentKeyGivesACopyOfTheDefaults) {
   EXPECT_EQ(got, defaults);
   got.push_back(6);
   EXPECT_EQ(defaults.size(), 2u);
-  EXPECT_FALSE(Prefs::HasKey("absent"));
+  EXPECT_FALSE(Prefs::Contains("absent"));
   EXPECT_EQ(PrefsX::GetArray<int>("absent", {}), std::vector<int>{});
 }
 

@@ -33,7 +33,7 @@ class Recording : public PoolableElement {
     Note("OnReturned");
     if (g_throwFrom == this) throw std::runtime_error("hook failed");
     if (Recording* c = std::exchange(carried, nullptr)) PoolsManager::ReturnElement(c);
-    if (destroyOnReturn) engine::Object::DestroyImmediate(sceneObject());  // last: this is gone after it
+    if (destroyOnReturn) engine::Object::DestroyNow(sceneObject());  // last: this is gone after it
   }
   // The element whose OnReturned throws, if any.
   static inline const Recording* g_throwFrom = nullptr;
@@ -152,7 +152,7 @@ TEST_F(Pools, ReturnAllElementsTakesBackEveryPoolThatAllowsIt) {
   std::vector<Recording*> all(vehicles.begin(), vehicles.end());
   all.insert(all.end(), batteries.begin(), batteries.end());
   for (Recording* r : all) {
-    r->Sequence({r->Delay(5.f)}).SetId("tm");
+    r->Sequence({r->Delay(5.f)}).Id("tm");
     r->hooks.clear();
   }
   PoolsManager::ReturnAllElements();

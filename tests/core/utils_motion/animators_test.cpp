@@ -80,7 +80,7 @@ TEST_F(Animators, SharedUVScrollerSwitchingMaterialsPutsTheFirstBack) {
   s->SetMaterial(second.get());
   EXPECT_TRUE(Vec2::Approximately(shared->mainTextureOffset(), Vector2(0, 0)));
   engine.Run(2, 0.125f);
-  Object::DestroyImmediate(s->sceneObject());
+  Object::DestroyNow(s->sceneObject());
   EXPECT_TRUE(Vec2::Approximately(second->mainTextureOffset(), Vector2(3, 3)));
 }
 

@@ -174,7 +174,7 @@ TEST_F(Ragdoll2D, SwitchesReachEveryBodyAndSkipTheRootOnlyWhenAsked) {
       EXPECT_EQ(s.switched(*root->sceneObject()), withRoot) << s.name << " withRoot=" << withRoot;
       EXPECT_TRUE(s.switched(*arm->sceneObject())) << s.name << " withRoot=" << withRoot;
       EXPECT_TRUE(s.switched(*hand->sceneObject())) << s.name << " withRoot=" << withRoot;
-      Object::DestroyImmediate(root->sceneObject());
+      Object::DestroyNow(root->sceneObject());
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(Flips, UprightUpsideDownUprightIsOneFullFlip) {
     EXPECT_EQ(notified, 3);
     f->ResetCounter();
     EXPECT_EQ(f->GetSemiFlipsCount(), 0);
-    Object::DestroyImmediate(f->sceneObject());
+    Object::DestroyNow(f->sceneObject());
   }
 }
 
@@ -336,7 +336,7 @@ TEST_F(Ragdoll3D, SwitchesReachEveryBodyAndSkipTheRootOnlyWhenAsked) {
       EXPECT_EQ(s.switched(*root->sceneObject()), withRoot) << s.name << " withRoot=" << withRoot;
       EXPECT_TRUE(s.switched(*arm->sceneObject())) << s.name << " withRoot=" << withRoot;
       EXPECT_TRUE(s.switched(*hand->sceneObject())) << s.name << " withRoot=" << withRoot;
-      Object::DestroyImmediate(root->sceneObject());
+      Object::DestroyNow(root->sceneObject());
     }
 }
 

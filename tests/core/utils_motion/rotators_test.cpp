@@ -24,7 +24,7 @@ TEST_F(Rotators, QuarterTurnPerSecondInEachUpdatePhase) {
     r->updateType = phase;
     engine.Run(50, 0.02f);
     EXPECT_LT(Quat::Angle(r->transform()->localRotation(), Quat::Euler(0, 90, 0)), 0.05f) << static_cast<int>(phase);
-    Object::DestroyImmediate(r->sceneObject());
+    Object::DestroyNow(r->sceneObject());
   }
   auto* manual = SceneObject::Create("m")->Add<Rotator>();
   manual->angularVelocity = {0, 90, 0};
@@ -46,7 +46,7 @@ TEST_F(Rotators, ReEnableStartsFromTheCreationRotationOnlyWithTheResetFlag) {
     r->SetEnabled(true);
     const Quaternion expected = reset ? Quat::Euler(0, 10, 0) : stopped;
     EXPECT_TRUE(Quat::Approximately(go->transform()->localRotation(), expected)) << reset;
-    Object::DestroyImmediate(go);
+    Object::DestroyNow(go);
   }
 }
 
@@ -62,7 +62,7 @@ TEST_F(Rotators, LocalAndWorldAxesDiffer) {
     const Quaternion expected =
         local ? Quat::Euler(0, 0, 90) * Quat::Euler(0, 90, 0) : Quat::Euler(0, 90, 0) * Quat::Euler(0, 0, 90);
     EXPECT_LT(Quat::Angle(go->transform()->localRotation(), expected), 0.05f) << local;
-    Object::DestroyImmediate(go);
+    Object::DestroyNow(go);
   }
 }
 
@@ -87,7 +87,7 @@ TEST_F(Rotators, BatchesTurnTheirObjectsAndChildrenCanBeCollected) {
 
   rot->batches[0].angularVelocity = {0, 0, 45};
   rot->batches.push_back({false, {90, 0, 0}, {root->transform()}});
-  Object::DestroyImmediate(b);  // a batch member that is gone is skipped
+  Object::DestroyNow(b);  // a batch member that is gone is skipped
   engine.Run(50, 0.02f);
   EXPECT_LT(Quat::Angle(a->transform()->localRotation(), Quat::Euler(0, 0, 45)), 0.05f);
   EXPECT_LT(Quat::Angle(a1->transform()->localRotation(), Quat::Euler(0, 0, 45)), 0.05f);

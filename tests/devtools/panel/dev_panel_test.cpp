@@ -167,7 +167,7 @@ TEST(LevelButtonLayout, RowsFromTheTopAndTheExtentOfTheRows) {
 TEST_F(DevPanelGame, ChoosingLevel3PlaysItWithOrWithoutARecordedWin) {
   for (const bool won : {false, true}) {
     SCOPED_TRACE(won ? "after a win" : "without a win");
-    engine::Prefs::DeleteAll();
+    engine::Prefs::RemoveAll();
     StartRun();
     if (won) {
       // The level was won (the character is on its way to the finish): the marker is stored.

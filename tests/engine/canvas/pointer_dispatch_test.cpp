@@ -311,7 +311,7 @@ TEST_F(Dispatch, ObjectsDestroyedByAnEarlierHandlerArePassedAsNull) {
     SceneObject* seenRaycast = reinterpret_cast<SceneObject*>(1);
     SceneObject* seenDrag = nullptr;
     void OnPointerUp(PointerEvent&) override {
-      if (SceneObject* g = removeOnUp.Get()) Object::DestroyImmediate(g);
+      if (SceneObject* g = removeOnUp.Get()) Object::DestroyNow(g);
     }
     void OnDrag(PointerEvent&) override {}
     void OnDragEnd(PointerEvent& e) override {

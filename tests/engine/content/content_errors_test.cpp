@@ -25,15 +25,15 @@ const char* kWheel = R"({"name": "Wheel", "components": [{"type": "Spinner"}], "
 std::vector<BrokenCase> Cases() {
   return {
       {"unknown component type",
-       {{"t.prefab.json", R"({"components": [{"type": "Spiner"}]})"}},
-       {"t.prefab.json: /components/0/type: unknown component type 'Spiner'"}},
+       {{"t.template.json", R"({"components": [{"type": "Spiner"}]})"}},
+       {"t.template.json: /components/0/type: unknown component type 'Spiner'"}},
       {"unknown field",
-       {{"t.prefab.json", R"({"components": [{"type": "Spinner", "fields": {"sped": 3}}]})"}},
-       {"t.prefab.json: /components/0/fields/sped: unknown field 'sped' of Spinner (fields: speed, hub)"}},
+       {{"t.template.json", R"({"components": [{"type": "Spinner", "fields": {"sped": 3}}]})"}},
+       {"t.template.json: /components/0/fields/sped: unknown field 'sped' of Spinner (fields: speed, hub)"}},
       {"value of the wrong kind, deep in the tree",
-       {{"levels/level1.prefab.json",
+       {{"levels/level1.template.json",
          R"({"children": [{}, {}, {"components": [{"type": "Spinner", "fields": {"speed": "fast"}}]}]})"}},
-       {"levels/level1.prefab.json: /children/2/components/0/fields/speed: expected number, got string"}},
+       {"levels/level1.template.json: /children/2/components/0/fields/speed: expected number, got string"}},
       {"wrong kind inside a list of records",
        {{"s.asset.json", R"({"type": "SampleSettings", "fields": {"entries": [{"price": 1}, {"price": "x"}]}})"}},
        {"s.asset.json: /fields/entries/1/price: expected integer, got string"}},
@@ -44,16 +44,16 @@ std::vector<BrokenCase> Cases() {
        {{"s.asset.json", R"({"type": "SampleSettings", "fields": {"kind": "Gem", "ease": "OutWobble"}})"}},
        {"s.asset.json: /fields/kind: unknown Kind 'Gem' (expected one of Battery, Coin, Video)"}},
       {"reference to a missing child",
-       {{"t.prefab.json", R"({"components": [{"type": "Spinner", "fields": {"hub": {"ref": "Body/Hub", "type": "Transform"}}}],
+       {{"t.template.json", R"({"components": [{"type": "Spinner", "fields": {"hub": {"ref": "Body/Hub", "type": "Transform"}}}],
                              "children": [{"name": "Body"}]})"}},
-       {"t.prefab.json: /components/0/fields/hub/ref: reference 'Body/Hub' does not resolve: 't/Body' has no child 'Hub'"}},
+       {"t.template.json: /components/0/fields/hub/ref: reference 'Body/Hub' does not resolve: 't/Body' has no child 'Hub'"}},
       {"reference to a component the object lacks",
-       {{"t.prefab.json", R"({"components": [{"type": "Driver", "fields": {"front": {"ref": "Hub"}}}], "children": [{"name": "Hub"}]})"}},
-       {"t.prefab.json: /components/0/fields/front/ref: object 'Hub' has no Spinner component (it has: Transform)"}},
+       {{"t.template.json", R"({"components": [{"type": "Driver", "fields": {"front": {"ref": "Hub"}}}], "children": [{"name": "Hub"}]})"}},
+       {"t.template.json: /components/0/fields/front/ref: object 'Hub' has no Spinner component (it has: Transform)"}},
       {"ambiguous reference",
-       {{"t.prefab.json", R"({"components": [{"type": "Spinner", "fields": {"hub": {"ref": "Hub"}}}],
+       {{"t.template.json", R"({"components": [{"type": "Spinner", "fields": {"hub": {"ref": "Hub"}}}],
                              "children": [{"name": "Hub"}, {"name": "Hub"}]})"}},
-       {"t.prefab.json: /components/0/fields/hub/ref: reference 'Hub' is ambiguous"}},
+       {"t.template.json: /components/0/fields/hub/ref: reference 'Hub' is ambiguous"}},
       {"asset that does not exist",
        {{"s.asset.json", R"({"type": "SampleSettings", "fields": {"material": "marble"}})"}},
        {"s.asset.json: /fields/material: no material named 'marble'"}},
@@ -64,8 +64,8 @@ std::vector<BrokenCase> Cases() {
        {{"s.asset.json", R"({"type": "SampleSettings", "fields": {"material": "../secret.material.json"}})"}},
        {"s.asset.json: /fields/material: path '../secret.material.json' leaves the content root"}},
       {"nested template path escaping the root",
-       {{"t.prefab.json", R"({"children": [{"template": "/etc/wheel.prefab.json"}]})"}},
-       {"t.prefab.json: /children/0/template: path '/etc/wheel.prefab.json' leaves the content root"}},
+       {{"t.template.json", R"({"children": [{"template": "/etc/wheel.template.json"}]})"}},
+       {"t.template.json: /children/0/template: path '/etc/wheel.template.json' leaves the content root"}},
       {"duplicate settings asset",
        {{"a.asset.json", R"({"type": "OtherSettings"})"}, {"b.asset.json", R"({"type": "OtherSettings"})"}},
        {"b.asset.json: /type: duplicate settings asset of type 'OtherSettings'", "a.asset.json and", "b.asset.json"}},
@@ -76,31 +76,31 @@ std::vector<BrokenCase> Cases() {
        {{"a.asset.json", R"({"type": "OtherSettings", "fields": {"value": -2}})"}},
        {"a.asset.json: /fields/value: value must not be negative"}},
       {"missing nested template",
-       {{"t.prefab.json", R"({"children": [{"template": "wheel"}]})"}},
-       {"t.prefab.json: /children/0/template: no template named 'wheel'"}},
+       {{"t.template.json", R"({"children": [{"template": "wheel"}]})"}},
+       {"t.template.json: /children/0/template: no template named 'wheel'"}},
       {"template containing itself",
-       {{"a.prefab.json", R"({"children": [{"template": "b"}]})"}, {"b.prefab.json", R"({"children": [{"template": "a"}]})"}},
-       {"b.prefab.json: /children/0/template: template 'a' contains itself (a -> b -> a)"}},
+       {{"a.template.json", R"({"children": [{"template": "b"}]})"}, {"b.template.json", R"({"children": [{"template": "a"}]})"}},
+       {"b.template.json: /children/0/template: template 'a' contains itself (a -> b -> a)"}},
       {"override of a path the instance lacks",
-       {{"wheel.prefab.json", kWheel},
-        {"t.prefab.json", R"({"children": [{"template": "wheel", "overrides": [{"path": "Rim", "type": "Spinner", "fields": {}}]}]})"}},
-       {"t.prefab.json: /children/0/overrides/0/path: reference 'Rim' does not resolve"}},
+       {{"wheel.template.json", kWheel},
+        {"t.template.json", R"({"children": [{"template": "wheel", "overrides": [{"path": "Rim", "type": "Spinner", "fields": {}}]}]})"}},
+       {"t.template.json: /children/0/overrides/0/path: reference 'Rim' does not resolve"}},
       {"override of an unknown field",
-       {{"wheel.prefab.json", kWheel},
-        {"t.prefab.json", R"({"children": [{"template": "wheel", "overrides": [{"path": "", "type": "Spinner", "fields": {"spin": 1}}]}]})"}},
-       {"t.prefab.json: /children/0/overrides/0/fields/spin: unknown field 'spin' of Spinner"}},
+       {{"wheel.template.json", kWheel},
+        {"t.template.json", R"({"children": [{"template": "wheel", "overrides": [{"path": "", "type": "Spinner", "fields": {"spin": 1}}]}]})"}},
+       {"t.template.json: /children/0/overrides/0/fields/spin: unknown field 'spin' of Spinner"}},
       {"unknown key in a node",
-       {{"t.prefab.json", R"({"children": [{"compnents": []}]})"}},
-       {"t.prefab.json: /children/0/compnents: unknown key 'compnents' in object"}},
+       {{"t.template.json", R"({"children": [{"compnents": []}]})"}},
+       {"t.template.json: /children/0/compnents: unknown key 'compnents' in object"}},
       {"unknown layer",
-       {{"t.prefab.json", R"({"layer": "Lava"})"}},
-       {"t.prefab.json: /layer: unknown layer 'Lava'"}},
+       {{"t.template.json", R"({"layer": "Lava"})"}},
+       {"t.template.json: /layer: unknown layer 'Lava'"}},
       {"malformed JSON",
-       {{"t.prefab.json", R"({"name": "x",)"}},
-       {"t.prefab.json: not valid JSON: parse error at line 1"}},
+       {{"t.template.json", R"({"name": "x",)"}},
+       {"t.template.json: not valid JSON: parse error at line 1"}},
       {"Transform placed as a component",
-       {{"t.prefab.json", R"({"components": [{"type": "Transform"}]})"}},
-       {"t.prefab.json: /components/0/type: every object has its Transform"}},
+       {{"t.template.json", R"({"components": [{"type": "Transform"}]})"}},
+       {"t.template.json: /components/0/type: every object has its Transform"}},
       {"unknown kind of JSON file",
        {{"notes/thing.json", "{}"}},
        {"notes/thing.json: unknown kind of content file"}},
@@ -176,46 +176,46 @@ TEST(ContentPaths, LinksLeavingTheRootAreRejectedAndLinksInsideFollowed) {
   RegisterTestTypes();
   ScratchContent c;
   std::filesystem::create_directories(c.outside());
-  std::ofstream(c.outside() / "secret.prefab.json") << R"({"name": "Secret"})";
-  c.Write("real/inside.prefab.json", R"({"name": "Inside"})");
-  std::filesystem::create_symlink(c.outside() / "secret.prefab.json", c.path() / "secret.prefab.json");
+  std::ofstream(c.outside() / "secret.template.json") << R"({"name": "Secret"})";
+  c.Write("real/inside.template.json", R"({"name": "Inside"})");
+  std::filesystem::create_symlink(c.outside() / "secret.template.json", c.path() / "secret.template.json");
   std::filesystem::create_directory_symlink(c.outside(), c.path() / "elsewhere");
-  std::filesystem::create_symlink(c.path() / "real/inside.prefab.json", c.path() / "alias.prefab.json");
-  std::filesystem::create_symlink("loop.prefab.json", c.path() / "loop.prefab.json");
+  std::filesystem::create_symlink(c.path() / "real/inside.template.json", c.path() / "alias.template.json");
+  std::filesystem::create_symlink("loop.template.json", c.path() / "loop.template.json");
   ContentDatabase db;
   EXPECT_FALSE(db.Load(c.dir()));
-  EXPECT_TRUE(db.errors().Contains({"secret.prefab.json: path leaves the content root"})) << db.errors().ToString();
+  EXPECT_TRUE(db.errors().Contains({"secret.template.json: path leaves the content root"})) << db.errors().ToString();
   EXPECT_TRUE(db.errors().Contains({"elsewhere: path leaves the content root"})) << db.errors().ToString();
   // A link that cannot be followed says so instead of claiming it leads outside.
-  EXPECT_TRUE(db.errors().Contains({"loop.prefab.json: cannot follow the link"})) << db.errors().ToString();
+  EXPECT_TRUE(db.errors().Contains({"loop.template.json: cannot follow the link"})) << db.errors().ToString();
   EXPECT_EQ(db.errors().size(), 3u) << db.errors().ToString();
   EXPECT_EQ(db.GetTemplate("secret"), nullptr);
   EXPECT_NE(db.GetTemplate("alias"), nullptr);
 
   std::filesystem::path resolved;
   std::string error;
-  EXPECT_TRUE(db.ResolvePath("real/inside.prefab.json", resolved, error)) << error;
-  EXPECT_FALSE(db.ResolvePath("elsewhere/secret.prefab.json", resolved, error));
+  EXPECT_TRUE(db.ResolvePath("real/inside.template.json", resolved, error)) << error;
+  EXPECT_FALSE(db.ResolvePath("elsewhere/secret.template.json", resolved, error));
   EXPECT_NE(error.find("leaves the content root"), std::string::npos) << error;
-  EXPECT_FALSE(db.ResolvePath("real/../../outside/secret.prefab.json", resolved, error));
+  EXPECT_FALSE(db.ResolvePath("real/../../outside/secret.template.json", resolved, error));
 }
 
 TEST(ContentErrorsAll, EveryErrorIsReportedAndGoodContentStillLoads) {
   RegisterTestTypes();
   ScratchContent c;
-  c.Write("good.prefab.json", kWheel);
-  c.Write("bad.prefab.json", R"({"components": [{"type": "Spinner", "fields": {"speed": "x", "hub": 4, "rpm": 1}},
+  c.Write("good.template.json", kWheel);
+  c.Write("bad.template.json", R"({"components": [{"type": "Spinner", "fields": {"speed": "x", "hub": 4, "rpm": 1}},
                                                 {"type": "Ghost"}],
                                  "children": [{"name": "A", "active": "yes"}]})");
   c.Write("s.asset.json", R"({"type": "SampleSettings", "fields": {"flag": 1, "spot": [1, 2], "tint": "red"}})");
   ContentDatabase db;
   EXPECT_FALSE(db.Load(c.dir()));
   const auto& e = db.errors();
-  EXPECT_TRUE(e.Contains({"bad.prefab.json: /components/0/fields/speed: expected number"}));
-  EXPECT_TRUE(e.Contains({"bad.prefab.json: /components/0/fields/hub: expected a reference"}));
-  EXPECT_TRUE(e.Contains({"bad.prefab.json: /components/0/fields/rpm: unknown field"}));
-  EXPECT_TRUE(e.Contains({"bad.prefab.json: /components/1/type: unknown component type 'Ghost'"}));
-  EXPECT_TRUE(e.Contains({"bad.prefab.json: /children/0/active: expected true or false, got string"}));
+  EXPECT_TRUE(e.Contains({"bad.template.json: /components/0/fields/speed: expected number"}));
+  EXPECT_TRUE(e.Contains({"bad.template.json: /components/0/fields/hub: expected a reference"}));
+  EXPECT_TRUE(e.Contains({"bad.template.json: /components/0/fields/rpm: unknown field"}));
+  EXPECT_TRUE(e.Contains({"bad.template.json: /components/1/type: unknown component type 'Ghost'"}));
+  EXPECT_TRUE(e.Contains({"bad.template.json: /children/0/active: expected true or false, got string"}));
   EXPECT_TRUE(e.Contains({"s.asset.json: /fields/flag: expected true or false, got number"}));
   EXPECT_TRUE(e.Contains({"s.asset.json: /fields/spot: expected [x, y, z], got an array of 2"}));
   EXPECT_TRUE(e.Contains({"s.asset.json: /fields/tint: expected a colour"}));
@@ -231,9 +231,9 @@ TEST(ContentErrorsAll, EveryErrorIsReportedAndGoodContentStillLoads) {
 TEST(TemplateReaderParse, ReportsStructureWithoutKnowingTypes) {
   auto r = TemplateReader::Parse(R"({"name": 3, "transform": {"position": [1, 2], "spin": 1},
                                      "children": [{"overrides": []}, 7], "rect": {"pivot": [0.5, 0.5]}})",
-                                 "x.prefab.json");
+                                 "x.template.json");
   EXPECT_TRUE(r.ok);
-  EXPECT_TRUE(r.errors.Contains({"x.prefab.json: /name: expected string, got number"}));
+  EXPECT_TRUE(r.errors.Contains({"x.template.json: /name: expected string, got number"}));
   EXPECT_TRUE(r.errors.Contains({"/transform/position: expected [x, y, z], got an array of 2"}));
   EXPECT_TRUE(r.errors.Contains({"/transform/spin: unknown key 'spin' in transform"}));
   EXPECT_TRUE(r.errors.Contains({"/children/0/overrides: overrides apply to an instance of a template"}));
@@ -246,7 +246,7 @@ TEST(TemplateReaderParse, ReportsStructureWithoutKnowingTypes) {
   for (int i = 0; i < TemplateReader::kMaxDepth + 5; ++i) deep += R"({"children": [)";
   deep += "{}";
   for (int i = 0; i < TemplateReader::kMaxDepth + 5; ++i) deep += "]}";
-  auto d = TemplateReader::Parse(deep, "deep.prefab.json");
+  auto d = TemplateReader::Parse(deep, "deep.template.json");
   EXPECT_TRUE(d.errors.Contains({"nested deeper than"})) << d.errors.ToString();
 }
 

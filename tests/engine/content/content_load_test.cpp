@@ -90,12 +90,12 @@ TEST_F(ContentLoad, TemplatesByRootTypeFindDerivedRootsInPathOrder) {
   // ForestLevel and DesertLevel derive from LevelBase; the variant's root is an instance of the
   // forest template and so carries a ForestLevel too. The rock has no level.
   EXPECT_EQ(names(db.TemplatesWithRoot<LevelBase>()),
-            (std::vector<std::string>{"levels/a_forest.prefab.json", "levels/b_desert.prefab.json",
-                                      "levels/c_forest_night.prefab.json"}));
-  EXPECT_EQ(names(db.TemplatesWithRoot("DesertLevel")), (std::vector<std::string>{"levels/b_desert.prefab.json"}));
+            (std::vector<std::string>{"levels/a_forest.template.json", "levels/b_desert.template.json",
+                                      "levels/c_forest_night.template.json"}));
+  EXPECT_EQ(names(db.TemplatesWithRoot("DesertLevel")), (std::vector<std::string>{"levels/b_desert.template.json"}));
   // Only the root counts: the car has Spinners below its root, not on it.
   EXPECT_EQ(names(db.TemplatesWithRoot<Spinner>()),
-            (std::vector<std::string>{"props/rock.prefab.json", "vehicles/probe.prefab.json", "vehicles/wheel.prefab.json"}));
+            (std::vector<std::string>{"props/rock.template.json", "vehicles/probe.template.json", "vehicles/wheel.template.json"}));
   EXPECT_EQ(db.GetTemplate("c_forest_night")->RootComponentOf<LevelBase>()->name, "ForestLevel");
 }
 
@@ -186,10 +186,10 @@ TEST(ContentProcessWide, LoadReplacesTheContentAndLogsEveryError) {
 
   ScratchContent c;
   c.Write("a.asset.json", R"({"type": "OtherSettings", "fields": {"value": -1}})");
-  c.Write("b.prefab.json", R"({"components": [{"type": "Nope"}]})");
+  c.Write("b.template.json", R"({"components": [{"type": "Nope"}]})");
   EXPECT_FALSE(Content::Load(c.dir()));
   EXPECT_TRUE(Log::Contains("a.asset.json: /fields/value: value must not be negative"));
-  EXPECT_TRUE(Log::Contains("b.prefab.json: /components/0/type: unknown component type 'Nope'"));
+  EXPECT_TRUE(Log::Contains("b.template.json: /components/0/type: unknown component type 'Nope'"));
   EXPECT_EQ(Content::TemplatesWithRoot<LevelBase>().size(), 0u);
   Content::Unload();
   EXPECT_FALSE(Content::IsLoaded());

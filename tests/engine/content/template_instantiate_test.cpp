@@ -59,7 +59,7 @@ TEST_F(TemplateInstantiate, NestedTemplateTwiceGivesIndependentCopiesWithTheirOw
   // Changing one copy leaves the other alone.
   a->Get<Driver>()->front->speed = 1.f;
   EXPECT_FLOAT_EQ(b->Get<Driver>()->front->speed, 360.f);
-  Object::DestroyImmediate(a);
+  Object::DestroyNow(a);
   EXPECT_FALSE(b->Get<Driver>()->front.Get() == nullptr);
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
@@ -124,9 +124,9 @@ TEST(TemplateInstantiateRenamed, ReferencesUseNamesGivenByOverridesOfNestedInsta
   RegisterTestTypes();
   Engine engine;
   ScratchContent c;
-  c.Write("wheel.prefab.json", R"({"name": "Wheel", "children": [ { "name": "Hub", "components": [ { "type": "Spinner" } ] } ] })");
+  c.Write("wheel.template.json", R"({"name": "Wheel", "children": [ { "name": "Hub", "components": [ { "type": "Spinner" } ] } ] })");
   // A later override of the same instance addresses the object by its new name.
-  c.Write("cart.prefab.json", R"({
+  c.Write("cart.template.json", R"({
     "components": [ { "type": "Driver", "fields": { "frontHub": { "ref": "Front/Axle", "type": "Transform" } } } ],
     "children": [ { "name": "Front", "template": "wheel", "overrides": [
       { "path": "Hub", "name": "Axle" },

@@ -31,7 +31,7 @@ void CopyEngineContent(const ScratchContent& c) {
   for (const char* dir : {"materials", "sprites", "sounds", "animations"})
     std::filesystem::copy(src / dir, c.path() / dir, std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(c.path() / "demo");
-  for (const char* file : {"demo/demo_scene.prefab.json", "demo/crate.prefab.json"})
+  for (const char* file : {"demo/demo_scene.template.json", "demo/crate.template.json"})
     std::filesystem::copy_file(src / file, c.path() / file);
 }
 
@@ -105,20 +105,20 @@ TEST(Validate, BrokenCopyListsEveryErrorAndFails) {
     text.replace(at, from.size(), to);
     std::ofstream(c.path() / rel, std::ios::trunc) << text;
   };
-  replace("demo/demo_scene.prefab.json", "\"fieldOfView\": 50", "\"fieldOfView\": \"wide\"");
-  replace("demo/demo_scene.prefab.json", "\"materials\": [\"ground\"]", "\"materials\": [\"grund\"]");
-  replace("demo/crate.prefab.json", "\"type\": \"BoxCollider\"", "\"type\": \"BoxColider\"");
+  replace("demo/demo_scene.template.json", "\"fieldOfView\": 50", "\"fieldOfView\": \"wide\"");
+  replace("demo/demo_scene.template.json", "\"materials\": [\"ground\"]", "\"materials\": [\"grund\"]");
+  replace("demo/crate.template.json", "\"type\": \"BoxCollider\"", "\"type\": \"BoxColider\"");
   replace("materials/ground.material.json", "\"texture\": \"ground\"", "\"texture\": \"groundd\"");
   std::ofstream(c.path() / "sprites/broken.png") << "not a picture";
 
   std::ostringstream out, err;
   EXPECT_EQ(RunValidate(c.dir(), out, err), 1);
   const std::string e = err.str();
-  EXPECT_NE(e.find("demo_scene.prefab.json: /children/0/components/0/fields/fieldOfView: expected number, got string"),
+  EXPECT_NE(e.find("demo_scene.template.json: /children/0/components/0/fields/fieldOfView: expected number, got string"),
             std::string::npos) << e;
-  EXPECT_NE(e.find("demo_scene.prefab.json: /children/2/components/1/fields/materials/0: no material named 'grund'"),
+  EXPECT_NE(e.find("demo_scene.template.json: /children/2/components/1/fields/materials/0: no material named 'grund'"),
             std::string::npos) << e;
-  EXPECT_NE(e.find("crate.prefab.json: /components/2/type: unknown component type 'BoxColider'"), std::string::npos) << e;
+  EXPECT_NE(e.find("crate.template.json: /components/2/type: unknown component type 'BoxColider'"), std::string::npos) << e;
   EXPECT_NE(e.find("ground.material.json: /textures/_MainTex/texture: no texture named 'groundd'"), std::string::npos) << e;
   EXPECT_NE(e.find("sprites/broken.png: not a PNG file"), std::string::npos) << e;
   // Five error lines and the summary line; nothing printed as success.

@@ -16,9 +16,9 @@ namespace {
 class Labeller : public Behaviour {
  public:
   void OnOverlayGui() override {
-    OverlayGui::Label({10, 20, 300, 40}, "frame " + std::to_string(Time::frameCount()),
-                      GuiStyle{.fontSize = 32, .textColor = Color::red()});
-    if (Time::frameCount() % 2 == 0) OverlayGui::Label({0, 0, 5, 5}, "even");
+    OverlayGui::AddText({10, 20, 300, 40}, "frame " + std::to_string(Time::frameCount()),
+                      OverlayTextStyle{.fontSize = 32, .textColor = Color::red()});
+    if (Time::frameCount() % 2 == 0) OverlayGui::AddText({0, 0, 5, 5}, "even");
   }
 };
 
@@ -80,8 +80,8 @@ TEST(OverlayGui, InactiveComponentsDrawNothingAndFontSizesStayInRange) {
   EXPECT_TRUE(OverlayGui::Labels().empty());
 
   OverlayGui::BeginPass();
-  OverlayGui::Label({}, "tiny", GuiStyle{.fontSize = -4});
-  OverlayGui::Label({}, "huge", GuiStyle{.fontSize = 100000});
+  OverlayGui::AddText({}, "tiny", OverlayTextStyle{.fontSize = -4});
+  OverlayGui::AddText({}, "huge", OverlayTextStyle{.fontSize = 100000});
   EXPECT_EQ(OverlayGui::Labels()[0].style.fontSize, 1);
   EXPECT_EQ(OverlayGui::Labels()[1].style.fontSize, 1000);
 }

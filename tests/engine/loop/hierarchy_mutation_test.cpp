@@ -69,8 +69,8 @@ TEST_F(HierarchyMutation, DestroyingAnEntryFromItsHookDoesNotSkipTheNextOne) {
     auto* other = otherObject->Add<Probe>();
     Ref<Probe> otherRef(other);
     auto destroy = [&k](Probe* p) {
-      if (k.children) Object::DestroyImmediate(p->sceneObject());
-      else Object::DestroyImmediate(p);
+      if (k.children) Object::DestroyNow(p->sceneObject());
+      else Object::DestroyNow(p);
     };
     if (k.activate) victim->onEnable = destroy;
     else victim->onDisable = destroy;
@@ -83,7 +83,7 @@ TEST_F(HierarchyMutation, DestroyingAnEntryFromItsHookDoesNotSkipTheNextOne) {
     EXPECT_EQ(other->disables, k.activate ? 0 : 1);
     engine.Step(0.01f);
     EXPECT_EQ(other->updates, k.activate ? 1 : 0) << "only an active component is updated";
-    Object::DestroyImmediate(root);
+    Object::DestroyNow(root);
   }
 }
 
@@ -91,7 +91,7 @@ TEST_F(HierarchyMutation, AwakeDestroyingItsObjectEndsActivationCleanly) {
   auto* root = SceneObject::CreateInactive("root");
   auto* child = SceneObject::Create("child", root->transform());
   auto* p = child->Add<Probe>();
-  p->onAwake = [](Probe* self) { Object::DestroyImmediate(self->sceneObject()); };
+  p->onAwake = [](Probe* self) { Object::DestroyNow(self->sceneObject()); };
   auto* sibling = SceneObject::Create("sibling", root->transform())->Add<Probe>();
   root->SetActive(true);
   EXPECT_EQ(root->children().size(), 1u);
@@ -126,22 +126,22 @@ TEST_F(HierarchyMutation, DestroyImmediateFromDestructionHooksFreesEachObjectOnc
     Ref<SceneObject> goRef(go), parentRef(parent);
     Ref<Probe> probeRef(p);
     std::function<void(Probe*)> hook = [&k](Probe* self) {
-      if (k.target == 0) Object::DestroyImmediate(self);
-      else if (k.target == 1) Object::DestroyImmediate(self->sceneObject());
-      else Object::DestroyImmediate(self->sceneObject()->parent());
+      if (k.target == 0) Object::DestroyNow(self);
+      else if (k.target == 1) Object::DestroyNow(self->sceneObject());
+      else Object::DestroyNow(self->sceneObject()->parent());
     };
     if (k.hookOnDestroy) p->onDestroy = hook;
     else p->onDisable = hook;
     int parentDestroys = 0;
     onParent->onDestroy = [&](Probe*) { ++parentDestroys; };
 
-    if (k.destroyComponentOnly) Object::DestroyImmediate(p);
-    else Object::DestroyImmediate(go);
+    if (k.destroyComponentOnly) Object::DestroyNow(p);
+    else Object::DestroyNow(go);
     EXPECT_FALSE(probeRef) << "the component is freed";
     EXPECT_EQ(static_cast<bool>(goRef), k.destroyComponentOnly && k.target == 0);
     EXPECT_EQ(static_cast<bool>(parentRef), k.target != 2);
     EXPECT_EQ(parentDestroys, k.target == 2 ? 1 : 0);
-    if (parentRef) Object::DestroyImmediate(parent);
+    if (parentRef) Object::DestroyNow(parent);
     EXPECT_EQ(Object::LiveCount(), liveBefore);
     engine.Step(0.01f);
   }
@@ -152,11 +152,11 @@ TEST_F(HierarchyMutation, DestroyHooksRunOnceWhenAHookDestroysItsOwnObjectAgain)
   auto* a = go->Add<Probe>();
   auto* b = go->Add<Probe>();
   int aDestroys = 0, bDestroys = 0, bDisables = 0;
-  a->onDisable = [](Probe* self) { Object::DestroyImmediate(self->sceneObject()); };
+  a->onDisable = [](Probe* self) { Object::DestroyNow(self->sceneObject()); };
   a->onDestroy = [&](Probe*) { ++aDestroys; };
   b->onDisable = [&](Probe*) { ++bDisables; };
   b->onDestroy = [&](Probe*) { ++bDestroys; };
-  Object::DestroyImmediate(go);
+  Object::DestroyNow(go);
   EXPECT_EQ(aDestroys, 1);
   EXPECT_EQ(bDisables, 1);
   EXPECT_EQ(bDestroys, 1);

@@ -39,11 +39,11 @@ TEST_F(Lifetime, BulletObjectsLiveExactlyAsLongAsTheirEnabledComponents) {
 
   child->Get<SphereCollider>()->SetEnabled(false);
   EXPECT_EQ(w.colliderCount(), 3u);
-  Object::DestroyImmediate(body->Get<Rigidbody>());
+  Object::DestroyNow(body->Get<Rigidbody>());
   Steps(1);
   EXPECT_EQ(w.bodyCount(), 0u);
   EXPECT_EQ(w.colliderCount(), 3u) << "the capsule stays as a static collider";
-  Object::DestroyImmediate(root);
+  Object::DestroyNow(root);
   EXPECT_EQ(w.bulletObjectCount(), 0u);
   Steps(1);
 }

@@ -247,8 +247,8 @@ TEST_F(Simulation, LayerMatrixDecidesWhetherABodyCollides) {
     const float y = ball->transform()->position().y;
     if (c.restsOnGround) EXPECT_NEAR(y, 0.5f, 0.02f);
     else EXPECT_LT(y, -1.f) << "falls through the ground";
-    Object::DestroyImmediate(ball);
-    Object::DestroyImmediate(ground);
+    Object::DestroyNow(ball);
+    Object::DestroyNow(ground);
   }
 }
 

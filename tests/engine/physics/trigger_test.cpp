@@ -50,13 +50,13 @@ TEST(TriggerExits, SurvivorGetsExitWhenTheOtherSideGoesAway) {
     std::vector<std::string> after;  // "+n:entry": n frames after the action
   };
   const std::vector<Case> cases = {
-      {"zone destroyed at once", [](SceneObject* z, SceneObject*) { Object::DestroyImmediate(z); }, {"+1:cap.exit(null)"}},
+      {"zone destroyed at once", [](SceneObject* z, SceneObject*) { Object::DestroyNow(z); }, {"+1:cap.exit(null)"}},
       {"zone destroyed at end of frame", [](SceneObject* z, SceneObject*) { Object::Destroy(z); },
        {"+1:zone.stay(cap)", "+1:cap.stay(zone)", "+2:cap.exit(null)"}},
       {"zone deactivated", [](SceneObject* z, SceneObject*) { z->SetActive(false); }, {"+1:cap.exit(zone)"}},
       {"zone collider disabled", [](SceneObject* z, SceneObject*) { z->Get<BoxCollider>()->SetEnabled(false); },
        {"+1:cap.exit(zone)"}},
-      {"capsule destroyed at once", [](SceneObject*, SceneObject* c) { Object::DestroyImmediate(c); }, {"+1:zone.exit(null)"}},
+      {"capsule destroyed at once", [](SceneObject*, SceneObject* c) { Object::DestroyNow(c); }, {"+1:zone.exit(null)"}},
       {"capsule deactivated", [](SceneObject*, SceneObject* c) { c->SetActive(false); }, {"+1:zone.exit(cap)"}},
       // Without its body the pair is two colliders without a body: it stops for both sides.
       {"capsule body disabled", [](SceneObject*, SceneObject* c) { c->Get<Rigidbody>()->SetEnabled(false); },
@@ -197,7 +197,7 @@ TEST_F(Triggers, HandlersMayDestroyOrDeactivateObjectsWhileMessagesAreDelivered)
   // found at this step but are not announced to anyone.
   zoneLog->onMessage = [&](const std::string& kind, Collider* other) {
     if (kind != "enter" || other->sceneObject()->name() != "a") return;
-    Object::DestroyImmediate(bRef.Get());
+    Object::DestroyNow(bRef.Get());
     cRef->SetActive(false);
   };
   Steps(3);
@@ -257,7 +257,7 @@ TEST_F(Triggers, HandlerRemovingTheOtherSidesBodyEndsThePairAtTheNextStep) {
   feet->Add<SphereCollider>()->SetCenter({0, 0.5f, 0});
   Listen(feet, "feet");
   zoneLog->onMessage = [&](const std::string& kind, Collider*) {
-    if (kind == "enter") Object::DestroyImmediate(body.Get());
+    if (kind == "enter") Object::DestroyNow(body.Get());
   };
   Steps(3);
   const std::vector<std::string> expected = {"1:zone.enter(feet)", "1:feet.enter(zone)", "2:zone.exit(feet)",

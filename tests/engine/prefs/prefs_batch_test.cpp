@@ -131,7 +131,7 @@ TEST_F(PrefsBatchTest, AFailedPartRollsTheWholeBatchBack) {
     Reopen();
     EXPECT_EQ(store.GetString("sh"), "old hashes");
     EXPECT_EQ(store.GetString("sd"), "old records");
-    EXPECT_FALSE(store.HasKey("ratio"));
+    EXPECT_FALSE(store.Contains("ratio"));
   }
 }
 
@@ -154,7 +154,7 @@ TEST(PrefsBatchGlobal, TheProcessWideStoreHasItsOwnBatch) {
     engine::Prefs::SetInt("a", 1);
     engine::Prefs::SetInt("b", 2);
   }  // no commit
-  EXPECT_FALSE(engine::Prefs::HasKey("a"));
+  EXPECT_FALSE(engine::Prefs::Contains("a"));
   {
     engine::Prefs::Batch batch;
     engine::Prefs::SetInt("a", 1);
@@ -206,8 +206,8 @@ TEST(PrefsBatchProcess, AKilledWriterNeverLeavesTheKeysOfOneBatchApart) {
     PrefsStore store(path);
     const int counter = store.GetInt("counter", -1);
     if (counter < 0) {
-      EXPECT_FALSE(store.HasKey("records")) << "round " << round;
-      EXPECT_FALSE(store.HasKey("hashes")) << "round " << round;
+      EXPECT_FALSE(store.Contains("records")) << "round " << round;
+      EXPECT_FALSE(store.Contains("hashes")) << "round " << round;
     } else {
       EXPECT_EQ(store.GetString("records"), RecordsFor(counter)) << "round " << round << ", counter " << counter;
       EXPECT_EQ(store.GetString("hashes"), RecordsFor(counter)) << "round " << round << ", counter " << counter;

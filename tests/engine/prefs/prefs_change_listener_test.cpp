@@ -35,7 +35,7 @@ TEST_F(PrefsChangeListenerTest, EveryChangeThatReachedTheFileIsReportedOnce) {
 
   EXPECT_TRUE(store.SetInt("a", 1));
   EXPECT_TRUE(store.SetString("b", "x"));
-  EXPECT_TRUE(store.DeleteKey("a"));
+  EXPECT_TRUE(store.Remove("a"));
   EXPECT_EQ(changes.size(), 3u);
   changes.clear();
 

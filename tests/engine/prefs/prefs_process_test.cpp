@@ -203,7 +203,7 @@ TEST(PrefsProcess, WritesSurviveTheWriterBeingKilledAtRandomMoments) {
     // The list is written after the counter: it belongs to this counter or the one before, or,
     // when this round's writer was killed before its first list write returned, it is still the
     // list the previous round left (possibly two counters behind, or absent).
-    if (!store.HasKey("list")) {
+    if (!store.Contains("list")) {
       EXPECT_TRUE(knownList.empty()) << "round " << round << ": the stored list disappeared";
       EXPECT_TRUE(counter <= 0 || counter - known <= 1) << "round " << round << ": counter " << counter;
     } else {

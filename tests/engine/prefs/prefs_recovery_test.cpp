@@ -165,7 +165,7 @@ TEST_P(PrefsRecoveryTest, UnreadableFileIsMovedAsideAndReplaced) {
   EXPECT_NE(entry.message.find("\"" + path_ + "\""), std::string::npos) << entry.message;
   EXPECT_NE(entry.message.find("\"" + aside[0] + "\""), std::string::npos) << entry.message;
 
-  EXPECT_FALSE(store.HasKey("key1"));
+  EXPECT_FALSE(store.Contains("key1"));
   ASSERT_TRUE(store.SetInt("fresh", 5));
   store.Close();
   PrefsStore reopened(path_);

@@ -118,7 +118,7 @@ TEST_F(PrefsStoreTest, KeysOfAnotherKindGiveTheDefaultAndAreKeptBeforeTheyAreOve
     EXPECT_EQ(store.GetInt(c.key, -1), c.i.value_or(-1)) << c.key;
     EXPECT_EQ(store.GetFloat(c.key, -2.5f), c.f.value_or(-2.5f)) << c.key;
     EXPECT_EQ(store.GetString(c.key, "dflt"), c.s.value_or("dflt")) << c.key;
-    EXPECT_EQ(store.HasKey(c.key), c.key != "missing") << c.key;
+    EXPECT_EQ(store.Contains(c.key), c.key != "missing") << c.key;
   }
   EXPECT_EQ(store.GetInt("missing"), 0);
   EXPECT_EQ(store.GetFloat("missing"), 0.f);
@@ -148,7 +148,7 @@ TEST_F(PrefsStoreTest, KeysOfAnotherKindGiveTheDefaultAndAreKeptBeforeTheyAreOve
   // A set of the same kind keeps nothing aside.
   ASSERT_TRUE(store.SetInt("int", 10));
   ASSERT_TRUE(store.SetFloat("float", 2.5f));
-  EXPECT_FALSE(store.HasKey("float.unreadable"));
+  EXPECT_FALSE(store.Contains("float.unreadable"));
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 
@@ -159,39 +159,39 @@ TEST_F(PrefsStoreTest, EmptyViewsWithoutABufferAreEmptyKeysAndValues) {
   const std::string_view none;
   ASSERT_EQ(none.data(), nullptr);
   EXPECT_TRUE(store.SetString("blank", none));
-  EXPECT_TRUE(store.HasKey("blank"));
+  EXPECT_TRUE(store.Contains("blank"));
   EXPECT_EQ(store.GetString("blank", "fallback"), "");
   EXPECT_TRUE(store.SetInt(none, 4));
   EXPECT_EQ(store.GetInt("", -1), 4);
   EXPECT_EQ(store.GetInt(none, -1), 4);
-  EXPECT_TRUE(store.HasKey(none));
-  EXPECT_TRUE(store.DeleteKey(none));
-  EXPECT_FALSE(store.HasKey(""));
+  EXPECT_TRUE(store.Contains(none));
+  EXPECT_TRUE(store.Remove(none));
+  EXPECT_FALSE(store.Contains(""));
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 
-TEST_F(PrefsStoreTest, DeleteKeyAndDeleteAllPersist) {
+TEST_F(PrefsStoreTest, RemoveAndRemoveAllPersist) {
   {
     PrefsStore store(path_);
     ASSERT_TRUE(store.SetInt("a", 1));
     ASSERT_TRUE(store.SetString(kSqlText, "b"));
     ASSERT_TRUE(store.SetFloat("c", 3.f));
-    ASSERT_TRUE(store.DeleteKey(kSqlText));
-    ASSERT_TRUE(store.DeleteKey("never set"));
+    ASSERT_TRUE(store.Remove(kSqlText));
+    ASSERT_TRUE(store.Remove("never set"));
   }
   {
     PrefsStore store(path_);
     EXPECT_EQ(store.GetInt("a"), 1);
-    EXPECT_FALSE(store.HasKey(kSqlText));
+    EXPECT_FALSE(store.Contains(kSqlText));
     EXPECT_EQ(store.GetString(kSqlText, "gone"), "gone");
     EXPECT_EQ(store.GetFloat("c"), 3.f);
-    ASSERT_TRUE(store.DeleteAll());
-    EXPECT_FALSE(store.HasKey("a"));
-    EXPECT_FALSE(store.HasKey("c"));
+    ASSERT_TRUE(store.RemoveAll());
+    EXPECT_FALSE(store.Contains("a"));
+    EXPECT_FALSE(store.Contains("c"));
   }
   PrefsStore store(path_);
-  EXPECT_FALSE(store.HasKey("a"));
-  EXPECT_FALSE(store.HasKey("c"));
+  EXPECT_FALSE(store.Contains("a"));
+  EXPECT_FALSE(store.Contains("c"));
   EXPECT_TRUE(store.SetInt("after", 2));
   EXPECT_EQ(store.GetInt("after"), 2);
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
@@ -307,7 +307,7 @@ TEST_F(PrefsStoreTest, PlayerPrefsWithoutStoreGivesDefaultsAndLogsOneErrorPerWri
   EXPECT_EQ(Prefs::GetInt("volume", 7), 7);
   EXPECT_EQ(Prefs::GetFloat("volume", 0.5f), 0.5f);
   EXPECT_EQ(Prefs::GetString("volume", "loud"), "loud");
-  EXPECT_FALSE(Prefs::HasKey("volume"));
+  EXPECT_FALSE(Prefs::Contains("volume"));
   Prefs::Checkpoint();
   Prefs::Save();
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
@@ -319,8 +319,8 @@ TEST_F(PrefsStoreTest, PlayerPrefsWithoutStoreGivesDefaultsAndLogsOneErrorPerWri
       {[] { Prefs::SetInt("volume", 1); }, "SetInt(\"volume\")"},
       {[] { Prefs::SetFloat("volume", 1.f); }, "SetFloat(\"volume\")"},
       {[] { Prefs::SetString("volume", "x"); }, "SetString(\"volume\")"},
-      {[] { Prefs::DeleteKey("volume"); }, "DeleteKey(\"volume\")"},
-      {[] { Prefs::DeleteAll(); }, "DeleteAll()"},
+      {[] { Prefs::Remove("volume"); }, "Remove(\"volume\")"},
+      {[] { Prefs::RemoveAll(); }, "RemoveAll()"},
   };
   for (const auto& w : writes) {
     Log::Clear();
@@ -354,11 +354,11 @@ TEST_F(PrefsStoreTest, PlayerPrefsForwardsToTheOpenStore) {
   EXPECT_EQ(Prefs::GetInt("level"), 4);
   EXPECT_EQ(Prefs::GetFloat("volume"), 0.25f);
   EXPECT_EQ(Prefs::GetString("name"), kSqlText);
-  EXPECT_TRUE(Prefs::HasKey("name"));
-  Prefs::DeleteKey("name");
-  EXPECT_FALSE(Prefs::HasKey("name"));
-  Prefs::DeleteAll();
-  EXPECT_FALSE(Prefs::HasKey("level"));
+  EXPECT_TRUE(Prefs::Contains("name"));
+  Prefs::Remove("name");
+  EXPECT_FALSE(Prefs::Contains("name"));
+  Prefs::RemoveAll();
+  EXPECT_FALSE(Prefs::Contains("level"));
   Prefs::Checkpoint();
   Prefs::Close();
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);

@@ -132,7 +132,7 @@ TEST(CameraMain, PrefersTheFirstEnabledTaggedCamera) {
   EXPECT_EQ(Camera::main(), later);
   laterObject->SetActive(false);
   EXPECT_EQ(Camera::main(), first);
-  Object::DestroyImmediate(first->sceneObject());
+  Object::DestroyNow(first->sceneObject());
   EXPECT_EQ(Camera::main(), nullptr);
   EXPECT_TRUE(Camera::allCameras().empty());
 }

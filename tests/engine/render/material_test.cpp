@@ -106,7 +106,7 @@ TEST(MaterialProperties, DestroyOfAnAssetIsRefusedAndTheAssetLives) {
   Engine engine;
   Log::Clear();
   Material m("Owned");
-  Object::DestroyImmediate(&m);
+  Object::DestroyNow(&m);
   EXPECT_TRUE(Object::IsAlive(&m));
   EXPECT_TRUE(Log::Contains("Destroy is not available for assets"));
 }
@@ -170,7 +170,7 @@ TEST_F(RendererMaterials, SetMaterialInstallsACopy) {
 
 TEST_F(RendererMaterials, InstanceDiesWithItsRendererAndSharedMaterialCanGoFirst) {
   Ref<Material> instance = a->material();
-  Object::DestroyImmediate(a->sceneObject());
+  Object::DestroyNow(a->sceneObject());
   EXPECT_FALSE(instance);
 
   auto temporary = std::make_unique<Material>("Temporary");

@@ -44,7 +44,7 @@ struct ParentWatcher : Behaviour {
   bool destroySelf = false;
   void OnParentChanged() override {
     ++changes;
-    if (destroySelf) Object::DestroyImmediate(sceneObject());
+    if (destroySelf) Object::DestroyNow(sceneObject());
   }
 };
 
@@ -89,7 +89,7 @@ TEST_F(SceneGraph, SetParentDuringTeardownIsRefused) {
     child->transform()->SetParent(nullptr);
     outside->transform()->SetParent(dying->transform());
   };
-  Object::DestroyImmediate(dying);
+  Object::DestroyNow(dying);
   EXPECT_FALSE(childRef) << "the child went with its parent";
   ASSERT_TRUE(outsideRef) << "the outside object was not pulled in";
   EXPECT_EQ(outside->transform()->parent(), nullptr);
@@ -161,7 +161,7 @@ TEST_F(SceneGraph, RefToDestroyedComponentReadsEmpty) {
   auto* go = SceneObject::Create("g");
   Ref<Marker> ref(go->Add<Marker>());
   Ref<Transform> tref(go->transform());
-  Object::DestroyImmediate(ref.Get());
+  Object::DestroyNow(ref.Get());
   EXPECT_FALSE(ref);
   EXPECT_TRUE(tref);
   EXPECT_EQ(go->Get<Marker>(), nullptr);

@@ -42,9 +42,9 @@ Recording Play(bool fullPath) {
   auto sideEffect = [&](int i) {
     switch (i) {
       case 5: if (frame == 10) tweens[6].Kill(true); break;
-      case 7: if (frame == 12) tweens[7].SetEase(Ease::OutBounce); break;
+      case 7: if (frame == 12) tweens[7].Ease(Ease::OutBounce); break;
       case 8: if (frame == 15) throw std::runtime_error("setter 8 fails"); break;
-      case 10: if (frame == 20 && targets[11]) Object::DestroyImmediate(std::exchange(targets[11], nullptr)); break;
+      case 10: if (frame == 20 && targets[11]) Object::DestroyNow(std::exchange(targets[11], nullptr)); break;
       case 12:
         if (frame == 22) tweens[13].Pause();
         if (frame == 30) tweens[13].Play();
@@ -52,8 +52,8 @@ Recording Play(bool fullPath) {
       case 14: if (frame == 25) note(15, "elapsed " + std::to_string(tweens[15].Elapsed())); break;
       case 16: if (frame == 28) tweens[16].Kill(); break;
       case 17: if (frame == 18) Tweens::ManualUpdate(0.01f, 0.02f); break;
-      case 24: if (frame == 40) tweens[24].SetLoops(3, LoopKind::Yoyo); break;
-      case 26: if (frame == 33) tweens[27].SetUpdate(UpdateKind::Late); break;
+      case 24: if (frame == 40) tweens[24].Loops(3, LoopKind::Yoyo); break;
+      case 26: if (frame == 33) tweens[27].UpdateKind(UpdateKind::Late); break;
       default: break;
     }
   };
@@ -72,17 +72,17 @@ Recording Play(bool fullPath) {
                            sideEffect(i);
                          },
                          end, duration);
-    t.SetEase(eases[static_cast<std::size_t>(i) % eases.size()]);
+    t.Ease(eases[static_cast<std::size_t>(i) % eases.size()]);
     switch (i % 6) {
-      case 1: t.SetLoops(2, LoopKind::Restart); break;
-      case 2: t.SetLoops(3, LoopKind::Yoyo); break;
-      case 3: t.SetLoops(2, LoopKind::Incremental); break;
-      case 4: t.SetLoops(-1, LoopKind::Yoyo); break;
+      case 1: t.Loops(2, LoopKind::Restart); break;
+      case 2: t.Loops(3, LoopKind::Yoyo); break;
+      case 3: t.Loops(2, LoopKind::Incremental); break;
+      case 4: t.Loops(-1, LoopKind::Yoyo); break;
       default: break;
     }
     if (i % 5 == 0) t.SetSnapping(true);
-    if (i % 7 == 3) t.SetUpdate(true);  // unscaled time
-    if (i >= 17 && i <= 19) t.SetUpdate(UpdateKind::Manual);
+    if (i % 7 == 3) t.IndependentUpdate(true);  // unscaled time
+    if (i >= 17 && i <= 19) t.UpdateKind(UpdateKind::Manual);
     if (i % 4 == 3 || i == 11) {
       targets[static_cast<std::size_t>(i)] = SceneObject::Create("target" + std::to_string(i));
       t.SetTarget(targets[static_cast<std::size_t>(i)]);
@@ -99,9 +99,9 @@ Recording Play(bool fullPath) {
     // Changes between updates.
     if (frame == 35) {
       tweens[20].Kill();
-      tweens[21].SetLoops(4, LoopKind::Incremental);
+      tweens[21].Loops(4, LoopKind::Incremental);
       tweens[22].Complete();
-      tweens[23].SetUpdate(UpdateKind::Late);
+      tweens[23].UpdateKind(UpdateKind::Late);
       note(29, "elapsed " + std::to_string(tweens[29].Elapsed()));
     }
     if (frame == 45 && targets[3]) Object::Destroy(std::exchange(targets[3], nullptr));
@@ -145,7 +145,7 @@ TEST(TweenLane, ASetterThatGrowsTheCapacityLeavesTheRestOfTheBlockStepped) {
                  }
                },
                1.f, 2.f)
-        .SetEase(Ease::Linear);
+        .Ease(Ease::Linear);
   }
   for (frame = 0; frame < 10; ++frame) {
     engine.Step(1.f / 30.f);

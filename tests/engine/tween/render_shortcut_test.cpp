@@ -85,7 +85,7 @@ TEST_F(RenderShortcutTest, RendererTextureOffsetOnItsInstance) {
 TEST_F(RenderShortcutTest, CameraFieldOfView) {
   auto* cam = SceneObject::Create("cam")->Add<Camera>();
   cam->SetFieldOfView(60.f);
-  Tweens::FieldOfView(cam, 40.f, 1.f).SetEase(Ease::OutQuad);
+  Tweens::FieldOfView(cam, 40.f, 1.f).Ease(Ease::OutQuad);
   Steps(2, 0.25f);
   EXPECT_FLOAT_EQ(cam->fieldOfView(), 45.f);
 }
@@ -98,7 +98,7 @@ TEST_F(RenderShortcutTest, TweenDiesWithItsMaterialOrRenderer) {
   Tweens::Fade(r, colorId, 0.f, 1.f).OnKill([&] { ++killed; });
   engine.Step(0.25f);
   m.reset();
-  Object::DestroyImmediate(r->sceneObject());
+  Object::DestroyNow(r->sceneObject());
   engine.Step(0.25f);
   EXPECT_EQ(killed, 2);
 }

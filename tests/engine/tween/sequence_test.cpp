@@ -23,7 +23,7 @@ TEST_F(SequenceTest, ThreeAppendedTweensPlayInTurnAndCompleteAfterOneSecond) {
                            .Append(Tweens::MoveLocalX(tr(), 1.f, 0.2f))
                            .Append(Tweens::MoveLocalX(tr(), 3.f, 0.3f))
                            .Append(Tweens::MoveLocalX(tr(), 4.f, 0.5f))
-                           .SetId("three")
+                           .Id("three")
                            .OnKill([&] { ++killed; });
   EXPECT_NEAR(s.Duration(), 1.f, 1e-6f);
   // Each tween starts from where the previous one ended.
@@ -135,7 +135,7 @@ TEST_F(SequenceTest, LoopKindsOverTwoCycles) {
     engine::Sequence s = Tweens::Sequence()
                              .Append(Tweens::MoveLocalX(tr(), 1.f, 0.5f))
                              .Append(Tweens::MoveLocalX(tr(), 3.f, 0.5f))
-                             .SetLoops(2, c.kind);
+                             .Loops(2, c.kind);
     Steps(static_cast<int>(c.at / 0.25f), 0.25f);
     EXPECT_NEAR(X(), c.x, 1e-4f);
     EXPECT_EQ(s.IsActive(), c.at < 2.f);
@@ -150,7 +150,7 @@ TEST_F(SequenceTest, RestartPutsBackTheFirstStartValue) {
       .AppendInterval(0.5f)
       .Append(Tweens::MoveLocalX(tr(), 1.f, 0.5f))
       .Append(Tweens::MoveLocalX(tr(), 3.f, 0.5f))
-      .SetLoops(2, LoopKind::Restart);
+      .Loops(2, LoopKind::Restart);
   Steps(5, 0.25f);
   EXPECT_FLOAT_EQ(X(), 2.f);
   Steps(2, 0.25f);  // 0.25 s into the second cycle's wait
@@ -163,7 +163,7 @@ TEST_F(SequenceTest, CallbacksFireEachTimeTheLoopPassesThem) {
       .Append(FloatTween(p, 1.f, 0.5f))
       .AppendCallback(Mark("mid"))
       .AppendInterval(0.5f)
-      .SetLoops(3, LoopKind::Restart);
+      .Loops(3, LoopKind::Restart);
   Steps(12, 0.25f);
   EXPECT_EQ(trace, (std::vector<std::string>{"2:mid", "6:mid", "10:mid"}));
 }
@@ -180,7 +180,7 @@ TEST_F(SequenceTest, JoinAndInsertPlaceTweensAlongside) {
 
 TEST_F(SequenceTest, SequenceEaseShapesTheWholeTimeline) {
   Probe p;
-  Tweens::Sequence().Append(FloatTween(p, 1.f, 1.f)).SetEase(Ease::InQuad);
+  Tweens::Sequence().Append(FloatTween(p, 1.f, 1.f)).Ease(Ease::InQuad);
   Steps(2, 0.25f);
   EXPECT_FLOAT_EQ(p.value, 0.25f);
 }
@@ -188,7 +188,7 @@ TEST_F(SequenceTest, SequenceEaseShapesTheWholeTimeline) {
 TEST_F(SequenceTest, UnscaledSequenceRunsAtTimeScaleZero) {
   Probe scaled, unscaled;
   Tweens::Sequence().Append(FloatTween(scaled, 1.f, 1.f));
-  Tweens::Sequence().Append(FloatTween(unscaled, 1.f, 1.f)).SetUpdate(true);
+  Tweens::Sequence().Append(FloatTween(unscaled, 1.f, 1.f)).IndependentUpdate(true);
   Time::SetTimeScale(0.f);
   Steps(2, 0.25f);
   EXPECT_EQ(scaled.value, 0.f);
@@ -197,7 +197,7 @@ TEST_F(SequenceTest, UnscaledSequenceRunsAtTimeScaleZero) {
 
 TEST_F(SequenceTest, NestedTweensFollowTheirSequenceOnly) {
   Probe p;
-  Tween inner = FloatTween(p, 1.f, 1.f).SetUpdate(UpdateKind::Late, true);
+  Tween inner = FloatTween(p, 1.f, 1.f).UpdateKind(UpdateKind::Late, true);
   engine::Sequence s = Tweens::Sequence().AppendInterval(0.5f).Append(inner);
   EXPECT_TRUE(inner.IsNested());
   Time::SetTimeScale(0.f);
@@ -244,14 +244,14 @@ TEST_F(SequenceTest, OnKillRunsOncePerWayOfEnding) {
             .Append(inner)
             .AppendCallback(Mark("after"))
             .Append(Tweens::MoveY(target->transform(), 1.f, 0.5f))
-            .SetId("s")
+            .Id("s")
             .OnKill([&] { ++killed; });
     EXPECT_EQ(s.target(), target->transform()->id()) << "takes the first target appended";
     engine.Step(0.25f);
     switch (way) {
       case Way::Kill: s.Kill(); break;
       case Way::KillCompleting: s.Kill(true); break;
-      case Way::TargetDestroyed: Object::DestroyImmediate(target); target = nullptr; break;
+      case Way::TargetDestroyed: Object::DestroyNow(target); target = nullptr; break;
       case Way::ById: Tweens::Kill("s"); break;
       default: break;
     }
@@ -267,7 +267,7 @@ TEST_F(SequenceTest, OnKillRunsOncePerWayOfEnding) {
     if (way == Way::InnerCallbackKills) {
       EXPECT_FLOAT_EQ(target->transform()->position().y, 0.f);
     }
-    if (target) Object::DestroyImmediate(target);
+    if (target) Object::DestroyNow(target);
   }
 }
 
@@ -281,7 +281,7 @@ TEST_F(SequenceTest, DestroyedTargetOfANestedTweenStopsTheSequenceWithoutWrites)
   engine::Sequence s = Tweens::Sequence().AppendInterval(0.5f).Append(bound).OnKill([&] { ++killed; });
   s.SetTarget(ObjectId{});
   engine.Step(0.25f);
-  Object::DestroyImmediate(a);
+  Object::DestroyNow(a);
   Steps(3, 0.25f);
   EXPECT_EQ(p.writes, 0);
   EXPECT_EQ(killed, 1);
@@ -353,14 +353,14 @@ TEST_F(SequenceTest, LibraryMessagesBelowTheLogLevelAreDropped) {
     Log::Clear();
     Tweens::Init(false, false, level);
     Probe p;
-    Tweens::Sequence().Append(FloatTween(p, 1.f, 1.f).SetLoops(-1));
+    Tweens::Sequence().Append(FloatTween(p, 1.f, 1.f).Loops(-1));
     EXPECT_EQ(Log::Contains("endless loops inside a sequence play once", LogLevel::Warning), level == LogLevel::Warning);
   }
 }
 
 TEST_F(SequenceTest, EndlessLoopsInsideASequencePlayOnce) {
   Probe p;
-  engine::Sequence s = Tweens::Sequence().Append(FloatTween(p, 1.f, 0.5f).SetLoops(-1)).AppendInterval(0.5f);
+  engine::Sequence s = Tweens::Sequence().Append(FloatTween(p, 1.f, 0.5f).Loops(-1)).AppendInterval(0.5f);
   EXPECT_FLOAT_EQ(s.Duration(), 1.f);
   Steps(4, 0.25f);
   EXPECT_FALSE(s.IsActive());

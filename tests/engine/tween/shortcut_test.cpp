@@ -87,7 +87,7 @@ TEST_F(ShortcutTest, NullObjectsGiveAnErrorAndAnEmptyHandle) {
   Tween t = Tweens::MoveX(nullptr, 1.f, 1.f);
   EXPECT_FALSE(t.IsActive());
   EXPECT_TRUE(Log::Contains("MoveX needs an object to animate"));
-  t.SetEase(Ease::OutBack).OnComplete([] {});  // harmless on the empty handle
+  t.Ease(Ease::OutBack).OnComplete([] {});  // harmless on the empty handle
 }
 
 TEST_F(ShortcutTest, EulerRotationTakesTheShortWayRoundEachAxis) {
@@ -115,7 +115,7 @@ TEST_F(ShortcutTest, WorldRotationIsReachedUnderARotatedParent) {
 TEST_F(ShortcutTest, QuaternionIncrementalLoopsKeepTurning) {
   Transform* t = child->transform();
   t->SetLocalRotation(Quat::identity);
-  Tweens::RotateLocal(t, Quat::Euler(0, 60, 0), 1.f).SetLoops(3, LoopKind::Incremental);
+  Tweens::RotateLocal(t, Quat::Euler(0, 60, 0), 1.f).Loops(3, LoopKind::Incremental);
   Steps(10, 0.25f);  // 2.5 cycles: 150 degrees
   EXPECT_NEAR(Quat::Angle(t->localRotation(), Quat::Euler(0, 150, 0)), 0.f, 0.05f);
 }

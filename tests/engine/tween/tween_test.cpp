@@ -87,7 +87,7 @@ TEST_F(TweenTest, LoopKindsOverTwoCycles) {
     SCOPED_TRACE(std::string(LoopKindName(c.kind)) + " at " + std::to_string(c.at));
     Probe p;
     int completed = 0;
-    Tween t = FloatTween(p, 10.f, 1.f).SetLoops(2, c.kind).OnComplete([&] { ++completed; });
+    Tween t = FloatTween(p, 10.f, 1.f).Loops(2, c.kind).OnComplete([&] { ++completed; });
     Steps(static_cast<int>(c.at / 0.25f), 0.25f);
     EXPECT_NEAR(p.value, c.expected, 1e-4f);
     EXPECT_EQ(t.IsActive(), c.at < 2.f);
@@ -98,7 +98,7 @@ TEST_F(TweenTest, LoopKindsOverTwoCycles) {
 
 TEST_F(TweenTest, YoyoPlaysTheEasedCurveBackwards) {
   Probe p;
-  FloatTween(p, 1.f, 1.f).SetEase(Ease::InQuad).SetLoops(2, LoopKind::Yoyo);
+  FloatTween(p, 1.f, 1.f).Ease(Ease::InQuad).Loops(2, LoopKind::Yoyo);
   Steps(5, 0.25f);  // 0.25 into the backward cycle: the curve at t = 0.75
   EXPECT_NEAR(p.value, 0.5625f, 1e-5f);
 }
@@ -106,7 +106,7 @@ TEST_F(TweenTest, YoyoPlaysTheEasedCurveBackwards) {
 TEST_F(TweenTest, EndlessLoopsNeverCompleteAndCompleteJumpsToTheEndOfTheCycle) {
   Probe p;
   int completed = 0;
-  Tween t = FloatTween(p, 10.f, 1.f).SetLoops(-1, LoopKind::Incremental).OnComplete([&] { ++completed; });
+  Tween t = FloatTween(p, 10.f, 1.f).Loops(-1, LoopKind::Incremental).OnComplete([&] { ++completed; });
   Steps(22, 0.25f);  // 5.5 s: cycle 5
   EXPECT_TRUE(t.IsActive());
   EXPECT_NEAR(p.value, 55.f, 1e-3f);
@@ -130,8 +130,8 @@ TEST_F(TweenTest, DelayPostponesTheStartAndTheReadingOfTheStartValue) {
 TEST_F(TweenTest, TimeScaleZeroStopsScaledTweensButNotUnscaledOnes) {
   Probe scaled, unscaled, fixed;
   FloatTween(scaled, 1.f, 1.f);
-  FloatTween(unscaled, 1.f, 1.f).SetUpdate(true);
-  FloatTween(fixed, 1.f, 1.f).SetUpdate(UpdateKind::Fixed);
+  FloatTween(unscaled, 1.f, 1.f).IndependentUpdate(true);
+  FloatTween(fixed, 1.f, 1.f).UpdateKind(UpdateKind::Fixed);
   Time::SetTimeScale(0.f);
   Steps(2, 0.25f);
   EXPECT_EQ(scaled.value, 0.f);
@@ -146,7 +146,7 @@ TEST_F(TweenTest, TimeScaleZeroStopsScaledTweensButNotUnscaledOnes) {
 TEST_F(TweenTest, FixedKindAdvancesOnlyInPhysicsStepsByTheFixedStep) {
   Probe p;
   std::vector<int> stepsSeen;
-  FloatTween(p, 1.f, 0.1f).SetUpdate(UpdateKind::Fixed);
+  FloatTween(p, 1.f, 0.1f).UpdateKind(UpdateKind::Fixed);
   engine.Step(0.01f);  // half a fixed step: no physics step this frame
   EXPECT_EQ(p.writes, 0);
   engine.Step(0.01f);  // now one step of 0.02
@@ -173,8 +173,8 @@ TEST_F(TweenTest, UpdateKindsRunInTheirPhaseAndManualOnlyWhenAsked) {
   w->normal = &normal;
   w->late = &late;
   FloatTween(normal, 1.f, 1.f);
-  FloatTween(late, 1.f, 1.f).SetUpdate(UpdateKind::Late);
-  Tween m = FloatTween(manual, 1.f, 1.f).SetUpdate(UpdateKind::Manual);
+  FloatTween(late, 1.f, 1.f).UpdateKind(UpdateKind::Late);
+  Tween m = FloatTween(manual, 1.f, 1.f).UpdateKind(UpdateKind::Manual);
   engine.Step(0.25f);
   engine.Step(0.25f);
   EXPECT_FLOAT_EQ(w->normalInUpdate, 0.25f) << "OnFrame hooks see the previous frame's normal tweens";
@@ -184,7 +184,7 @@ TEST_F(TweenTest, UpdateKindsRunInTheirPhaseAndManualOnlyWhenAsked) {
   EXPECT_EQ(manual.writes, 0);
   Tweens::ManualUpdate(0.5f, 0.5f);
   EXPECT_FLOAT_EQ(manual.value, 0.5f);
-  m.SetUpdate(UpdateKind::Manual, true);
+  m.UpdateKind(UpdateKind::Manual, true);
   Tweens::ManualUpdate(0.f, 0.5f);
   EXPECT_FLOAT_EQ(manual.value, 1.f) << "independent manual tweens take the unscaled delta";
 }
@@ -193,12 +193,12 @@ TEST_F(TweenTest, UpdateKindCanChangeWhileRunning) {
   Probe p;
   Tween t = FloatTween(p, 1.f, 1.f);
   engine.Step(0.25f);
-  t.SetUpdate(UpdateKind::Manual);
+  t.UpdateKind(UpdateKind::Manual);
   Steps(2, 0.25f);
   EXPECT_FLOAT_EQ(p.value, 0.25f);
   Tweens::ManualUpdate(0.25f, 0.25f);
   EXPECT_FLOAT_EQ(p.value, 0.5f);
-  t.SetUpdate(UpdateKind::Fixed);
+  t.UpdateKind(UpdateKind::Fixed);
   engine.Step(0.02f);
   EXPECT_FLOAT_EQ(p.value, 0.52f);
 }
@@ -261,7 +261,7 @@ TEST_F(TweenTest, TargetDestroyedInsideItsOwnCallbackIsNotWrittenAgain) {
       .OnUpdate([&] {
         if (destroyed) ++writesAfter;
         destroyed = true;
-        Object::DestroyImmediate(tr->sceneObject());
+        Object::DestroyNow(tr->sceneObject());
       })
       .OnKill([&] { ++killed; });
   Steps(3, 0.25f);
@@ -274,7 +274,7 @@ TEST_F(TweenTest, PausedTweenOfADestroyedTargetIsStillKilled) {
   int killed = 0;
   Tween t = Tweens::Scale(other->transform(), 2.f, 1.f).OnKill([&] { ++killed; });
   t.Pause();
-  Object::DestroyImmediate(other);
+  Object::DestroyNow(other);
   engine.Step(0.25f);
   EXPECT_EQ(killed, 1);
   EXPECT_FALSE(t.IsActive());
@@ -298,7 +298,7 @@ TEST_F(TweenTest, OnKillRunsOncePerWayOfEnding) {
     if (way == Way::Throws) setter = [](float) { throw std::runtime_error("broken setter"); };
     t = Tweens::To([] { return 0.f; }, setter, 1.f, 0.5f)
             .SetTarget(target)
-            .SetId("k")
+            .Id("k")
             .OnKill([&] {
               ++killed;
               activeInsideOnKill = t.IsActive();
@@ -310,14 +310,14 @@ TEST_F(TweenTest, OnKillRunsOncePerWayOfEnding) {
       case Way::KillCompleting: t.Kill(true); break;
       case Way::KillTwice: t.Kill(); t.Kill(true); break;
       case Way::KillById: EXPECT_EQ(Tweens::Kill("k"), 1); break;
-      case Way::TargetDestroyed: Object::DestroyImmediate(target); target = nullptr; break;
+      case Way::TargetDestroyed: Object::DestroyNow(target); target = nullptr; break;
       default: break;
     }
     Steps(4, 0.25f);
     EXPECT_EQ(killed, 1);
     EXPECT_FALSE(activeInsideOnKill);
     EXPECT_FALSE(t.IsActive());
-    if (target) Object::DestroyImmediate(target);
+    if (target) Object::DestroyNow(target);
   }
   EXPECT_TRUE(Log::Contains("broken setter"));
 }
@@ -352,7 +352,7 @@ TEST_F(TweenTest, HandlesOfDeadTweensStayDeadWhenTheirSlotIsReused) {
   EXPECT_FALSE(old.IsActive());
   old.Kill();
   old.Pause();
-  old.SetId("x").SetEase(Ease::OutBack).SetLoops(3);  // no-ops on a dead handle
+  old.Id("x").Ease(Ease::OutBack).Loops(3);  // no-ops on a dead handle
   EXPECT_TRUE(fresh.IsPlaying());
   EXPECT_EQ(fresh.id(), "");
   EXPECT_EQ(fresh.loops(), 1);
@@ -407,7 +407,7 @@ TEST(TweenSettings, EngineCreationResetsTheDefaultEase) {
 
 TEST_F(TweenTest, BadNumbersAreReportedAndReplaced) {
   Probe p;
-  Tween t = FloatTween(p, 1.f, std::nanf("")).SetDelay(-1.f).SetLoops(0);
+  Tween t = FloatTween(p, 1.f, std::nanf("")).SetDelay(-1.f).Loops(0);
   EXPECT_TRUE(Log::Contains("Tween duration must be a finite number of seconds >= 0"));
   EXPECT_TRUE(Log::Contains("Tween delay must be"));
   EXPECT_TRUE(Log::Contains("loop count must be -1 (endless) or at least 1, got 0"));
@@ -426,9 +426,9 @@ TEST_F(TweenTest, SnappingWritesWholeNumbers) {
 TEST_F(TweenTest, KillByIdAndTargetReachOnlyTopLevelMatches) {
   auto* a = SceneObject::Create("a");
   Probe p1, p2, p3;
-  FloatTween(p1, 1.f, 1.f).SetId("x");
-  FloatTween(p2, 1.f, 1.f).SetId("y").SetTarget(a);
-  FloatTween(p3, 1.f, 1.f).SetId("x");
+  FloatTween(p1, 1.f, 1.f).Id("x");
+  FloatTween(p2, 1.f, 1.f).Id("y").SetTarget(a);
+  FloatTween(p3, 1.f, 1.f).Id("x");
   EXPECT_EQ(Tweens::ActiveCount(), 3);
   EXPECT_EQ(Tweens::Kill("x"), 2);
   EXPECT_EQ(Tweens::KillTarget(a->id()), 1);
@@ -445,9 +445,9 @@ TEST_F(TweenTest, KillCompletingLeavesTweensStartedByCompletionCallbacks) {
   std::function<void()> pulse = [&] {
     ++completions;
     if (completions > 100) return;  // bounds the test should the kill reach the new tweens
-    FloatTween(p, 1.f, 1.f).SetId("pulse").OnComplete(pulse);
+    FloatTween(p, 1.f, 1.f).Id("pulse").OnComplete(pulse);
   };
-  FloatTween(p, 1.f, 1.f).SetId("pulse").OnComplete(pulse);
+  FloatTween(p, 1.f, 1.f).Id("pulse").OnComplete(pulse);
   struct Case { const char* name; std::function<int()> kill; };
   const Case cases[] = {
       {"KillAll", [] { return Tweens::KillAll(true); }},

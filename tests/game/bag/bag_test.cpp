@@ -164,8 +164,8 @@ TEST_F(BagTest, PicksUpOneItemPerCooldownOfItsTypeUpToTheCapacity) {
       EXPECT_LE(gap, Timing::batteryPickUpDelay + 0.05) << "pick-up " << i;
     }
     PoolsManager::ReturnAllElements();
-    engine::Object::DestroyImmediate(character_->sceneObject());
-    for (ProductionPlace* p : piles) engine::Object::DestroyImmediate(p->sceneObject());
+    engine::Object::DestroyNow(character_->sceneObject());
+    for (ProductionPlace* p : piles) engine::Object::DestroyNow(p->sceneObject());
     Step();
   }
 }
@@ -188,8 +188,8 @@ TEST_F(BagTest, ACapacityLoweredBelowTheItemsCarriedReadsFull) {
     bag_->TryPickUpConsumableFromProducePlace(pile);
     EXPECT_EQ(pile->GetConsumablesCount(), k.full ? 3 : 2) << k.carried << " carried, capacity " << k.capacity;
     PoolsManager::ReturnAllElements();
-    engine::Object::DestroyImmediate(character_->sceneObject());
-    engine::Object::DestroyImmediate(pile->sceneObject());
+    engine::Object::DestroyNow(character_->sceneObject());
+    engine::Object::DestroyNow(pile->sceneObject());
   }
 }
 
@@ -263,9 +263,9 @@ TEST_F(BagTest, HoldsBackWhileItemsFlyTheCharacterWalksOrThePlaceIsFullOrNotYetA
       EXPECT_EQ(place->GetConsumablesCount(), 0) << k.name << ": nothing has landed yet";
     }
     PoolsManager::ReturnAllElements();
-    engine::Object::DestroyImmediate(character_->sceneObject());
-    engine::Object::DestroyImmediate(place->sceneObject());
-    if (pile) engine::Object::DestroyImmediate(pile->sceneObject());
+    engine::Object::DestroyNow(character_->sceneObject());
+    engine::Object::DestroyNow(place->sceneObject());
+    if (pile) engine::Object::DestroyNow(pile->sceneObject());
     Step();
   }
 }

@@ -59,7 +59,7 @@ class Coins : public ::testing::Test {
 TEST_F(Coins, FreshInstallReadsZeroAndTheManagerIsTheInstance) {
   EXPECT_EQ(CoinsManager::GetInstance(), coins_);
   EXPECT_EQ(coins_->GetCoinsCount(), 0);
-  EXPECT_FALSE(engine::Prefs::HasKey("coins"));
+  EXPECT_FALSE(engine::Prefs::Contains("coins"));
   EXPECT_TRUE(coins_->IsCoinsEnough(0));
   EXPECT_FALSE(coins_->IsCoinsEnough(1));
   EXPECT_EQ(coins_->GetCoinsMultiplierOnLevel(), 0);
@@ -101,7 +101,7 @@ TEST_F(Coins, ChangesOfTheBalance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    engine::Prefs::DeleteAll();
+    engine::Prefs::RemoveAll();
     if (c.stored) engine::Prefs::SetInt("coins", *c.stored);
     coins_->OnGameStarted();
     Raised().clear();
@@ -111,7 +111,7 @@ TEST_F(Coins, ChangesOfTheBalance) {
       case Decrease: coins_->DecreaseCoins(c.count); break;
       case DecreaseSilently: coins_->DecreaseCoinsWithoutNotify(c.count); break;
     }
-    EXPECT_EQ(engine::Prefs::HasKey("coins"), c.balance.has_value());
+    EXPECT_EQ(engine::Prefs::Contains("coins"), c.balance.has_value());
     if (c.balance) {
       EXPECT_EQ(engine::Prefs::GetInt("coins", 12345), *c.balance);
       EXPECT_EQ(coins_->GetCoinsCount(), *c.balance);
@@ -214,7 +214,7 @@ TEST_F(Coins, GameStartedResetsTheLevelCountersNotTheBalance) {
 }
 
 TEST_F(Coins, ADestroyedManagerNoLongerListens) {
-  engine::Object::DestroyImmediate(coins_);
+  engine::Object::DestroyNow(coins_);
   EXPECT_EQ(CoinsManager::GetInstance(), nullptr);
   EXPECT_EQ(Events::GameStarted.SubscriberCount(), 0u);
 }

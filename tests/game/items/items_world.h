@@ -134,23 +134,23 @@ class ItemsWorld : public game_test::EngineWorld<60> {
         {"consumableType": "battery", "priceValue": 0, "moveToPickUpPointTime": 0.5, "moveToCharacterBagTime": 0.25, "moveToSpendPointTime": 0.3}]},
       "saveSettings": {"saveDelay": 1},
       "levelSettings": {"loopLevelsFromLevel": 1, "levels": ["level1"]}}})");
-    WriteFile(dir / "levels/level1.prefab.json", R"({"components": [{"type": "Level", "fields": {"price": 1}}]})");
+    WriteFile(dir / "levels/level1.template.json", R"({"components": [{"type": "Level", "fields": {"price": 1}}]})");
     // The project's own pooled templates and their materials.
     std::filesystem::create_directories(dir / "items");
     const std::filesystem::path items = std::filesystem::path(BRIGHTFOLD_CONTENT_DIR) / "items";
     for (const char* pooled : {"battery", "soft_currency", "video_soft_currency", "capacity_upgrade_particle",
                                "power_upgrade_particle"})
-      std::filesystem::copy_file(items / (std::string(pooled) + ".prefab.json"),
-                                 dir / "items" / (std::string(pooled) + ".prefab.json"));
+      std::filesystem::copy_file(items / (std::string(pooled) + ".template.json"),
+                                 dir / "items" / (std::string(pooled) + ".template.json"));
     for (const auto& entry : std::filesystem::directory_iterator(items))
       if (entry.path().filename().string().ends_with(".material.json"))
         std::filesystem::copy_file(entry.path(), dir / "items" / entry.path().filename());
-    WriteFile(dir / "test/test_producer.prefab.json", kProducer);
-    WriteFile(dir / "test/test_upgraded_producer.prefab.json", kUpgradedProducer);
-    WriteFile(dir / "test/test_pile.prefab.json", kPile);
-    WriteFile(dir / "test/test_wheel.prefab.json", kWheel);
-    WriteFile(dir / "test/test_model_a.prefab.json", R"({"name": "ModelA"})");
-    WriteFile(dir / "test/test_model_b.prefab.json", R"({"name": "ModelB"})");
+    WriteFile(dir / "test/test_producer.template.json", kProducer);
+    WriteFile(dir / "test/test_upgraded_producer.template.json", kUpgradedProducer);
+    WriteFile(dir / "test/test_pile.template.json", kPile);
+    WriteFile(dir / "test/test_wheel.template.json", kWheel);
+    WriteFile(dir / "test/test_model_a.template.json", R"({"name": "ModelA"})");
+    WriteFile(dir / "test/test_model_b.template.json", R"({"name": "ModelB"})");
     Brightfold::ApplyGameLayers();
     ASSERT_TRUE(engine::Content::Load(dir.string())) << engine::Content::Database().errors().ToString();
   }

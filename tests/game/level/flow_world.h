@@ -135,7 +135,7 @@ inline std::string LevelTemplate(int i) {
 inline void WriteContent(const TempDir& dir, const FlowOptions& o) {
   std::string levels;
   for (int i = 0; i < o.levels; ++i) {
-    dir.Write("levels/level" + std::to_string(i) + ".prefab.json", LevelTemplate(i));
+    dir.Write("levels/level" + std::to_string(i) + ".template.json", LevelTemplate(i));
     levels += (i ? ", \"level" : "\"level") + std::to_string(i) + "\"";
   }
   dir.Write("settings/game.asset.json", R"({"type": "GameSettings", "fields": {

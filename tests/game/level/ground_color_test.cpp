@@ -41,7 +41,7 @@ TEST(GroundColors, EachLevelTakesItsPaletteEntryAndTheMaterialIsLeftAsFound) {
     EXPECT_NEAR(material->GetColor(GroundColorManager::ShadowColorPropertyId).g, expected, 1e-5f) << "level " << r.level;
   }
 
-  engine::Object::DestroyImmediate(manager->sceneObject());
+  engine::Object::DestroyNow(manager->sceneObject());
   EXPECT_EQ(material->GetColor(GroundColorManager::ColorPropertyId).r, white.r);
   EXPECT_EQ(material->GetColor(GroundColorManager::ShadowColorPropertyId).g, grey.g);
 }
@@ -86,7 +86,7 @@ TEST(AccentColors, EachLevelTakesItsEntryOnEveryMaterialAndTheMaterialsAreLeftAs
     EXPECT_NEAR(other.GetColor(GroundColorManager::ShadowColorPropertyId).g, r.main / 2, 1e-5f) << "level " << r.level;
   }
 
-  engine::Object::DestroyImmediate(o);
+  engine::Object::DestroyNow(o);
   EXPECT_EQ(material->GetColor(GroundColorManager::ColorPropertyId).r, before.r);
   EXPECT_EQ(other.GetColor(GroundColorManager::ShadowColorPropertyId).g, otherBefore.g);
   Corvo::Events::AfterGenerationReset.Call();  // no longer listening

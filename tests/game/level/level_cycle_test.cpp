@@ -97,7 +97,7 @@ TEST_F(LevelCycle, FirstResetOnAnEmptyStoreRunsThePhasesInOrderAndGeneratesLevel
   EXPECT_EQ(EventRecorder::events, kResetPhases);
   EXPECT_EQ(LevelsManager::GetLevel(), 1);
   EXPECT_EQ(LevelName(), "Level0");
-  EXPECT_FALSE(engine::Prefs::HasKey(PrefsKeys::Level));
+  EXPECT_FALSE(engine::Prefs::Contains(PrefsKeys::Level));
   EXPECT_FALSE(GameManager::IsGameStarted());
   EXPECT_FALSE(GameManager::IsGameSucceed());
   ASSERT_NE(world.Probe(), nullptr);
@@ -257,7 +257,7 @@ TEST_F(LevelCycle, AnAdvanceWhoseHandlersFailIsRolledBackAndTriedAgain) {
   world.Reset();
   EXPECT_TRUE(engine::Log::Contains("RequestLevelIncrease failed"));
   EXPECT_EQ(engine::Prefs::GetInt(PrefsKeys::LevelIncrease), 1);
-  EXPECT_FALSE(engine::Prefs::HasKey(PrefsKeys::Level));
+  EXPECT_FALSE(engine::Prefs::Contains(PrefsKeys::Level));
   EXPECT_EQ(engine::Prefs::GetString(PrefsKeys::SaveHashes), savedHashes);
   EXPECT_EQ(LevelName(), "Level0");  // the reset went on with the same level
 

@@ -85,7 +85,7 @@ TEST_F(CharacterFixture, WalksAlongItsFacingAtSpeedTimesTheStickDeflection) {
     EXPECT_NEAR(Vec3::Magnitude(Flat(velocity)), c.pace, 1e-3f) << c.name;
     EXPECT_NEAR(Vec3::Magnitude(moved), c.pace * 10 * kStep, 1e-3f) << c.name;
     EXPECT_NEAR(Vec3::Dot(Vec3::Normalized(moved), c.facing), 1.f, 1e-4f) << c.name;
-    Object::DestroyImmediate(character->sceneObject());
+    Object::DestroyNow(character->sceneObject());
   }
 }
 
@@ -315,9 +315,9 @@ TEST_F(WalkToFinish, GuardedWalksArriveOnTheNextUpdateWithoutSnappingOrNaN) {
     if (c.logged) EXPECT_TRUE(Log::Contains(c.logged)) << c.name;
     else EXPECT_EQ(Log::Count(LogLevel::Error), 0u) << c.name;
     EXPECT_EQ(arrivals, 1) << c.name;
-    Object::DestroyImmediate(character->sceneObject());
-    Object::DestroyImmediate(Brightfold::PlayerManager::GetInstance()->sceneObject());
-    if (finish) Object::DestroyImmediate(finish->sceneObject());
+    Object::DestroyNow(character->sceneObject());
+    Object::DestroyNow(Brightfold::PlayerManager::GetInstance()->sceneObject());
+    if (finish) Object::DestroyNow(finish->sceneObject());
   }
 }
 

@@ -132,7 +132,7 @@ TEST_F(PlayerManagerFixture, UnsubscribesTheCycleEventsWhenDestroyed) {
   const std::size_t pre = Events::AfterGenerationPreReset.SubscriberCount();
   const std::size_t spawn = Events::RequestPlayerSpawnPoint.SubscriberCount();
   const std::size_t succeed = Events::GameSucceed.SubscriberCount();
-  Object::DestroyImmediate(manager->sceneObject());
+  Object::DestroyNow(manager->sceneObject());
   EXPECT_EQ(Events::AfterGenerationPreReset.SubscriberCount(), pre - 1);
   EXPECT_EQ(Events::RequestPlayerSpawnPoint.SubscriberCount(), spawn - 1);
   EXPECT_EQ(Events::GameSucceed.SubscriberCount(), succeed - 1);

@@ -52,11 +52,11 @@ class TestContent {
       "levelSettings": {"loopLevelsFromLevel": 1, "levels": ["level1"]}}})");
     WriteFile(dir / "settings/camera.asset.json", R"({"type": "MainCameraSettings", "fields": {
       "cameraFlyInSpeed": 10, "cameraFlyOutSpeed": 20, "cameraFlyDelay": 1}})");
-    WriteFile(dir / "levels/level1.prefab.json", R"({"components": [{"type": "Level", "fields": {"price": 1}}],
+    WriteFile(dir / "levels/level1.template.json", R"({"components": [{"type": "Level", "fields": {"price": 1}}],
       "children": [{"name": "Spawn", "transform": {"position": [2, 0, 4], "rotation": [0, 90, 0]},
                     "components": [{"type": "PlayerSpawnPoint"}]}]})");
     // The character, its manager and the camera rig as a scene template builds them.
-    WriteFile(dir / "scene/player_and_camera.prefab.json", R"({"children": [
+    WriteFile(dir / "scene/player_and_camera.template.json", R"({"children": [
       {"name": "Character", "components": [
         {"type": "CapsuleCollider", "fields": {"center": [0, 1, 0]}},
         {"type": "Rigidbody", "fields": {"useGravity": false, "constraints": ["FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"]}},

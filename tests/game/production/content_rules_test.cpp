@@ -18,7 +18,7 @@ class ContentRules : public items_test::ItemsWorld {
   std::vector<std::string> Errors(const std::string& components) {
     dir_ = storeDir_ / "content";
     std::filesystem::remove_all(dir_);
-    items_test::WriteFile(dir_ / "t.prefab.json", R"({"components": [)" + components + "]}");
+    items_test::WriteFile(dir_ / "t.template.json", R"({"components": [)" + components + "]}");
     engine::ContentDatabase db;
     db.Load(dir_.string());
     std::vector<std::string> out;

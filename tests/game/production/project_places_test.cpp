@@ -147,7 +147,7 @@ TEST_F(ProjectPlaces, MillModelsTurnStayInTheirRoomAndGrowWithThePowerLevel) {
       const engine::Quaternion before = rotators[0]->transform()->localRotation();
       Step(10);
       EXPECT_FALSE(engine::Quat::Approximately(rotators[0]->transform()->localRotation(), before));
-      engine::Object::DestroyImmediate(model);
+      engine::Object::DestroyNow(model);
     }
   }
 }

@@ -29,7 +29,7 @@ const char* kPlace = R"({"components": [{"type": "RecordSaveable", "fields": {"s
 class SaveHashes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { flow_test::RegisterTestTypes(); }
-  void SetUp() override { dir.Write("props/place.prefab.json", kPlace); }
+  void SetUp() override { dir.Write("props/place.template.json", kPlace); }
   bool Load() { return db.Load(dir.path().string()); }
   std::vector<std::string> Errors(const std::string& file) const {
     std::vector<std::string> out;
@@ -48,7 +48,7 @@ class SaveHashes : public ::testing::Test {
 };
 
 TEST_F(SaveHashes, ValidateAcceptsUniqueHashesGivenInPlaceAndByOverrides) {
-  dir.Write("good.prefab.json", R"({"components": [{"type": "SaveHashesSetup"}], "children": [)" + Saveable("A", "0") +
+  dir.Write("good.template.json", R"({"components": [{"type": "SaveHashesSetup"}], "children": [)" + Saveable("A", "0") +
                                     ", " + Saveable("B", "1") + R"(,
     {"name": "P1", "template": "place", "overrides": [{"path": "", "type": "RecordSaveable", "fields": {"saveHash": "2"}}]},
     {"name": "P2", "template": "place", "overrides": [{"path": "", "type": "ISaveable", "fields": {"saveHash": "3"}}]}]})");
@@ -57,18 +57,18 @@ TEST_F(SaveHashes, ValidateAcceptsUniqueHashesGivenInPlaceAndByOverrides) {
 }
 
 TEST_F(SaveHashes, ValidateNamesEveryMissingAndRepeatedHash) {
-  dir.Write("bad.prefab.json", R"({"children": [)" + Saveable("A", "") + ", " + Saveable("B", "1") + ", " +
+  dir.Write("bad.template.json", R"({"children": [)" + Saveable("A", "") + ", " + Saveable("B", "1") + ", " +
                                    Saveable("C", "1") + R"(,
     {"name": "P1", "template": "place"}, {"name": "P2", "template": "place"}]})");
   EXPECT_FALSE(Load());
-  EXPECT_EQ(Errors("bad.prefab.json"),
+  EXPECT_EQ(Errors("bad.template.json"),
             (std::vector<std::string>{
                 "/children/0/components/0/fields/saveHash: saveable RecordSaveable on 'A' has no save hash (saveHash is empty)",
                 "/children/2/components/0/fields/saveHash: save hash \"1\" of RecordSaveable on 'C' is already used by "
                 "RecordSaveable on 'B'; save hashes must be unique within a template",
                 "/children/4: save hash \"0\" of RecordSaveable on 'P2' is already used by RecordSaveable on 'P1'; save "
                 "hashes must be unique within a template"}));
-  EXPECT_TRUE(Errors("place.prefab.json").empty());  // alone, the place is fine
+  EXPECT_TRUE(Errors("place.template.json").empty());  // alone, the place is fine
 }
 
 TEST_F(SaveHashes, SetupHashesNumbersTheActiveSaveablesOfALiveHierarchy) {
@@ -91,7 +91,7 @@ TEST_F(SaveHashes, SetupHashesNumbersTheActiveSaveablesOfALiveHierarchy) {
 }
 
 TEST_F(SaveHashes, SetupOnAFileWritesFieldsAndOverridesInHierarchyOrder) {
-  dir.Write("numbered.prefab.json",
+  dir.Write("numbered.template.json",
             R"({"name": "Numbered", "components": [{"type": "SaveHashesSetup"}, {"type": "RecordSaveable"}], "children": [)" +
                 Saveable("X", "") + ", " + Saveable("Off", "", false) + R"(, {"name": "P", "template": "place"}, )" +
                 Saveable("Y", "7") + "]}");
@@ -104,10 +104,10 @@ TEST_F(SaveHashes, SetupOnAFileWritesFieldsAndOverridesInHierarchyOrder) {
 
   EXPECT_FALSE(Load());  // the inactive one still has none, and validate says so
   EXPECT_EQ(Hashes("numbered"), (std::vector<std::string>{"=0", "X=1", "Off=", "P=2", "Y=3"}));
-  EXPECT_EQ(Errors("numbered.prefab.json"),
+  EXPECT_EQ(Errors("numbered.template.json"),
             (std::vector<std::string>{
                 "/children/1/components/0/fields/saveHash: saveable RecordSaveable on 'Off' has no save hash (saveHash is empty)"}));
-  std::ifstream in(dir.path() / "numbered.prefab.json");
+  std::ifstream in(dir.path() / "numbered.template.json");
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str().find("{\n  \"name\": \"Numbered\""), 0u) << text.str().substr(0, 80);  // keys keep their order
@@ -118,7 +118,7 @@ TEST_F(SaveHashes, SetupOnAFileWritesFieldsAndOverridesInHierarchyOrder) {
 }
 
 TEST_F(SaveHashes, TheCommandReportsWhatItDidAndRefusesAnUnknownTemplate) {
-  dir.Write("plot.prefab.json", R"({"children": [)" + Saveable("A", "") + ", " + Saveable("B", "") + "]}");
+  dir.Write("plot.template.json", R"({"children": [)" + Saveable("A", "") + ", " + Saveable("B", "") + "]}");
   std::ostringstream out, err;
   EXPECT_EQ(Brightfold::RunSetupSaveHashes(dir.path().string(), "plot", out, err), 0);
   EXPECT_EQ(out.str(), "setup-hashes: plot: 2 saveables numbered, file rewritten\n");

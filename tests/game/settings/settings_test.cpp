@@ -126,15 +126,15 @@ TEST(MainCameraSettingsAuthoring, SaveIfNeededCapturesTheSceneCameraAndClearsThe
 TEST(SettingsContentRules, ValidateNamesTheFieldOfEveryValueTheGameCannotRunWith) {
   flow_test::RegisterTestTypes();
   TempDir dir;
-  dir.Write("levels/good.prefab.json", R"({"components": [{"type": "Level", "fields": {"price": 10}}]})");
-  dir.Write("levels/rootless.prefab.json", R"({"children": [{"components": [{"type": "Level", "fields": {"price": 10}}]}]})");
+  dir.Write("levels/good.template.json", R"({"components": [{"type": "Level", "fields": {"price": 10}}]})");
+  dir.Write("levels/rootless.template.json", R"({"children": [{"components": [{"type": "Level", "fields": {"price": 10}}]}]})");
   dir.Write("settings/game.asset.json", R"({"type": "GameSettings", "fields": {
     "characterSettings": {"walkToFinishSpeed": 0}, "saveSettings": {"saveDelay": -1},
     "levelSettings": {"loopLevelsFromLevel": 3, "levels": ["good", "rootless"]}}})");
   dir.Write("settings/camera.asset.json", R"({"type": "MainCameraSettings", "fields": {
     "cameraFlyInSpeed": 0, "cameraFlyOutSpeed": -2, "cameraFlyDelay": 1}})");
   dir.Write("settings/colors.asset.json", R"({"type": "ColorSettings", "fields": {"colors": []}})");
-  dir.Write("levels/free.prefab.json", R"({"components": [{"type": "Level"}]})");
+  dir.Write("levels/free.template.json", R"({"components": [{"type": "Level"}]})");
   engine::ContentDatabase db;
   EXPECT_FALSE(db.Load(dir.path().string()));
   const std::vector<std::string> expected = {
@@ -146,7 +146,7 @@ TEST(SettingsContentRules, ValidateNamesTheFieldOfEveryValueTheGameCannotRunWith
       "camera.asset.json: /fields/cameraFlyInSpeed: cameraFlyInSpeed must be above 0",
       "camera.asset.json: /fields/cameraFlyOutSpeed: cameraFlyOutSpeed must be above 0",
       "colors.asset.json: /fields/colors: the ground palette is empty",
-      "free.prefab.json: /components/0/fields/price: must be above 0",
+      "free.template.json: /components/0/fields/price: must be above 0",
   };
   for (const std::string& e : expected) {
     const std::string file = e.substr(0, e.find(':'));
@@ -173,7 +173,7 @@ TEST(GameLayers, NamedAndSetAtEveryEngineStartAndBeforeContentResolvesThem) {
   // Content loaded after ApplyGameLayers resolves the names.
   Brightfold::ApplyGameLayers();
   TempDir dir;
-  dir.Write("car.prefab.json", R"({"layer": "Vehicle", "children": [{"name": "Driver", "layer": "Player"}]})");
+  dir.Write("car.template.json", R"({"layer": "Vehicle", "children": [{"name": "Driver", "layer": "Player"}]})");
   engine::ContentDatabase db;
   EXPECT_TRUE(db.Load(dir.path().string())) << db.errors().ToString();
   EXPECT_EQ(db.GetTemplate("car")->root().layer, 8);

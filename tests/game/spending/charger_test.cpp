@@ -207,8 +207,8 @@ TEST_F(ChargerTest, ACycleChargesPaysCoinsAtTheirTimesAndSwapsTheVehicle) {
     EXPECT_EQ(text_->text(), "0%");
 
     PoolsManager::ReturnAllElements();
-    engine::Object::DestroyImmediate(charger->chargeIndicator->sceneObject());
-    engine::Object::DestroyImmediate(charger->sceneObject());
+    engine::Object::DestroyNow(charger->chargeIndicator->sceneObject());
+    engine::Object::DestroyNow(charger->sceneObject());
     Step();
   }
 }

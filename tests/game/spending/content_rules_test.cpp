@@ -30,7 +30,7 @@ TEST(SpendingContentRules, ValidateNamesEveryValueTheGameCannotRunWith) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("brightfold-spending-rules-" + test_files::RunId());
   std::filesystem::remove_all(dir);
-  spending_test::WriteFile(dir / "bad.prefab.json", R"({"components": [
+  spending_test::WriteFile(dir / "bad.template.json", R"({"components": [
       {"type": "VehicleCharger", "fields": {"neededConsumablesCount": 0, "softRewardCount": -1}},
       {"type": "VehicleChargeIndicator", "fields": {"sticks": []}},
       {"type": "VehicleWheelsManager", "fields": {"radius": 0}},
@@ -54,7 +54,7 @@ TEST(SpendingContentRules, ValidateNamesEveryValueTheGameCannotRunWith) {
   for (const std::string& e : expected) {
     const std::string pointer = e.substr(0, e.find(": "));
     const std::string message = e.substr(e.find(": ") + 2);
-    EXPECT_TRUE(db.errors().Contains({"bad.prefab.json", pointer + ": " + message})) << "missing: " << e << "\n"
+    EXPECT_TRUE(db.errors().Contains({"bad.template.json", pointer + ": " + message})) << "missing: " << e << "\n"
                                                                                   << db.errors().ToString();
   }
   EXPECT_EQ(db.errors().size(), expected.size()) << db.errors().ToString();
@@ -106,7 +106,7 @@ TEST_F(SpendingGuards, ANegativeRewardCountDropsNoCoinAndStillFinishes) {
     EXPECT_EQ(pile->GetReservedCount(), k.drops) << "count " << k.count;
     EXPECT_TRUE(finished) << "count " << k.count;
     Corvo::Pool::PoolsManager::ReturnAllElements();
-    engine::Object::DestroyImmediate(root);
+    engine::Object::DestroyNow(root);
   }
 }
 

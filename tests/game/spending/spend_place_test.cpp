@@ -171,7 +171,7 @@ TEST_F(SpendPlaceTest, StartCapacityReplacesTheEditorCapacityUnlessMinusOne) {
     EXPECT_EQ(c.place->GetCapacity(), k.capacity) << "startCapacity " << k.startCapacity;
     EXPECT_EQ(changes, k.capacityChanges) << "startCapacity " << k.startCapacity;
     EXPECT_EQ(Tiling(c), engine::Vector2(0, 0)) << "the belt texture starts collapsed";
-    engine::Object::DestroyImmediate(c.root);
+    engine::Object::DestroyNow(c.root);
   }
 }
 
@@ -235,7 +235,7 @@ TEST_F(SpendPlaceTest, ConsumeOnlyReplacesTheWantedCount) {
     EXPECT_EQ(c.stepsStarted, k.stepsStarted) << k.name;
     EXPECT_EQ(c.helper->GetNeededConsumeCount(), k.needed) << k.name;
     EXPECT_EQ(c.place->GetConsumablesCount(), 3 - k.stepsStarted) << k.name;
-    engine::Object::DestroyImmediate(c.root);
+    engine::Object::DestroyNow(c.root);
   }
 }
 

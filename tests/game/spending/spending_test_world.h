@@ -103,17 +103,17 @@ class TestContent {
          "moveToSpendPointTime": 0.2, "characterPickUpDelay": 0.25, "characterSpendDelay": 0.5}]},
       "saveSettings": {"saveDelay": 1},
       "levelSettings": {"loopLevelsFromLevel": 1, "levels": ["level1"]}}})");
-    WriteFile(dir / "levels/level1.prefab.json", R"({"components": [{"type": "Level", "fields": {"price": 1}}]})");
-    WriteFile(dir / "items/battery.prefab.json", R"({"components": [{"type": "BatteryConsumable"}]})");
-    WriteFile(dir / "items/coin.prefab.json", R"({"components": [{"type": "SoftCurrencyConsumable"}]})");
-    WriteFile(dir / "items/video_coin.prefab.json", R"({"components": [{"type": "VideoSoftCurrencyConsumable"}]})");
+    WriteFile(dir / "levels/level1.template.json", R"({"components": [{"type": "Level", "fields": {"price": 1}}]})");
+    WriteFile(dir / "items/battery.template.json", R"({"components": [{"type": "BatteryConsumable"}]})");
+    WriteFile(dir / "items/coin.template.json", R"({"components": [{"type": "SoftCurrencyConsumable"}]})");
+    WriteFile(dir / "items/video_coin.template.json", R"({"components": [{"type": "VideoSoftCurrencyConsumable"}]})");
     // Drive in: from 10 units behind the spawn point to it; drive out: from it 10 units on.
     WriteFile(dir / "vehicles/test_drive_in.anim.json", R"({"length": 1, "curves": [{"path": "Body",
       "property": "localPosition", "keys": [{"time": 0, "value": [0, 0, -10]}, {"time": 1, "value": [0, 0, 0]}]}]})");
     WriteFile(dir / "vehicles/test_drive_out.anim.json", R"({"length": 1, "curves": [{"path": "Body",
       "property": "localPosition", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 0, 10]}]}]})");
-    WriteFile(dir / "vehicles/test_vehicle1.prefab.json", VehicleTemplate("Vehicle1", ""));
-    WriteFile(dir / "vehicles/test_vehicle2.prefab.json",
+    WriteFile(dir / "vehicles/test_vehicle1.template.json", VehicleTemplate("Vehicle1", ""));
+    WriteFile(dir / "vehicles/test_vehicle2.template.json",
               VehicleTemplate("Vehicle2", R"(, "meshes": [
                 {"meshFilter": {"ref": "Body/Wheel"}, "meshes": ["cylinder", "sphere", "capsule"]},
                 {"meshFilter": {"ref": "Body/Roof"}, "meshes": ["cylinder", "sphere", "capsule"]}])"));

@@ -102,7 +102,7 @@ TEST_F(VehicleTest, LookAheadSeesOtherVehiclesAndObstaclesOnItsLayersOnly) {
     SceneObject* box = Box({0, 0, k.obstacleZ}, {1, 1, 1}, k.layer);
     engine::Physics::SyncTransforms();
     EXPECT_EQ(AskRound(checker), k.ahead) << k.name;
-    engine::Object::DestroyImmediate(box);
+    engine::Object::DestroyNow(box);
   }
 }
 
@@ -150,7 +150,7 @@ TEST_F(VehicleTest, ASecondVehicleQueuesBehindTheFirstByBoxCast) {
     }
     EXPECT_EQ(arrived, 1) << k.name;
     PoolsManager::ReturnAllElements();
-    if (volume) engine::Object::DestroyImmediate(volume);
+    if (volume) engine::Object::DestroyNow(volume);
     Step();
   }
 }
@@ -247,7 +247,7 @@ TEST_F(VehicleTest, WheelsTurnByTheDistanceDrivenAndSteerByTheTurn) {
     float yaw = base->localEulerAngles().y;
     if (yaw > 180.f) yaw -= 360.f;
     EXPECT_NEAR(yaw, k.baseYaw, 0.05f) << k.name;
-    engine::Object::DestroyImmediate(car);
+    engine::Object::DestroyNow(car);
   }
 }
 

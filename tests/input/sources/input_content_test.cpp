@@ -72,7 +72,7 @@ std::string InputTemplate(float fixedRadius, float followRadius) {
 TEST(InputContent, TheTemplateFieldsLoadAndTheJoystickSteers) {
   RegisterTypes();
   ScratchDir dir;
-  dir.Write("inputs.prefab.json", InputTemplate(150.f, 80.f));
+  dir.Write("inputs.template.json", InputTemplate(150.f, 80.f));
   engine::Engine engine;
   engine::ContentDatabase db;
   ASSERT_TRUE(db.Load(dir.dir())) << db.errors().ToString();
@@ -100,8 +100,8 @@ TEST(InputContent, TheTemplateFieldsLoadAndTheJoystickSteers) {
 
 TEST(InputContent, ValidateRejectsAJoystickRadiusThatIsNotPositive) {
   ScratchDir good, bad;
-  good.Write("inputs.prefab.json", InputTemplate(150.f, 80.f));
-  bad.Write("inputs.prefab.json", InputTemplate(0.f, -1.f));
+  good.Write("inputs.template.json", InputTemplate(150.f, 80.f));
+  bad.Write("inputs.template.json", InputTemplate(0.f, -1.f));
   std::ostringstream out, err;
   EXPECT_EQ(engine::RunValidate(good.dir(), out, err, &RegisterTypes), 0) << err.str();
   std::ostringstream out2, err2;

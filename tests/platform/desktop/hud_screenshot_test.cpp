@@ -42,7 +42,7 @@ const Pred kCover = [](const engine::Color& c) {
   return desktop_test::Difference(c, engine::Color{0.16f, 0.2f, 0.36f, 1.f}) < 0.02f;
 };
 
-// Where the scene puts them (content/scenes/game.prefab.json), in layout units.
+// Where the scene puts them (content/scenes/game.template.json), in layout units.
 const Box kCoinIcon{1080 - 40 - 70, 1920 - 115, 70, 70};
 const Box kCoinDigits{1080 - 40 - 135 - 40, 1920 - 115, 50, 60};
 const Box kBatteryIcon{1080 - 40 - 70, 1920 - 245, 40, 60};

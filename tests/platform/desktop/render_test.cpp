@@ -361,7 +361,7 @@ class RedCornerLabel : public Behaviour {
  public:
   bool draw = true;
   void OnOverlayGui() override {
-    if (draw) OverlayGui::Label({0, 0, 300, 20}, "HHHH", GuiStyle{.fontSize = 60, .textColor = Color::red()});
+    if (draw) OverlayGui::AddText({0, 0, 300, 20}, "HHHH", OverlayTextStyle{.fontSize = 60, .textColor = Color::red()});
   }
 };
 

@@ -244,9 +244,9 @@ TEST_F(CanvasManagerStartUp, EveryElementStartsHiddenAndSubscribedInHierarchyOrd
 
 TEST_F(CanvasManagerStartUp, DestroyingTheManagerUnsubscribesEveryLiveElementInOrder) {
   root->SetActive(true);
-  engine::Object::DestroyImmediate(b->sceneObject());
+  engine::Object::DestroyNow(b->sceneObject());
   log.clear();
-  engine::Object::DestroyImmediate(root);
+  engine::Object::DestroyNow(root);
   EXPECT_EQ(Whats("unsubscribe"), (std::vector<std::string>{"A.unsubscribe", "C.unsubscribe"}));
 }
 

@@ -78,7 +78,7 @@ class SplashWorld {
                                       ("brightfold-splash-" + test_files::RunId());
     std::filesystem::create_directories(dir);
     // The cover's Base is a CustomFadeAll, the framework's placeable Base.
-    std::ofstream(dir / "screens.prefab.json") << R"({
+    std::ofstream(dir / "screens.template.json") << R"({
   "name": "Screens", "rect": {}, "layer": "UI",
   "components": [ { "type": "Canvas" }, { "type": "CanvasScaling" }, { "type": "CanvasManager" } ],
   "children": [
