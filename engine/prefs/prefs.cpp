@@ -719,6 +719,15 @@ void PrefsStore::Open(const std::string& path, std::chrono::milliseconds lockWai
     }
   }
 
+  // SQLite would open such a file for reading only and fail later with "disk I/O error".
+  for (const char* suffix : {"", "-wal"}) {
+    const std::string file = path + suffix;
+    if (Exists(file) && ::access(file.c_str(), W_OK) != 0) {
+      throw PrefsError("preference store " + Quote(path) + " is read-only (" + Quote(file) + ": " +
+                       std::strerror(errno) + "); progress cannot be saved there: make it writable or use another store");
+    }
+  }
+
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   impl->lock = AcquireLock(path, lockWait);

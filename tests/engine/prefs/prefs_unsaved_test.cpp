@@ -2,6 +2,9 @@
 // (a value that does not match its kind, a number outside the int range) are read safely and kept.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -9,6 +12,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "prefs_test_util.h"
+#include "support/child_process.h"
 #include "support/full_disk.h"
 
 namespace {
@@ -176,6 +180,41 @@ TEST_F(PrefsUnsavedTest, DamagedRowsAreReadSafelyAndKeptBeforeTheyAreReplaced) {
     }
     EXPECT_EQ(Raw(path_, "level.unreadable"), c.keptAside ? before : "");
   }
+}
+
+// A store file the user may not write: the open names the cause, not SQLite's "disk I/O error".
+// As root (who may write anything) the open runs in a child that drops to an unprivileged user.
+TEST_F(PrefsUnsavedTest, AReadOnlyStoreIsRefusedSayingSo) {
+  if (!test_process::CanFork()) GTEST_SKIP() << "this platform starts no child processes";
+  { PrefsStore store(path_); ASSERT_TRUE(store.SetInt("coins", 3)); }
+  ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ::close(pipeEnds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(2);
+    std::string message = "opened";
+    try {
+      PrefsStore store(path_);
+    } catch (const engine::PrefsError& e) {
+      message = e.what();
+    }
+    (void)!::write(pipeEnds[1], message.data(), message.size());
+    _exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string message;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<std::size_t>(n));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not drop its privileges";
+  EXPECT_NE(message.find("is read-only"), std::string::npos) << message;
+  EXPECT_EQ(message.find("disk I/O error"), std::string::npos) << message;
+  ::chmod(path_.c_str(), 0644);
 }
 
 }  // namespace
