@@ -158,6 +158,8 @@ struct State {
   // logged in full, then at most one reminder per kFailureReminder.
   std::uint64_t failuresInARow = 0;
   std::chrono::steady_clock::time_point lastFailureReport{};
+  std::string keptKeyBuffer;  // "<key>.unreadable" of the write in progress
+  bool quiet = false;  // closing at exit, when the log may be gone already: nothing is logged
 };
 
 std::uint64_t NextSession() {
@@ -498,8 +500,9 @@ const char* StorageClass(Value::Kind kind) {
 int KeepOtherKind(State& st, std::string_view key, Value::Kind kind) {
   sqlite3_stmt* s = st.keep.get();
   StmtUse use(s);
-  // The key's buffer is kept, so a write allocates nothing once warm.
-  static thread_local std::string keptKey;
+  // The key's buffer is the store's, so a write allocates nothing once warm (and one made while
+  // the store closes at exit finds it alive).
+  std::string& keptKey = st.keptKeyBuffer;
   keptKey.assign(key);
   keptKey += ".unreadable";
   int rc = BindText(s, 1, key);
@@ -547,7 +550,9 @@ std::string ErrorText(State& st, int rc) {
 void NoteFailure(State& st, std::string_view op, const std::string_view* key, const std::string& reason) {
   ++g_failedWrites;
   const auto now = std::chrono::steady_clock::now();
-  if (st.failuresInARow++ == 0) {
+  if (st.quiet) {
+    ++st.failuresInARow;
+  } else if (st.failuresInARow++ == 0) {
     Log::Error(Call(op, key) + " on preference store " + Quote(st.path) + " failed: " + reason +
                    "; progress is not being saved: the values stay in memory and are stored once the store takes "
                    "writes again",
@@ -563,7 +568,7 @@ void NoteFailure(State& st, std::string_view op, const std::string_view* key, co
 
 // A write reached the file with nothing left unsaved: a streak of failures is over.
 void NoteStored(State& st) {
-  if (st.failuresInARow > 0 && st.unsaved.empty()) {
+  if (st.failuresInARow > 0 && st.unsaved.empty() && !st.quiet) {
     Log::Info("preference store " + Quote(st.path) + " takes writes again after " + std::to_string(st.failuresInARow) +
                   " failed; progress is being saved",
               kLogContext);
@@ -762,6 +767,7 @@ void PrefsStore::CloseLocked(bool logErrors) {
       Log::Error("preference store " + Quote(impl_->path) + " closed inside a batch; its writes were rolled back",
                  kLogContext);
   }
+  impl_->quiet = !logErrors;
   if (!StoreUnsaved(*impl_) && logErrors) {
     std::string keys;
     for (const auto& [key, value] : impl_->unsaved) keys += (keys.empty() ? "" : ", ") + QuoteKey(key);
