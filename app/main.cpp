@@ -148,12 +148,20 @@ int RunHeadless(const app::Options& o) {
     }
   }
   if (replaying) engine.System<app::InputReplayer>().QueueFirstFrame();
+  // A store that takes no writes (a full disk) would let a run play on for as long as it is
+  // bounded, saving nothing: it stops after this many failed writes in a row.
+  constexpr std::uint64_t kFailedWritesBeforeStopping = 100;
+  bool unsavable = false;
   const auto wallStart = std::chrono::steady_clock::now();
   for (long long f = 1; f <= frames; ++f) {
     if (o.demo) app::ScriptHeadlessDemo(static_cast<int>(f));
     engine.Step(dt);
     if (o.demo && (f % 60 == 0 || f == frames)) app::DescribeHeadlessDemo(std::cout);
     if (!o.demo && !replaying && app::BotState() != app::PlayBotState::Playing) break;
+    if (engine::Prefs::FailedWritesInARow() >= kFailedWritesBeforeStopping) {
+      unsavable = true;
+      break;
+    }
   }
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   engine.NotifyQuit();
@@ -178,6 +186,13 @@ int RunHeadless(const app::Options& o) {
       std::fprintf(stderr, "brightfold: %s\n", app::StuckReason().c_str());
       status = 3;
     }
+  }
+  if (unsavable) {
+    std::fprintf(stderr,
+                 "brightfold: stopped after %llu writes in a row to the preference store %s failed (is the disk "
+                 "full or the file read-only?); progress since the last stored write is lost\n",
+                 static_cast<unsigned long long>(engine::Prefs::FailedWritesInARow()), engine::Prefs::Path().c_str());
+    status = 4;
   }
   if (const std::uint64_t failed = engine::Prefs::FailedWriteCount()) {
     std::fprintf(stderr, "brightfold: %llu writes to the preference store %s failed; progress may not have been saved\n",

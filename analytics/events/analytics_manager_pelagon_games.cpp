@@ -92,7 +92,11 @@ void AnalyticsManagerPelagonGames::ReportEvent(std::string_view name, const engi
   engine::Analytics::ReportEvent(name, parameters);
 }
 
-void AnalyticsManagerPelagonGames::ReportLevelStartEvent() { ReportEvent("level_start", GetBaseLevelParameters()); }
+// A level's start and finish are sent at once: a phone may kill the game at any moment after.
+void AnalyticsManagerPelagonGames::ReportLevelStartEvent() {
+  ReportEvent("level_start", GetBaseLevelParameters());
+  engine::Analytics::SendNow();
+}
 
 void AnalyticsManagerPelagonGames::ReportLevelFinishEvent(LevelFinishType type, int progress, int reviveTimes) {
   ReportLevelFinishEventWithElapsedTime(type, progress, reviveTimes, elapsedTime);
@@ -115,6 +119,7 @@ void AnalyticsManagerPelagonGames::ReportLevelFinishEventWithElapsedTime(LevelFi
   parameters.push_back({"continue", reviveTimes});
   parameters.push_back({"soft", Soft()});
   ReportEvent("level_finish", parameters);
+  engine::Analytics::SendNow();
   AnulateLevelLeftData();
 }
 

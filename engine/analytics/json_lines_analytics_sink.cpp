@@ -39,6 +39,9 @@ JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::string path, Clock clock)
   }
   file_ = std::fopen(path_.c_str(), "ab");
   if (!file_) throw AnalyticsError("cannot open the analytics file '" + path_ + "': " + std::strerror(errno));
+  // Unbuffered: a flush is one write of whole lines, so a process killed at any moment leaves
+  // no line cut in two.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   buffer_.reserve(kFlushBytes + 1024);
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -54,8 +55,10 @@ constexpr const char* kSetSql =
 constexpr const char* kHasSql = "SELECT 1 FROM prefs WHERE key = ?1";
 // Before a value of another kind replaces the stored one, the stored one is kept under
 // "<key>.unreadable", unless a value is kept there already (the first damaged value is the one kept).
+// "Another kind" is either column: a row marked 'int' whose value is text or a blob is kept too.
 constexpr const char* kKeepSql =
-    "INSERT OR IGNORE INTO prefs(key, kind, value) SELECT ?2, kind, value FROM prefs WHERE key = ?1 AND kind <> ?3";
+    "INSERT OR IGNORE INTO prefs(key, kind, value) SELECT ?2, kind, value FROM prefs "
+    "WHERE key = ?1 AND (kind <> ?3 OR typeof(value) <> ?4)";
 constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
 
@@ -105,6 +108,31 @@ class LockFile {
   int fd_ = -1;
 };
 
+// A value as a write gives it (a removal included), owned: what memory keeps of a write.
+struct Value {
+  enum Kind : char { Int, Float, String, Removed };
+  Kind kind = Removed;
+  std::int64_t i = 0;
+  double f = 0;
+  std::string s;
+};
+
+// The same without owning its text: what a setter passes down, so a write allocates nothing.
+struct ValueView {
+  Value::Kind kind = Value::Removed;
+  std::int64_t i = 0;
+  double f = 0;
+  std::string_view s;
+  void CopyTo(Value& out) const {
+    out.kind = kind;
+    out.i = i;
+    out.f = f;
+    out.s.assign(s);
+  }
+};
+
+constexpr std::chrono::seconds kFailureReminder{30};
+
 struct State {
   std::string path;
   LockFile lock;  // declared before the database so it is released after the database closes
@@ -113,7 +141,25 @@ struct State {
   std::set<std::string, std::less<>> warnedKeys;  // keys read as another kind, warned about once
   std::uint64_t session = 0;  // which opening of the store this is; batches belong to one
   int batchDepth = 0;         // open batch levels
-  bool batchDoomed = false;   // a write failed or a level ended without Commit: roll back
+  // A value was refused (NaN) or a level ended without Commit: the batch rolls back, memory too.
+  bool batchRefused = false;
+  // A write of the batch (or its commit) failed at the file: it rolls back there, and its writes
+  // are kept in memory with the other unsaved values.
+  bool batchDiskFailed = false;
+  // Every write of the open batch, in order (the first batchWriteCount entries; the rest are
+  // buffers kept for reuse, so a batch allocates nothing once warm).
+  std::vector<std::pair<std::string, Value>> batchWrites;
+  std::size_t batchWriteCount = 0;
+  // Values whose write could not reach the file (a full disk, a file that turned read-only): the
+  // newest value of each key. Reads answer from here first; every later write, checkpoint and the
+  // close first try to store them, all in one transaction.
+  std::map<std::string, Value, std::less<>> unsaved;
+  // Writes that failed at the file since the last one that reached it; the first of a streak is
+  // logged in full, then at most one reminder per kFailureReminder.
+  std::uint64_t failuresInARow = 0;
+  std::chrono::steady_clock::time_point lastFailureReport{};
+  std::string keptKeyBuffer;  // "<key>.unreadable" of the write in progress
+  bool quiet = false;  // closing at exit, when the log may be gone already: nothing is logged
 };
 
 std::uint64_t NextSession() {
@@ -392,7 +438,6 @@ bool NotOpen(std::string_view op, const std::string_view* key) {
   return false;
 }
 
-// Steps a bound write statement; logs the failure with the operation and key.
 std::function<void(const std::string&)>& ChangeListener() {
   static std::function<void(const std::string&)> listener;
   return listener;
@@ -400,32 +445,6 @@ std::function<void(const std::string&)>& ChangeListener() {
 
 void NotifyChanged(const std::string& path) {
   if (ChangeListener()) ChangeListener()(path);
-}
-
-bool StepWrite(State& st, sqlite3_stmt* s, int bindRc, std::string_view op, const std::string_view* key) {
-  // SQLite ends a transaction by itself after some failures; a batch then must not go on in
-  // autocommit mode, or the writes after the failure would land without the ones before it.
-  if (st.batchDepth > 0 && sqlite3_get_autocommit(st.db.get())) st.batchDoomed = true;
-  if (st.batchDepth > 0 && st.batchDoomed) {
-    ++g_failedWrites;
-    Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
-                   ": refused, the batch it belongs to is being rolled back",
-               kLogContext);
-    return false;
-  }
-  int rc = bindRc;
-  if (rc == SQLITE_OK) rc = sqlite3_step(s);
-  if (rc == SQLITE_DONE) {
-    if (st.batchDepth == 0) NotifyChanged(st.path);
-    return true;
-  }
-  ++g_failedWrites;
-  if (st.batchDepth > 0) st.batchDoomed = true;
-  Log::Error(Call(op, key) + " on preference store " + Quote(st.path) +
-                 " failed: " + (bindRc == SQLITE_OK ? sqlite3_errmsg(st.db.get()) : sqlite3_errstr(bindRc)) +
-                 (st.batchDepth > 0 ? "; the batch it belongs to will be rolled back" : "; nothing was changed"),
-             kLogContext);
-  return false;
 }
 
 // Steps a lookup statement bound to `key`; true when it found a row. A failure is logged with
@@ -458,19 +477,198 @@ void WarnOtherKind(State& st, std::string_view key, std::string_view stored, std
                kLogContext);
 }
 
+const char* KindName(Value::Kind kind) {
+  switch (kind) {
+    case Value::Int: return "int";
+    case Value::Float: return "float";
+    case Value::String: return "string";
+    case Value::Removed: break;
+  }
+  return "removed";
+}
+
+// SQLite's storage class that goes with a kind.
+const char* StorageClass(Value::Kind kind) {
+  switch (kind) {
+    case Value::Int: return "integer";
+    case Value::Float: return "real";
+    default: return "text";
+  }
+}
+
 // Before a write of `kind`: a stored value of another kind is kept under "<key>.unreadable".
-int KeepOtherKind(State& st, std::string_view key, std::string_view kind) {
+int KeepOtherKind(State& st, std::string_view key, Value::Kind kind) {
   sqlite3_stmt* s = st.keep.get();
   StmtUse use(s);
-  // The key's buffer is kept, so a write allocates nothing once warm.
-  static thread_local std::string keptKey;
+  // The key's buffer is the store's, so a write allocates nothing once warm (and one made while
+  // the store closes at exit finds it alive).
+  std::string& keptKey = st.keptKeyBuffer;
   keptKey.assign(key);
   keptKey += ".unreadable";
   int rc = BindText(s, 1, key);
   if (rc == SQLITE_OK) rc = BindText(s, 2, keptKey);
-  if (rc == SQLITE_OK) rc = BindText(s, 3, kind);
+  if (rc == SQLITE_OK) rc = BindText(s, 3, KindName(kind));
+  if (rc == SQLITE_OK) rc = BindText(s, 4, StorageClass(kind));
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Writes (or removes) one value with the cached statements: SQLITE_DONE, or SQLite's error code.
+int WriteValue(State& st, std::string_view key, const ValueView& v) {
+  if (v.kind == Value::Removed) {
+    sqlite3_stmt* s = st.del.get();
+    StmtUse use(s);
+    int rc = BindText(s, 1, key);
+    return rc == SQLITE_OK ? sqlite3_step(s) : rc;
+  }
+  int rc = KeepOtherKind(st, key, v.kind);
+  sqlite3_stmt* s = st.set.get();
+  StmtUse use(s);
+  if (rc == SQLITE_OK) rc = BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(s, 2, KindName(v.kind));
+  if (rc == SQLITE_OK) {
+    switch (v.kind) {
+      case Value::Int: rc = sqlite3_bind_int64(s, 3, v.i); break;
+      case Value::Float: rc = sqlite3_bind_double(s, 3, v.f); break;
+      default: rc = BindText(s, 3, v.s); break;
+    }
+  }
+  return rc == SQLITE_OK ? sqlite3_step(s) : rc;
+}
+
+ValueView ViewOf(const Value& v) { return {v.kind, v.i, v.f, v.s}; }
+
+std::string ErrorText(State& st, int rc) {
+  const int primary = rc & 0xff;
+  std::string text = sqlite3_errcode(st.db.get()) == rc ? sqlite3_errmsg(st.db.get()) : sqlite3_errstr(rc);
+  if (primary == SQLITE_READONLY) text += " (the store is read-only)";
+  return text;
+}
+
+// A write that did not reach the file. The first of a streak is logged in full, later ones are
+// counted and reminded of at most every kFailureReminder.
+void NoteFailure(State& st, std::string_view op, const std::string_view* key, const std::string& reason) {
+  ++g_failedWrites;
+  const auto now = std::chrono::steady_clock::now();
+  if (st.quiet) {
+    ++st.failuresInARow;
+  } else if (st.failuresInARow++ == 0) {
+    Log::Error(Call(op, key) + " on preference store " + Quote(st.path) + " failed: " + reason +
+                   "; progress is not being saved: the values stay in memory and are stored once the store takes "
+                   "writes again",
+               kLogContext);
+    st.lastFailureReport = now;
+  } else if (now - st.lastFailureReport >= kFailureReminder) {
+    Log::Error("progress is still not being saved to preference store " + Quote(st.path) + ": " +
+                   std::to_string(st.failuresInARow) + " writes in a row have failed (the last: " + reason + ")",
+               kLogContext);
+    st.lastFailureReport = now;
+  }
+}
+
+// A write reached the file with nothing left unsaved: a streak of failures is over.
+void NoteStored(State& st) {
+  if (st.failuresInARow > 0 && st.unsaved.empty() && !st.quiet) {
+    Log::Info("preference store " + Quote(st.path) + " takes writes again after " + std::to_string(st.failuresInARow) +
+                  " failed; progress is being saved",
+              kLogContext);
+  }
+  if (st.unsaved.empty()) st.failuresInARow = 0;
+}
+
+void KeepUnsaved(State& st, std::string_view key, const Value& v) {
+  auto it = st.unsaved.find(key);
+  if (it == st.unsaved.end()) st.unsaved.emplace(std::string(key), v);
+  else it->second = v;
+}
+
+void KeepUnsaved(State& st, std::string_view key, const ValueView& v) {
+  Value owned;
+  v.CopyTo(owned);
+  KeepUnsaved(st, key, owned);
+}
+
+// Stores every unsaved value in one transaction; true when they all reached the file (nothing
+// is unsaved then). Outside batches only.
+bool StoreUnsaved(State& st) {
+  if (st.unsaved.empty()) return true;
+  sqlite3* db = st.db.get();
+  std::string reason;
+  if (auto err = ExecFailure(db, "BEGIN IMMEDIATE")) {
+    reason = *err;
+  } else {
+    int rc = SQLITE_DONE;
+    for (const auto& [key, value] : st.unsaved) {
+      rc = WriteValue(st, key, ViewOf(value));
+      if (rc != SQLITE_DONE) break;
+    }
+    if (rc != SQLITE_DONE) reason = ErrorText(st, rc);
+    else if (auto commitErr = ExecFailure(db, "COMMIT")) reason = *commitErr;
+    if (!reason.empty()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  if (!reason.empty()) {
+    NoteFailure(st, "storing the unsaved values", nullptr, reason);
+    return false;
+  }
+  st.unsaved.clear();
+  NoteStored(st);
+  NotifyChanged(st.path);
+  return true;
+}
+
+// The newest value of `key` that only memory holds, or nullptr when the file has it.
+const Value* FindUnsaved(const State& st, std::string_view key) {
+  if (st.batchDiskFailed) {
+    for (std::size_t n = st.batchWriteCount; n-- > 0;)
+      if (st.batchWrites[n].first == key) return &st.batchWrites[n].second;
+  }
+  if (st.unsaved.empty()) return nullptr;
+  auto it = st.unsaved.find(key);
+  return it == st.unsaved.end() ? nullptr : &it->second;
+}
+
+void RecordBatchWrite(State& st, std::string_view key, const ValueView& v) {
+  if (st.batchWriteCount == st.batchWrites.size()) st.batchWrites.emplace_back();
+  auto& [k, value] = st.batchWrites[st.batchWriteCount++];
+  k.assign(key);
+  v.CopyTo(value);
+}
+
+// One write of a setter: to the file when it can, else kept in memory. Returns whether the value
+// was taken (stored, or kept to be stored later); false only when refused inside a failed batch.
+bool Write(State& st, std::string_view op, std::string_view key, const ValueView& v) {
+  if (st.batchDepth > 0) {
+    // SQLite ends a transaction by itself after some failures; the batch then must not go on in
+    // autocommit mode, or the writes after the failure would land without the ones before it.
+    if (!st.batchDiskFailed && sqlite3_get_autocommit(st.db.get())) st.batchDiskFailed = true;
+    if (st.batchRefused) {
+      ++g_failedWrites;
+      Log::Error(Call(op, &key) + " on preference store " + Quote(st.path) +
+                     ": refused, the batch it belongs to is being rolled back",
+                 kLogContext);
+      return false;
+    }
+    RecordBatchWrite(st, key, v);
+    if (st.batchDiskFailed) return true;  // kept with the batch's other writes
+    const int rc = WriteValue(st, key, v);
+    if (rc == SQLITE_DONE) return true;
+    st.batchDiskFailed = true;
+    NoteFailure(st, op, &key, ErrorText(st, rc));
+    return true;
+  }
+  if (!StoreUnsaved(st)) {
+    KeepUnsaved(st, key, v);
+    return true;
+  }
+  const int rc = WriteValue(st, key, v);
+  if (rc != SQLITE_DONE) {
+    NoteFailure(st, op, &key, ErrorText(st, rc));
+    KeepUnsaved(st, key, v);
+    return true;
+  }
+  NoteStored(st);
+  NotifyChanged(st.path);
+  return true;
 }
 
 std::string HomeDirectory() {
@@ -482,6 +680,22 @@ std::string HomeDirectory() {
     return result->pw_dir;
   }
   return ".";
+}
+
+// A value of the int range read from a stored 64-bit integer or a float's integer part; one
+// outside it is clamped to the nearest end, with a warning naming the key.
+int ClampToInt(State& st, std::string_view key, double v) {
+  constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  if (v >= lo && v <= hi) return static_cast<int>(v);
+  const int clamped = v < lo ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+  if (st.warnedKeys.emplace(std::string(key) + "#range").second) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", v);
+    Log::Warning("preference " + QuoteKey(key) + " in " + Quote(st.path) + " holds " + text +
+                     ", outside the range of an int; it is read as " + std::to_string(clamped),
+                 kLogContext);
+  }
+  return clamped;
 }
 
 }  // namespace
@@ -507,6 +721,15 @@ void PrefsStore::Open(const std::string& path, std::chrono::milliseconds lockWai
     if (ec) {
       throw PrefsError("cannot create directory " + Quote(parent.string()) + " for preference store " + Quote(path) +
                        ": " + ec.message());
+    }
+  }
+
+  // SQLite would open such a file for reading only and fail later with "disk I/O error".
+  for (const char* suffix : {"", "-wal"}) {
+    const std::string file = path + suffix;
+    if (Exists(file) && ::access(file.c_str(), W_OK) != 0) {
+      throw PrefsError("preference store " + Quote(path) + " is read-only (" + Quote(file) + ": " +
+                       std::strerror(errno) + "); progress cannot be saved there: make it writable or use another store");
     }
   }
 
@@ -539,9 +762,18 @@ void PrefsStore::CloseLocked(bool logErrors) {
   if (!impl_) return;
   if (impl_->batchDepth > 0) {
     sqlite3_exec(impl_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    impl_->batchDepth = 0;
     if (logErrors)
       Log::Error("preference store " + Quote(impl_->path) + " closed inside a batch; its writes were rolled back",
                  kLogContext);
+  }
+  impl_->quiet = !logErrors;
+  if (!StoreUnsaved(*impl_) && logErrors) {
+    std::string keys;
+    for (const auto& [key, value] : impl_->unsaved) keys += (keys.empty() ? "" : ", ") + QuoteKey(key);
+    Log::Error("preference store " + Quote(impl_->path) + " closed with " + std::to_string(impl_->unsaved.size()) +
+                   " values it could not store, which are lost: " + keys,
+               kLogContext);
   }
   const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK && logErrors) {
@@ -565,26 +797,33 @@ std::string PrefsStore::Path() const {
 int PrefsStore::GetInt(std::string_view key, int fallback) const {
   std::lock_guard lock(mutex_);
   if (!impl_) return fallback;
+  if (const Value* kept = FindUnsaved(*impl_, key)) {
+    if (kept->kind == Value::Int) return static_cast<int>(kept->i);
+    if (kept->kind == Value::Float && std::isfinite(kept->f)) return ClampToInt(*impl_, key, std::trunc(kept->f));
+    return fallback;
+  }
   StmtUse use(impl_->get.get());
   if (!StepLookup(*impl_, impl_->get.get(), "GetInt", key)) return fallback;
   sqlite3_stmt* s = impl_->get.get();
   if (KindIs(s, "float") && sqlite3_column_type(s, 1) == SQLITE_FLOAT) {
     // A whole number stored as a float reads as its integer part.
-    const double v = std::trunc(sqlite3_column_double(s, 1));
+    const double v = sqlite3_column_double(s, 1);
     WarnOtherKind(*impl_, key, "float", "int", "its integer part");
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v) : fallback;
+    return std::isfinite(v) ? ClampToInt(*impl_, key, std::trunc(v)) : fallback;
   }
   if (!KindIs(s, "int") || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
     WarnOtherKind(*impl_, key, StoredKind(s), "int", "the default");
     return fallback;
   }
   const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-  return std::in_range<int>(v) ? static_cast<int>(v) : fallback;
+  return std::in_range<int>(v) ? static_cast<int>(v) : ClampToInt(*impl_, key, static_cast<double>(v));
 }
 
 float PrefsStore::GetFloat(std::string_view key, float fallback) const {
   std::lock_guard lock(mutex_);
   if (!impl_) return fallback;
+  if (const Value* kept = FindUnsaved(*impl_, key))
+    return kept->kind == Value::Float ? static_cast<float>(kept->f) : fallback;
   StmtUse use(impl_->get.get());
   if (!StepLookup(*impl_, impl_->get.get(), "GetFloat", key)) return fallback;
   sqlite3_stmt* s = impl_->get.get();
@@ -598,6 +837,8 @@ float PrefsStore::GetFloat(std::string_view key, float fallback) const {
 std::string PrefsStore::GetString(std::string_view key, std::string_view fallback) const {
   std::lock_guard lock(mutex_);
   if (!impl_) return std::string(fallback);
+  if (const Value* kept = FindUnsaved(*impl_, key))
+    return kept->kind == Value::String ? kept->s : std::string(fallback);
   StmtUse use(impl_->get.get());
   if (!StepLookup(*impl_, impl_->get.get(), "GetString", key)) return std::string(fallback);
   sqlite3_stmt* s = impl_->get.get();
@@ -612,6 +853,7 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view fallbac
 bool PrefsStore::Contains(std::string_view key) const {
   std::lock_guard lock(mutex_);
   if (!impl_) return false;
+  if (const Value* kept = FindUnsaved(*impl_, key)) return kept->kind != Value::Removed;
   StmtUse use(impl_->has.get());
   return StepLookup(*impl_, impl_->has.get(), "Contains", key);
 }
@@ -619,13 +861,7 @@ bool PrefsStore::Contains(std::string_view key) const {
 bool PrefsStore::SetInt(std::string_view key, int value) {
   std::lock_guard lock(mutex_);
   if (!impl_) return NotOpen("SetInt", &key);
-  int rc = KeepOtherKind(*impl_, key, "int");
-  sqlite3_stmt* s = impl_->set.get();
-  StmtUse use(s);
-  if (rc == SQLITE_OK) rc = BindText(s, 1, key);
-  if (rc == SQLITE_OK) rc = BindText(s, 2, "int");
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 3, value);
-  return StepWrite(*impl_, s, rc, "SetInt", &key);
+  return Write(*impl_, "SetInt", key, ValueView{Value::Int, value, 0, {}});
 }
 
 bool PrefsStore::SetFloat(std::string_view key, float value) {
@@ -633,53 +869,60 @@ bool PrefsStore::SetFloat(std::string_view key, float value) {
   if (!impl_) return NotOpen("SetFloat", &key);
   if (std::isnan(value)) {
     ++g_failedWrites;
-    if (impl_->batchDepth > 0) impl_->batchDoomed = true;
+    if (impl_->batchDepth > 0) impl_->batchRefused = true;
     Log::Error(Call("SetFloat", &key) + ": NaN cannot be stored; previous value kept" +
                    (impl_->batchDepth > 0 ? ", and the batch it belongs to will be rolled back" : ""),
                kLogContext);
     return false;
   }
-  int rc = KeepOtherKind(*impl_, key, "float");
-  sqlite3_stmt* s = impl_->set.get();
-  StmtUse use(s);
-  if (rc == SQLITE_OK) rc = BindText(s, 1, key);
-  if (rc == SQLITE_OK) rc = BindText(s, 2, "float");
-  if (rc == SQLITE_OK) rc = sqlite3_bind_double(s, 3, value);
-  return StepWrite(*impl_, s, rc, "SetFloat", &key);
+  return Write(*impl_, "SetFloat", key, ValueView{Value::Float, 0, value, {}});
 }
 
 bool PrefsStore::SetString(std::string_view key, std::string_view value) {
   std::lock_guard lock(mutex_);
   if (!impl_) return NotOpen("SetString", &key);
-  int rc = KeepOtherKind(*impl_, key, "string");
-  sqlite3_stmt* s = impl_->set.get();
-  StmtUse use(s);
-  if (rc == SQLITE_OK) rc = BindText(s, 1, key);
-  if (rc == SQLITE_OK) rc = BindText(s, 2, "string");
-  if (rc == SQLITE_OK) rc = BindText(s, 3, value);
-  return StepWrite(*impl_, s, rc, "SetString", &key);
+  return Write(*impl_, "SetString", key, ValueView{Value::String, 0, 0, value});
 }
 
 bool PrefsStore::Remove(std::string_view key) {
   std::lock_guard lock(mutex_);
   if (!impl_) return NotOpen("Remove", &key);
-  sqlite3_stmt* s = impl_->del.get();
-  StmtUse use(s);
-  return StepWrite(*impl_, s, BindText(s, 1, key), "Remove", &key);
+  return Write(*impl_, "Remove", key, ValueView{});
 }
 
 bool PrefsStore::RemoveAll() {
   std::lock_guard lock(mutex_);
   if (!impl_) return NotOpen("RemoveAll", nullptr);
-  sqlite3_stmt* s = impl_->delAll.get();
+  State& st = *impl_;
+  if (st.batchRefused) return false;
+  // Everything kept in memory goes with it; what cannot reach the file is kept as removals.
+  for (auto& [key, value] : st.unsaved) value = Value{};
+  if (st.batchDepth > 0) {
+    for (std::size_t n = 0; n < st.batchWriteCount; ++n) st.batchWrites[n].second = Value{};
+    if (st.batchDiskFailed) return true;
+  } else if (!StoreUnsaved(st)) {
+    return true;
+  }
+  sqlite3_stmt* s = st.delAll.get();
   StmtUse use(s);
-  return StepWrite(*impl_, s, SQLITE_OK, "RemoveAll", nullptr);
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) {
+    if (st.batchDepth == 0) {
+      NoteStored(st);
+      NotifyChanged(st.path);
+    }
+    return true;
+  }
+  if (st.batchDepth > 0) st.batchDiskFailed = true;
+  NoteFailure(st, "RemoveAll", nullptr, ErrorText(st, rc));
+  return false;
 }
 
 bool PrefsStore::Checkpoint() {
   std::lock_guard lock(mutex_);
   if (!impl_) return false;
   if (impl_->batchDepth > 0) return false;  // the batch's commit is checkpointed by the next call
+  if (!StoreUnsaved(*impl_)) return false;
   const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     NotifyChanged(impl_->path);
@@ -688,6 +931,16 @@ bool PrefsStore::Checkpoint() {
   Log::Error("checkpoint of preference store " + Quote(impl_->path) + " failed: " + sqlite3_errmsg(impl_->db.get()),
              kLogContext);
   return false;
+}
+
+std::size_t PrefsStore::UnsavedCount() const {
+  std::lock_guard lock(mutex_);
+  return impl_ ? impl_->unsaved.size() : 0;
+}
+
+std::uint64_t PrefsStore::FailedWritesInARow() const {
+  std::lock_guard lock(mutex_);
+  return impl_ ? impl_->failuresInARow : 0;
 }
 
 std::string PrefsStore::DefaultPath() {
@@ -719,7 +972,8 @@ std::uint64_t PrefsStore::BeginBatch() {
                  kLogContext);
       return 0;
     }
-    impl_->batchDoomed = false;
+    impl_->batchRefused = impl_->batchDiskFailed = false;
+    impl_->batchWriteCount = 0;
   }
   ++impl_->batchDepth;
   return impl_->session;
@@ -728,27 +982,46 @@ std::uint64_t PrefsStore::BeginBatch() {
 bool PrefsStore::EndBatch(std::uint64_t session, bool commit) {
   std::lock_guard lock(mutex_);
   if (!impl_ || session == 0 || impl_->session != session || impl_->batchDepth == 0) return false;
-  if (!commit) impl_->batchDoomed = true;
-  if (--impl_->batchDepth > 0) return !impl_->batchDoomed;
-  sqlite3* db = impl_->db.get();
-  if (impl_->batchDoomed) {
+  State& st = *impl_;
+  if (!commit) st.batchRefused = true;
+  if (--st.batchDepth > 0) return !st.batchRefused;
+  sqlite3* db = st.db.get();
+  const auto end = [&st](bool taken) {
+    st.batchRefused = st.batchDiskFailed = false;
+    st.batchWriteCount = 0;
+    return taken;
+  };
+  if (st.batchRefused) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    impl_->batchDoomed = false;
     if (commit)
-      Log::Error("a batch on preference store " + Quote(impl_->path) +
-                     " was rolled back: one of its writes failed or an inner batch ended without committing",
+      Log::Error("a batch on preference store " + Quote(st.path) +
+                     " was rolled back: one of its writes was refused or an inner batch ended without committing",
                  kLogContext);
-    return false;
+    return end(false);
   }
-  if (auto err = ExecFailure(db, "COMMIT")) {
-    Log::Error("a batch on preference store " + Quote(impl_->path) + " could not commit: " + *err +
-                   "; none of its writes were kept",
-               kLogContext);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+  if (!st.batchDiskFailed) {
+    if (auto err = ExecFailure(db, "COMMIT")) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      NoteFailure(st, "committing a batch", nullptr, *err);
+      st.batchDiskFailed = true;
+    } else {
+      if (!st.unsaved.empty()) {
+        for (std::size_t n = 0; n < st.batchWriteCount; ++n) {
+          auto it = st.unsaved.find(st.batchWrites[n].first);
+          if (it != st.unsaved.end()) st.unsaved.erase(it);
+        }
+      }
+      NoteStored(st);
+      NotifyChanged(st.path);
+      end(true);
+      StoreUnsaved(st);
+      return true;
+    }
   }
-  NotifyChanged(impl_->path);
-  return true;
+  // The file keeps none of the batch; memory keeps all of it, to be stored with the rest later.
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  for (std::size_t n = 0; n < st.batchWriteCount; ++n) KeepUnsaved(st, st.batchWrites[n].first, st.batchWrites[n].second);
+  return end(true);
 }
 
 PrefsBatch::PrefsBatch(PrefsStore& store) : store_(store), session_(store.BeginBatch()) {}
@@ -775,6 +1048,8 @@ void Prefs::Open(const std::string& path) { Store().Open(path); }
 void Prefs::Close() { Store().Close(); }
 bool Prefs::IsOpen() { return Store().IsOpen(); }
 std::uint64_t Prefs::FailedWriteCount() { return g_failedWrites.load(); }
+std::uint64_t Prefs::FailedWritesInARow() { return Store().FailedWritesInARow(); }
+std::size_t Prefs::UnsavedCount() { return Store().UnsavedCount(); }
 std::string Prefs::Path() { return Store().Path(); }
 int Prefs::GetInt(std::string_view key, int fallback) { return Store().GetInt(key, fallback); }
 bool Prefs::SetInt(std::string_view key, int value) { return Store().SetInt(key, value); }

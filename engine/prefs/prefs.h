@@ -7,13 +7,23 @@
 // Checkpoint() folds the WAL into the main file and syncs it, so after a power loss at most the
 // writes since the last checkpoint are gone. Call it on pause, focus loss and quit.
 //
+// Failed writes: a write the file does not take (the disk is full, the file turned read-only, an
+// I/O error) is kept in memory: reads give the new value, and every later write, Checkpoint()
+// and Close() first try to store all kept values in one transaction. So the game plays on with
+// its values while nothing can be saved, and nothing is lost once the store takes writes again.
+// The first failure of a streak is logged in full ("progress is not being saved"), later ones
+// at most every 30 s; FailedWritesInARow() tells how long the streak is, UnsavedCount() how many
+// values wait. Values still unsaved when the store closes are lost, and the close says which.
+//
 // Table (user_version 1, application_id 'BFPR'):
 //   prefs(key TEXT PRIMARY KEY, kind TEXT 'int'|'float'|'string', value)
 // A getter whose key holds another kind (GetInt on a string key, GetFloat on an int key, ...)
 // returns its default, except that GetInt reads a float as its integer part; the first such read
-// of a key logs one warning naming it. A setter that replaces a value of another kind first keeps
-// the stored value under "<key>.unreadable" (unless a value is kept there already), so a damaged
-// value is never lost by being overwritten.
+// of a key logs one warning naming it. A row whose value does not match its kind column (an 'int'
+// row holding text or a blob) counts as another kind. GetInt clamps a stored number outside the
+// int range to the nearest end, with one warning naming the key. A setter that replaces a value of
+// another kind first keeps the stored value under "<key>.unreadable" (unless a value is kept there
+// already), so a damaged value is never lost by being overwritten.
 //
 // Opening: a file that is not a readable store (not SQLite, damaged, failing quick_check, or
 // another schema) is renamed to "<path>.corrupt-YYYYMMDD-HHMMSS" (with its -wal/-shm), one error
@@ -30,11 +40,13 @@
 //   batch.Commit();                   // both, or (on failure) neither
 //
 // Reads inside a batch see its writes. A batch that ends without Commit (an exception left the
-// scope) rolls back every write made since it began, and so does a write that fails inside it:
-// nothing is half-written. Batches nest: an inner batch joins the outer one, only the outermost
+// scope) rolls back every write made since it began, and so does a refused value (NaN): nothing
+// is half-written. A write or commit that the file does not take rolls the batch back in the
+// file and keeps all of its writes in memory, stored together with the other kept values later. Batches nest: an inner batch joins the outer one, only the outermost
 // commits, and an inner one that ends without Commit makes the whole batch roll back. Closing the
 // store rolls back a batch still open; Checkpoint() inside a batch does nothing.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,8 +89,10 @@ class PrefsStore {
   [[nodiscard]] std::string GetString(std::string_view key, std::string_view fallback = {}) const;
   [[nodiscard]] bool Contains(std::string_view key) const;
 
-  // Writers commit before returning. They return false and log one error when the store is closed
-  // or the write fails (the previous value is kept). SetFloat refuses NaN.
+  // Writers commit before returning, or keep the value in memory when the file does not take it
+  // (see "Failed writes"); both return true. They return false and log one error when the store
+  // is closed (nothing changes) or the value is refused: SetFloat refuses NaN, and a batch that
+  // is being rolled back refuses every further write.
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
@@ -94,6 +108,11 @@ class PrefsStore {
 
   // Whether a batch is open on this store.
   [[nodiscard]] bool InBatch() const;
+
+  // Values kept in memory because their write failed (0 when closed).
+  [[nodiscard]] std::size_t UnsavedCount() const;
+  // Writes that failed at the file since the last one that reached it (0 when closed).
+  [[nodiscard]] std::uint64_t FailedWritesInARow() const;
 
   // One process-wide listener called with the store's path after every change that reached the
   // file: an open (which may have created the file or moved a damaged one aside), a committed
@@ -126,7 +145,7 @@ class PrefsBatch {
   PrefsBatch& operator=(const PrefsBatch&) = delete;
 
   // Ends this level. The outermost level commits; returns false (and logs why) when the batch was
-  // rolled back instead. Calling it twice does nothing more and returns false.
+  // rolled back instead, true when its writes were stored or kept in memory after a failed write. Calling it twice does nothing more and returns false.
   bool Commit();
 
  private:
@@ -144,8 +163,11 @@ class Prefs {
   static void Close();
   [[nodiscard]] static bool IsOpen();
   [[nodiscard]] static std::string Path();
-  // Writes refused or failed since the process started, on any store (each was logged).
+  // Writes refused or failed since the process started, on any store.
   [[nodiscard]] static std::uint64_t FailedWriteCount();
+  // The open store's streak of failed writes and its values kept in memory (see "Failed writes").
+  [[nodiscard]] static std::uint64_t FailedWritesInARow();
+  [[nodiscard]] static std::size_t UnsavedCount();
 
   [[nodiscard]] static int GetInt(std::string_view key, int fallback = 0);
   // Writers return whether the value was stored (a failure is logged by the store).

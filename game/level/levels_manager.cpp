@@ -36,6 +36,9 @@ void LevelsManager::OnCreate() {
   if (stored < 0)
     engine::Log::Error("LevelsManager: the stored level counter \"level\" is " + std::to_string(stored) +
                        ", below 0; it is read as 0");
+  if (stored > HighestLevelCounter)
+    engine::Log::Error("LevelsManager: the stored level counter \"level\" is " + std::to_string(stored) + ", above " +
+                       std::to_string(HighestLevelCounter) + "; it is read as " + std::to_string(HighestLevelCounter));
   Events::RequestLevelIncrease += Handler(this, &LevelsManager::OnRequestLevelIncrease);
 }
 
@@ -43,7 +46,9 @@ void LevelsManager::OnDestroy() {
   Events::RequestLevelIncrease -= Handler(this, &LevelsManager::OnRequestLevelIncrease);
 }
 
-int LevelsManager::GetLevel() { return std::max(engine::Prefs::GetInt(PrefsKeys::Level, 0), 0) + 1; }
+int LevelsManager::GetLevel() {
+  return std::clamp(engine::Prefs::GetInt(PrefsKeys::Level, 0), 0, HighestLevelCounter) + 1;
+}
 
 int LevelsManager::GetLevelsCount() {
   const LevelSettings* settings = Settings();

@@ -9,7 +9,8 @@
 // level 11 plays template 2, level 18 template 9, level 19 template 2 again.
 //
 // Bad content or a bad stored counter never crashes: loopLevelsFromLevel is clamped into
-// 1..count, a negative stored counter reads as 0 (logged once at creation), and with no level at
+// 1..count, a negative stored counter reads as 0 and one above HighestLevelCounter as that
+// (either logged once at creation), and with no level at
 // all GetLevelIndex is -1 (GenerationManager then generates nothing and logs why).
 #include <vector>
 
@@ -23,7 +24,11 @@ class LevelsManager : public Corvo::Utils::BaseSingleton<LevelsManager> {
   void OnCreate() override;
   void OnDestroy() override;
 
-  // The stored counter + 1 (a negative counter reads as 0).
+  // A stored counter beyond any real play (a damaged store): read as this, so a level number
+  // always fits an int.
+  static constexpr int HighestLevelCounter = 1'000'000;
+
+  // The stored counter + 1 (a counter outside 0..HighestLevelCounter reads as the nearer end).
   [[nodiscard]] static int GetLevel();
   [[nodiscard]] static int GetLevelsCount();
   // Index from 0 of the current level's template; -1 when there are no levels.

@@ -138,6 +138,8 @@ void SaveManager::EraseData() {
 void SaveManager::OnBeforeGenerationReset() {
   KillSequence(SaveWithDelaySequenceId);
   StopRoutine(release);
+  StopRoutine(saveAfterNextFrame);
+  saveAfterNextFrame = {};
   gate = SaveGate::Holding;
   heldSave = heldDelayedSave = false;
   permanentSaveHashes.clear();
@@ -174,6 +176,17 @@ void SaveManager::OnAfterGenerationPostReset() {
   // that frame's first-frame hooks (and the places they bought) have run.
   StopRoutine(release);
   release = StartRoutine(ReleaseAfterNextFrameStarts());
+}
+
+void SaveManager::SaveAfterNextFrame() {
+  if (saveAfterNextFrame.IsSet()) return;
+  saveAfterNextFrame = StartRoutine(SaveAfterNextFrameStarts());
+}
+
+engine::Routine SaveManager::SaveAfterNextFrameStarts() {
+  co_await engine::Wait::NextFrame();
+  saveAfterNextFrame = {};
+  OnRequestSave();
 }
 
 engine::Routine SaveManager::ReleaseAfterNextFrameStarts() {

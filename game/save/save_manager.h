@@ -7,6 +7,9 @@
 //   RequestSaveWithDelay   saves saveDelay seconds after the last request of a burst ("sd" sequence)
 //   BeforeGenerationReset  forgets the permanent records and reloads the stored ones
 //   RequestLevelIncrease   erases both stored lists (the in-memory ones are replaced at the reset)
+//   SaveAfterNextFrame     one save once the next frame's first-frame hooks have run: a place
+//                          bought in play has its saveables restored and answering by then, and
+//                          no other request (an immediate save cancels a delayed one) drops it
 //
 // A save: the permanent records in hand-in order, then RequestTemporarySave, whose handlers append
 // the current records of the other saveables (newest subscriber first); both lists are then
@@ -62,6 +65,8 @@ class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
   void OnRequestSave();
   void OnRequestSaveWithDelay();
   void OnAfterGenerationPostReset();
+  // See SaveAfterNextFrame above; several calls before it runs make one save.
+  void SaveAfterNextFrame();
 
   enum class SaveGate { Open, Refusing, Holding };
   [[nodiscard]] SaveGate GetSaveGate() const { return gate; }
@@ -85,11 +90,13 @@ class SaveManager : public Corvo::Utils::BaseSingleton<SaveManager> {
   // Ends the hold-back: the one save the held requests asked for.
   void ReleaseHeldSaves();
   engine::Routine ReleaseAfterNextFrameStarts();
+  engine::Routine SaveAfterNextFrameStarts();
 
   SaveGate gate = SaveGate::Open;
   bool heldSave = false;         // an immediate save was asked for while holding
   bool heldDelayedSave = false;  // a delayed save was asked for while holding
   engine::RoutineHandle release;
+  engine::RoutineHandle saveAfterNextFrame;
 };
 
 }  // namespace Brightfold

@@ -72,8 +72,9 @@ void Settings::Unfold() {
     panel->Sequence({panel->DoRectHeight(holderUnfoldHeight, FoldTime).Ease(Ease::InSine)});
   }
   if (Base* gear = settingsButton.Get()) {
-    gear->KillSequences();
-    gear->Sequence({gear->RotateLocalZ(180.f, FoldTime).Ease(Ease::InSine)});
+    // Only the turn: the gear's button keeps its own press and release animation.
+    gear->KillSequence(GearTurnSequenceId);
+    gear->Sequence({gear->RotateLocalZ(180.f, FoldTime).Ease(Ease::InSine)}).Id(GearTurnSequenceId);
   }
   const float n = static_cast<float>(buttons.size());
   for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -91,8 +92,9 @@ void Settings::Fold() {
     panel->Sequence({panel->DoRectHeight(holderFoldHeight, FoldTime).Ease(Ease::InSine)});
   }
   if (Base* gear = settingsButton.Get()) {
-    gear->KillSequences();
-    gear->Sequence({gear->RotateLocalZ(0.f, FoldTime).Ease(Ease::InSine)});
+    // Only the turn: the gear's button keeps its own press and release animation.
+    gear->KillSequence(GearTurnSequenceId);
+    gear->Sequence({gear->RotateLocalZ(0.f, FoldTime).Ease(Ease::InSine)}).Id(GearTurnSequenceId);
   }
   const std::size_t count = buttons.size();
   const float n = static_cast<float>(count);

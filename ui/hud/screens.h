@@ -44,6 +44,7 @@ class Start : public Corvo::UI::CanvasElement {
 class Settings : public Corvo::UI::CanvasElement {
  public:
   static constexpr float FoldTime = 0.15f;
+  static constexpr std::string_view GearTurnSequenceId = "gt";
 
   engine::Ref<Corvo::Core::Base> settingsButton;  // the gear that turns; its button is bound to OnSettingsClick
   engine::Ref<Corvo::Core::Base> holder;          // the panel that grows

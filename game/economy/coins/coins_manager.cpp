@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "core/events/events.h"
+#include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "game/settings/prefs_keys.h"
 
@@ -20,6 +22,13 @@ int CoinsManager::Saturate(std::int64_t value) {
 void CoinsManager::OnCreate() {
   BaseSingleton::OnCreate();
   Events::GameStarted += Handler(this, &CoinsManager::OnGameStarted);
+  // A damaged or edited store may hold a debt no level can pay off.
+  if (const int stored = GetCoinsCount(); stored < 0) {
+    engine::Log::Warning("the stored coin balance \"" + std::string(PrefsKeys::Coins) + "\" is " +
+                             std::to_string(stored) + ", below 0; it is reset to 0",
+                         sceneObject()->name());
+    engine::Prefs::SetInt(PrefsKeys::Coins, 0);
+  }
 }
 
 void CoinsManager::OnDestroy() { Events::GameStarted -= Handler(this, &CoinsManager::OnGameStarted); }

@@ -2,7 +2,9 @@
 // CoinsManager: the player's coin balance and the takings of the current level.
 //
 // The balance is the int under "coins" in the preference store. It is never cached: every query
-// reads the store (0 when absent) and every change writes it at once. Beside it two per-level
+// reads the store (0 when absent) and every change writes it at once; a write the disk does not
+// take stays in the store's memory, so the balance goes on changing. A negative stored balance
+// is reset to 0, with a warning, when the manager is created. Beside it two per-level
 // counters, not stored: coinsCountOnLevel, the net change of the balance since the last
 // GameStarted, and coinsMultiplierOnLevel, the multiplier last applied to those takings (0 before
 // the first GameStarted, 1 after each).

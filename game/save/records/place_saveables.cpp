@@ -10,6 +10,7 @@
 #include "game/economy/purchase/purchasable_place.h"
 #include "game/economy/upgrades/iupgradable.h"
 #include "game/production/instant_production_place.h"
+#include "game/save/save_manager.h"
 #include "game/production/production_place.h"
 #include "game/production/production_place_capacity_upgrade.h"
 #include "game/production/production_place_power_upgrade.h"
@@ -75,8 +76,10 @@ void PurchasablePlaceSaveable::OnPurchased(engine::SceneObject* created) {
   AddToPermanentData();
   Events::RequestSave.Call();
   // The new place's own saveables answer saves only from their first frame on, after the save
-  // above: a delayed save writes their records too, so a restart soon after the purchase finds them.
-  Events::RequestSaveWithDelay.Call();
+  // above; one more save then writes their records too, so a restart soon after the purchase
+  // finds them. It is not a delayed request: the paying code's own immediate save, made right
+  // after this, would cancel that.
+  if (SaveManager* manager = SaveManager::GetInstance()) manager->SaveAfterNextFrame();
 }
 
 // ---- SpendPlaceSaveable -------------------------------------------------------------------------

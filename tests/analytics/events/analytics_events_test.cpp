@@ -182,13 +182,17 @@ TEST_F(AnalyticsRun, ALevelLeftInTheBackgroundIsReportedAtTheNextStart) {
   EXPECT_EQ(SentLines().size(), 2u) << "reported once";
 }
 
-TEST_F(AnalyticsRun, QuittingSendsWhatWasReported) {
+// A level's start reaches the file at once (a phone may kill the game any time after it); other
+// events wait in the sink until something sends them, quitting among those.
+TEST_F(AnalyticsRun, ALevelStartIsSentAtOnceAndQuittingSendsTheRest) {
   StartGame();
   Tap(JoystickCentre());
   Step();
-  EXPECT_EQ(FileLines(), Lines{}) << "held by the sink until sent";
-  EndRun();
   EXPECT_EQ(FileLines(), Lines{L(kStart1)});
+  Corvo::Events::SoundDisabled.Call();
+  EXPECT_EQ(FileLines(), Lines{L(kStart1)}) << "held by the sink until sent";
+  EndRun();
+  EXPECT_EQ(FileLines(), (Lines{L(kStart1), L(R"({"name":"sound","parameters":{"enabled":"false","level_number":1})")}));
 }
 
 // The level cycle lets a press after a win start the game (GameStarted is raised again, after the

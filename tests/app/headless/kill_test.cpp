@@ -2,7 +2,8 @@
 // its own running time on one store and started again each time. After every kill the store
 // opens and passes SQLite's integrity check, and the progress it holds never goes backwards: the
 // level counter, the places bought on the current level, and a balance that is never negative.
-// A last run left to end then goes on from there.
+// The analytics file holds whole lines only, and the start of the level being played when the
+// game was killed is among them. A last run left to end then goes on from there.
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -11,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "app/headless/program.h"
@@ -28,7 +33,36 @@ struct Progress {
   int level = 0;
   int coins = 0;
   int bought = 0;  // records of bought plots on the stored level
+  int starts = 0;  // level starts counted in the store
 };
+
+struct AnalyticsFile {
+  bool wholeLines = true;
+  int lastStartCount = 0;  // the "level_count" of the last "level_start" event
+  std::string badLine;
+};
+
+AnalyticsFile ReadAnalytics(const fs::path& path) {
+  AnalyticsFile a;
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!text.empty() && text.back() != '\n') {
+    a.wholeLines = false;
+    a.badLine = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  }
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("{\"name\":", 0) != 0 || line.back() != '}') {
+      a.wholeLines = false;
+      a.badLine = line;
+    }
+    if (line.rfind("{\"name\":\"level_start\"", 0) == 0) {
+      const std::size_t at = line.find("\"level_count\":");
+      if (at != std::string::npos) a.lastStartCount = std::atoi(line.c_str() + at + 14);
+    }
+  }
+  return a;
+}
 
 std::string Text(sqlite3* db, const char* key) {
   sqlite3_stmt* st = nullptr;
@@ -56,6 +90,8 @@ Progress Read(const fs::path& path) {
   const std::string level = Text(db, "level"), coins = Text(db, "coins"), records = Text(db, "sd");
   p.level = level.empty() ? 0 : std::stoi(level);
   p.coins = coins.empty() ? 0 : std::stoi(coins);
+  const std::string starts = Text(db, "pelagonLevelStartCount");
+  p.starts = starts.empty() ? 0 : std::stoi(starts);
   for (std::size_t at = records.find(R"(\"p\":true)"); at != std::string::npos; at = records.find(R"(\"p\":true)", at + 1))
     ++p.bought;
   sqlite3_close(db);
@@ -92,6 +128,9 @@ TEST(KilledGame, ProgressNeverGoesBackwardsAcrossTwentyKills) {
       EXPECT_GE(now.bought, last.bought) << "after kill " << kill << " on level " << now.level;
     }
     EXPECT_GE(now.coins, 0) << "after kill " << kill;
+    const AnalyticsFile events = ReadAnalytics(analytics);
+    EXPECT_TRUE(events.wholeLines) << "after kill " << kill << ": " << events.badLine;
+    EXPECT_GE(events.lastStartCount, now.starts) << "after kill " << kill << ": the level's start event is lost";
     last = now;
   }
   // A last run that is left to end goes on from what the kills left and wins a level more.

@@ -15,6 +15,7 @@
 #include "game/economy/purchase/purchasable_place_info.h"
 #include "game/player/character_purchase_ability.h"
 #include "game/production/producer_markers.h"
+#include "support/full_disk.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -148,6 +149,37 @@ TEST_F(Paying, AFailedStoreWritePaysNothing) {
   EXPECT_EQ(Label(), "100");
   engine::Prefs::Open(StorePath().string());
   EXPECT_EQ(StoredInt("coins"), 50);
+}
+
+// A full disk is not a closed store: the game plays on with the values in memory, pays the plot
+// off, and everything reaches the file once there is space again.
+TEST_F(Paying, AFullDiskStillPaysAndStoresEverythingOnceItFrees) {
+  std::string records;
+  {
+    test_support::FullDisk disk;
+    engine::Prefs::Open(StorePath().string());  // through the disk that can fill up
+    engine::Prefs::SetInt("coins", 150);
+    StartRun();
+    PlaceAPlot(100, 30);
+    ASSERT_TRUE(WalkTo(kPlotAt + Vector3(0, 0, 2.5f), 10.f));
+    disk.Fill();
+    CoinsManager::GetInstance()->IncreaseCoins(5);
+    EXPECT_EQ(CoinsManager::GetInstance()->GetCoinsCount(), 155);
+    ASSERT_TRUE(WalkTo(kPlotAt, 10.f));
+    EXPECT_TRUE(StepUntil([&] { return !plotObject.Get(); }, 10.f)) << "the plot was never paid off";
+    EXPECT_EQ(CoinsManager::GetInstance()->GetCoinsCount(), 55);
+    EXPECT_GT(engine::Prefs::UnsavedCount(), 0u);
+    disk.Free();
+    CoinsManager::GetInstance()->IncreaseCoins(1);
+    EXPECT_EQ(engine::Prefs::UnsavedCount(), 0u);
+    records = engine::Prefs::GetString("sd");
+    EndRun();
+    engine::Prefs::Close();  // before the disk wrapper goes
+  }
+  engine::Prefs::Open(StorePath().string());
+  EXPECT_EQ(StoredInt("coins"), 56);
+  EXPECT_EQ(engine::Prefs::GetString("sd"), records);
+  EXPECT_NE(records.find(R"(\"p\":true,\"a\":100)"), std::string::npos) << records;
 }
 
 }  // namespace

@@ -111,6 +111,28 @@ TEST_F(Restart, ABoughtPlotComesBackAsItsPlaceWithoutPayingPoppingOrAnnouncingAP
   EXPECT_NE(StoredText("sh").find("\".2.0\""), std::string::npos) << StoredText("sh");
 }
 
+// Paid off by standing on it, the place's own records are stored within a frame or two, though
+// the paying code asks for an immediate save right after the purchase.
+TEST_F(Restart, APlacePaidOffByTheCharacterHasItsRecordsStoredBeforeTheSaveDelay) {
+  StartOn(0);
+  Step();
+  PurchasablePlace* plot = In<PurchasablePlace>("ChargerPlot");
+  ASSERT_NE(plot, nullptr);
+  engine::Prefs::SetInt("coins", plot->GetPrice());
+  const Vector3 plotAt = plot->transform()->position();
+  ASSERT_TRUE(WalkTo(plotAt, 20.f));
+  ASSERT_TRUE(StepUntil([&] { return In<PurchasablePlace>("ChargerPlot") == nullptr; }, 20.f)) << "never paid off";
+  Step(2);
+  const std::string hashes = StoredText("sh");
+  EXPECT_NE(hashes.find("\".2.0\""), std::string::npos) << "the charger's records wait for another save: " << hashes;
+  Reopen();  // a kill now
+  Step();
+  SpendPlace* spend = nullptr;
+  for (SpendPlace* s : Engine().FindAll<SpendPlace>()) spend = s;
+  ASSERT_NE(spend, nullptr);
+  EXPECT_FLOAT_EQ(spend->transform()->localScale().x, 1.f) << "a restored place does not pop in as if just bought";
+}
+
 TEST_F(Restart, APileTakenDownHoldsWhatIsLeftAndAnEmptiedOneStaysGone) {
   StartOn(2);  // level 3: a battery pile of 6
   Step();

@@ -236,6 +236,38 @@ TEST_F(Hud, SettingsEntriesPopInOneAfterAnotherAndFoldLastFirst) {
 
 // ---- the settings pop-up ----------------------------------------------------------------
 
+// The menu's fold and unfold turn the gear, and only that: its button's own press and release
+// animation (0.8 after 0.1 s, back to 1 after another 0.1 s) always runs to its end.
+TEST_F(Hud, TheGearReturnsToItsRestScaleAfterEveryClick) {
+  StartRun();
+  Step(3);
+  engine::SceneObject* gear = Find("Game/Canvas/Settings/Gear");
+  ASSERT_NE(gear, nullptr);
+  const auto scales = [&] {
+    std::vector<engine::Transform*> all;
+    gear->GetAllInChildren<engine::Transform>(all, true);
+    std::vector<float> out;
+    for (engine::Transform* t : all) out.push_back(t->localScale().x);
+    return out;
+  };
+  const std::vector<float> rest = scales();
+  const struct { const char* what; float held; int clicks; } rows[] = {
+      {"a quick tap", 0.f, 1}, {"a second quick tap", 0.f, 1}, {"a tap held past the press", 0.3f, 1},
+      {"two taps in a row", 0.f, 2}, {"a tap while the gear still turns", 0.05f, 1},
+  };
+  for (const auto& r : rows) {
+    for (int i = 0; i < r.clicks; ++i) {
+      Press(Centre("Game/Canvas/Settings/Gear"));
+      Step();
+      if (r.held > 0.f) StepSeconds(r.held);
+      Release();
+      Step();
+    }
+    StepSeconds(0.5f);
+    EXPECT_EQ(scales(), rest) << r.what;
+  }
+}
+
 TEST_F(Hud, ThePopUpFadesInAndHidesTheStartScreenAndTheCounterUntilItCloses) {
   StartRun();
   Step(3);
