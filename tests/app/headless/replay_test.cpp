@@ -73,7 +73,7 @@ TEST_F(Replay, DamagedChangedAndForeignFilesAreRefusedSayingWhich) {
 #endif
   for (const std::string& program : programs)
     for (const Case& c : {Case{"cut.json", "is damaged: it is not a JSON object"},
-                          Case{"changed.json", "is damaged: its events do not match their checksum"},
+                          Case{"changed.json", "is damaged: its header or events do not match their checksum"},
                           Case{"foreign.json", "was recorded on other content (version 0123456789abcdef"},
                           Case{"screen.json", "is damaged: its screen size is not a width and a height"},
                           Case{"missing.json", "cannot be read"}}) {
