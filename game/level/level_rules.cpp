@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "engine/content/template.h"
 #include "engine/content/template_reader.h"
 #include "game/scene/game_scene.h"
+#include "game/settings/content_bounds.h"
 #include "game/settings/game_settings.h"
 
 namespace Brightfold {
@@ -344,6 +346,38 @@ void CheckLevel(const engine::ContentDatabase& db, const engine::Template& level
   CheckColliders(root, {0, 0, 0}, {1, 1, 1}, *walls, wallsObject, errors);
 }
 
+void CheckSettings(const engine::ContentDatabase& db, const GameSettings& self, engine::ContentErrors& errors) {
+  const std::string file = (std::filesystem::path(db.directory()) / self.sourcePath()).generic_string();
+  const auto error = [&](const std::string& field, const std::string& message) {
+    errors.Add(file, "/fields/" + field, message);
+  };
+  const CharacterSettings& character = self.characterSettings;
+  for (const auto& [field, speed] : {std::pair<const char*, float>{"speed", character.speed},
+                                     std::pair<const char*, float>{"walkToFinishSpeed", character.walkToFinishSpeed}})
+    if (!(speed > 0.f && speed <= kMaxWalkSpeed)) {
+      std::ostringstream text;
+      text << field << " is " << speed << ": a walking speed is above 0 and at most " << kMaxWalkSpeed
+           << " m/s (at 0 or less the character never gets anywhere)";
+      error(std::string("characterSettings/") + field, text.str());
+    }
+  if (character.capacitySettings.empty())
+    error("characterSettings/capacitySettings",
+          "the carry-capacity table is empty: the character could carry nothing (entry 0 is the starting capacity)");
+  for (std::size_t i = 0; i < character.capacitySettings.size(); ++i) {
+    const CapacitySettings& entry = character.capacitySettings[i];
+    const std::string at = "characterSettings/capacitySettings/" + std::to_string(i);
+    if (entry.capacity < 1 || entry.capacity > kMaxPlaceItems)
+      error(at + "/capacity", "capacity is " + std::to_string(entry.capacity) + ": the character carries 1 to " +
+                                  std::to_string(kMaxPlaceItems) + " items");
+    if (entry.price < 0) error(at + "/price", "price must not be negative (buying it would pay coins)");
+  }
+  const auto& consumables = self.consumablesSettings.consumables;
+  for (std::size_t i = 0; i < consumables.size(); ++i)
+    if (consumables[i].priceValue < 0)
+      error("consumablesSettings/consumables/" + std::to_string(i) + "/priceValue",
+            "priceValue must not be negative (picking the item up would take coins)");
+}
+
 }  // namespace
 
 void CheckGameContentRules(const engine::ContentDatabase& db, engine::ContentErrors& errors) {
@@ -358,6 +392,7 @@ void CheckGameContentRules(const engine::ContentDatabase& db, engine::ContentErr
   }
   const GameSettings* settings = db.TryGetSettings<GameSettings>();
   if (!settings) return;
+  CheckSettings(db, *settings, errors);
   Values values;
   for (const ConsumableInfo& info : settings->consumablesSettings.consumables)
     values.coinsPerItem[static_cast<long long>(info.consumableType)] = info.priceValue;

@@ -4,6 +4,8 @@
 // reason.
 //
 //   - the game scene holds the managers play needs (GameManager, LevelsManager, ...);
+//   - the character's speeds are above 0 and sane, its carry-capacity table has entries of 1 or
+//     more items, and no price or item value in the game's settings is negative;
 //   - every level in the level list has a plot that turns into a finish (a template with a
 //     LevelFinish): without one the level can never be won;
 //   - no price in a level is beyond what the level can ever earn: its coin piles once, plus its

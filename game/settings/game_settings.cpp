@@ -1,12 +1,10 @@
 #include "game/settings/game_settings.h"
 
-#include <sstream>
 
 #include "engine/content/content_registry.h"
 #include "engine/render/texture.h"
 #include "engine/render/asset.h"
 #include "game/settings/level.h"
-#include "game/settings/content_bounds.h"
 
 namespace Brightfold {
 
@@ -58,14 +56,6 @@ void GameSettings::Fields(engine::FieldVisitor& v, GameSettings& self) {
   v("levelSettings", self.levelSettings);
 }
 
-namespace {
-std::string SpeedText(float v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
-}
-}  // namespace
-
 void GameSettings::CheckContent(const GameSettings& self, engine::ContentCheck& check) {
   const LevelSettings& levels = self.levelSettings;
   const int count = static_cast<int>(levels.levels.size());
@@ -85,29 +75,9 @@ void GameSettings::CheckContent(const GameSettings& self, engine::ContentCheck& 
       check.Error(field, "level template '" + t->name() + "' has no Level component at its root");
     }
   }
-  const CharacterSettings& character = self.characterSettings;
-  for (const auto& [field, speed] : {std::pair<const char*, float>{"speed", character.speed},
-                                     std::pair<const char*, float>{"walkToFinishSpeed", character.walkToFinishSpeed}})
-    if (!(speed > 0.f && speed <= kMaxWalkSpeed))
-      check.Error(std::string("characterSettings/") + field,
-                  std::string(field) + " is " + SpeedText(speed) + ": a walking speed is above 0 and at most " +
-                      SpeedText(kMaxWalkSpeed) + " m/s (0 or less never gets anywhere)");
-  if (character.capacitySettings.empty())
-    check.Error("characterSettings/capacitySettings",
-                "the carry-capacity table is empty: the character could carry nothing (entry 0 is the starting capacity)");
-  for (std::size_t i = 0; i < character.capacitySettings.size(); ++i) {
-    const CapacitySettings& entry = character.capacitySettings[i];
-    const std::string at = "characterSettings/capacitySettings/" + std::to_string(i);
-    if (entry.capacity < 1 || entry.capacity > kMaxPlaceItems)
-      check.Error(at + "/capacity", "capacity is " + std::to_string(entry.capacity) + ": the character carries 1 to " +
-                                        std::to_string(kMaxPlaceItems) + " items");
-    if (entry.price < 0) check.Error(at + "/price", "price must not be negative (buying it would pay coins)");
-  }
-  const auto& consumables = self.consumablesSettings.consumables;
-  for (std::size_t i = 0; i < consumables.size(); ++i)
-    if (consumables[i].priceValue < 0)
-      check.Error("consumablesSettings/consumables/" + std::to_string(i) + "/priceValue",
-                  "priceValue must not be negative (picking the item up would take coins)");
+  if (!(self.characterSettings.walkToFinishSpeed > 0.f))
+    check.Error("characterSettings/walkToFinishSpeed",
+                "walkToFinishSpeed must be above 0 (the walk to the finish takes distance / walkToFinishSpeed)");
   if (self.saveSettings.saveDelay < 0.f) check.Error("saveSettings/saveDelay", "saveDelay must not be negative");
 }
 
