@@ -3,7 +3,7 @@
 the deeply nested seeds of the json and template targets.
 
 Each seed is small (most well below 8 KiB; the nested ones 100,000 levels deep, within the fuzzer's
-256 KiB input limit) and reaches a different branch
+1 MiB input limit) and reaches a different branch
 of its reader: every sample format, chunk and colour type, the fonts of the font reader's tests
 (tests/data/fonts), and stores in each state the opener tells apart. Run it again after changing it; the files are named by their content."""
 import hashlib
