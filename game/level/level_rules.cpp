@@ -212,9 +212,10 @@ struct Walls {
   }
 };
 
-// The level's walls: the object just below its root holding two or more solid box colliders; the
-// play area spans their centres.
+// The level's walls: of the objects just below its root holding two or more solid box colliders,
+// the one whose colliders' centres span the largest area; the play area spans those centres.
 std::optional<Walls> FindWalls(const PlacedObject& level, const PlacedObject** wallsObject) {
+  std::optional<Walls> best;
   for (const auto& o : level.children) {
     std::vector<engine::Vector3> centres;
     for (const auto& c : o.components)
@@ -231,10 +232,11 @@ std::optional<Walls> FindWalls(const PlacedObject& level, const PlacedObject** w
       w.maxZ = std::max(w.maxZ, p.z);
     }
     if (w.maxX - w.minX <= 0.f || w.maxZ - w.minZ <= 0.f) continue;
+    if (best && best->Area() >= w.Area()) continue;
+    best = w;
     *wallsObject = &o;
-    return w;
   }
-  return std::nullopt;
+  return best;
 }
 
 constexpr const char* kPlaceTypes[] = {"PurchasablePlace", "ProductionPlace", "SpendPlace", "PlayerSpawnPoint",

@@ -11,7 +11,8 @@
 //   - no price in a level is beyond what the level can ever earn: its coin piles once, plus its
 //     chargers' best reward for kMaxChargesToPay charges;
 //   - the places of a level (plots, producers, piles, chargers, the spawn point) stand inside its
-//     walls (the level's object that holds several solid box colliders), when it has walls;
+//     walls (of its objects holding several solid box colliders, the one spanning the most), when it
+//     has walls;
 //   - no collider in a level above the ground covers a quarter or more of the play area.
 #include <string>
 

@@ -88,6 +88,15 @@ TEST(ContentJson, NestingWithinTheLimitAndTheSameKeyInDifferentObjectsAreRead) {
   EXPECT_EQ(out["c"][1]["x"], 4);
   EXPECT_FALSE(ParseContentJson(R"({"c": [{"x": 3}, {"x": 4, "y": 0, "x": 5}]})", out, error));
   EXPECT_EQ(error.pointer, "/c/1/x");
+  // Nesting just within the limit reaches the loader, which copies it and reads it as usual.
+  RegisterTestTypes();
+  ScratchContent content;
+  content.Write("a.prefab.json",
+                R"({"components": [{"type": "Spinner", "fields": {"speed": )" + DeepArrays(kMaxContentDepth - 4) + "}}]}");
+  ContentDatabase db;
+  EXPECT_FALSE(db.Load(content.dir()));
+  EXPECT_TRUE(db.errors().Contains({"a.prefab.json", "/components/0/fields/speed", "expected"})) << db.errors().ToString();
+  EXPECT_FALSE(db.errors().Contains({"nested deeper"})) << db.errors().ToString();
   EXPECT_FALSE(ParseContentJson("{\"a\": [1, 2", out, error));
   EXPECT_NE(error.message.find("not valid JSON"), std::string::npos) << error.message;
 }
