@@ -24,6 +24,7 @@
 #include "engine/haptics/haptics.h"
 #include "engine/prefs/prefs.h"
 #include "game/game_content.h"
+#include "game/level/level_rules.h"
 #include "game/save/save_hashes_setup.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/prefs_keys.h"
@@ -306,7 +307,7 @@ int main(int argc, char** argv) {
       return 0;
     case app::Mode::Validate:
       return engine::RunValidate(app::ContentRoot(o.validateDir), std::cout, std::cerr, app::RegisterContentTypes,
-                                 &Brightfold::CheckGameContentPresent);
+                                 &Brightfold::CheckGameContentPresent, &Brightfold::CheckGameContentRules);
     case app::Mode::Report: {
       if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       app::ReportOptions report;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/json_record.h"
 #include "engine/loop/screen.h"
 #include "engine/loop/time.h"
 
@@ -16,7 +17,10 @@ namespace app {
 namespace {
 
 constexpr const char* kFormat = "brightfold-replay";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
+// A recording plays at most a day of game time, at a frame time of at most a second.
+constexpr double kMaxFrameTime = 1.0;
+constexpr double kMaxPlaySeconds = 24.0 * 60.0 * 60.0;
 
 std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -40,8 +44,10 @@ nlohmann::json EventsJson(const Replay& r) {
   return events;
 }
 
-std::string Checksum(const nlohmann::json& events) {
-  const std::string text = events.dump();
+// Covers everything that decides the game played: the header fields as well as the events.
+std::string Checksum(const nlohmann::json& seed, const nlohmann::json& content, const nlohmann::json& frameTime,
+                     const nlohmann::json& frames, const nlohmann::json& screen, const nlohmann::json& events) {
+  const std::string text = nlohmann::json::array({seed, content, frameTime, frames, screen, events}).dump();
   return Hex(Fnv(14695981039346656037ull, text.data(), text.size()));
 }
 
@@ -68,11 +74,11 @@ std::string ContentVersion(const std::string& dir) {
 
 bool WriteReplay(const std::string& path, const Replay& r, std::string& error) {
   const nlohmann::json events = EventsJson(r);
-  nlohmann::ordered_json file = {{"format", kFormat},         {"version", kVersion},
-                                 {"seed", r.seed},            {"content", r.contentVersion},
-                                 {"frameTime", r.frameTime},  {"frames", r.frames},
-                                 {"screen", {r.screenWidth, r.screenHeight}},
-                                 {"events", events},          {"checksum", Checksum(events)}};
+  const nlohmann::json screen = {r.screenWidth, r.screenHeight};
+  nlohmann::ordered_json file = {
+      {"format", kFormat},        {"version", kVersion}, {"seed", r.seed}, {"content", r.contentVersion},
+      {"frameTime", r.frameTime}, {"frames", r.frames},  {"screen", screen}, {"events", events},
+      {"checksum", Checksum(r.seed, r.contentVersion, r.frameTime, r.frames, screen, events)}};
   std::ofstream out(path, std::ios::trunc);
   out << file.dump() << "\n";
   out.flush();
@@ -102,33 +108,57 @@ bool ReadReplay(const std::string& path, Replay& r, std::string& error) {
     error = "the replay file " + path + " is damaged: " + why;
     return false;
   };
-  nlohmann::json file = nlohmann::json::parse(text.str(), nullptr, false);
-  if (file.is_discarded() || !file.is_object()) return damaged("it is not a JSON object (cut short, or not a replay)");
+  nlohmann::json file;
+  try {
+    file = engine::Json::Parse(text.str());  // nesting is bounded: the checks below walk it recursively
+  } catch (const engine::JsonError&) {
+    return damaged("it is not a JSON object (cut short, or not a replay)");
+  }
+  if (!file.is_object()) return damaged("it is not a JSON object (cut short, or not a replay)");
   if (file.value("format", std::string()) != kFormat) return damaged("it is not a Brightfold replay");
   if (file.value("version", 0) != kVersion)
     return damaged("its format version is " + file.value("version", nlohmann::json()).dump() + ", this program reads " +
                    std::to_string(kVersion));
+  static const char* const kFields[] = {"seed", "content", "frameTime", "frames", "screen", "events", "checksum"};
+  for (const char* field : kFields)
+    if (!file.contains(field)) return damaged(std::string("its \"") + field + "\" field is missing");
   try {
     const nlohmann::json& events = file.at("events");
     if (!events.is_array()) return damaged("its events are not a list");
-    if (Checksum(events) != file.at("checksum").get<std::string>())
-      return damaged("its events do not match their checksum");
+    const auto wrongKind = [&](const char* field, const char* kind) {
+      return damaged(std::string("its \"") + field + "\" is not " + kind);
+    };
+    if (!file.at("seed").is_number_unsigned()) return wrongKind("seed", "a whole number of 0 or more");
+    if (!file.at("content").is_string()) return wrongKind("content", "a text");
+    if (!file.at("frameTime").is_number()) return wrongKind("frameTime", "a number");
+    if (!file.at("frames").is_number_integer()) return wrongKind("frames", "a whole number");
     r.seed = file.at("seed").get<std::uint64_t>();
     r.contentVersion = file.at("content").get<std::string>();
     r.frameTime = file.at("frameTime").get<double>();
-    r.frames = file.at("frames").get<long long>();
-    if (!(r.frameTime > 0.0) || r.frames < 0) return damaged("its frame time or frame count is out of range");
-    const Replay headless;
-    r.screenWidth = headless.screenWidth;
-    r.screenHeight = headless.screenHeight;
-    if (file.contains("screen")) {
-      const nlohmann::json& screen = file.at("screen");
-      if (!screen.is_array() || screen.size() != 2) return damaged("its screen size is not a width and a height");
-      r.screenWidth = screen.at(0).get<int>();
-      r.screenHeight = screen.at(1).get<int>();
-      if (r.screenWidth < 1 || r.screenHeight < 1 || r.screenWidth > 16384 || r.screenHeight > 16384)
-        return damaged("its screen size is out of range");
-    }
+    if (!(r.frameTime > 0.0 && r.frameTime <= kMaxFrameTime))
+      return damaged("its \"frameTime\" " + file.at("frameTime").dump() + " is outside 0 to " +
+                     std::to_string(static_cast<int>(kMaxFrameTime)) + " second");
+    const bool framesFit = file.at("frames").is_number_unsigned()
+                               ? file.at("frames").get<std::uint64_t>() <= static_cast<std::uint64_t>(1) << 62
+                               : file.at("frames").get<long long>() >= 0;
+    r.frames = framesFit ? file.at("frames").get<long long>() : -1;
+    if (r.frames < 0 || static_cast<double>(r.frames) * r.frameTime > kMaxPlaySeconds)
+      return damaged("its \"frames\" " + file.at("frames").dump() + " is outside 0 to a day of play (" +
+                     std::to_string(static_cast<long long>(kMaxPlaySeconds / r.frameTime)) + " frames of " +
+                     file.at("frameTime").dump() + " s)");
+    const nlohmann::json& screen = file.at("screen");
+    if (!screen.is_array() || screen.size() != 2 || !screen.at(0).is_number_integer() ||
+        !screen.at(1).is_number_integer())
+      return damaged("its screen size is not a width and a height");
+    const long long width = screen.at(0).get<long long>(), height = screen.at(1).get<long long>();
+    if (width < 1 || height < 1 || width > 16384 || height > 16384)
+      return damaged("its \"screen\" " + screen.dump() + " is out of range (1 to 16384 pixels each way)");
+    r.screenWidth = static_cast<int>(width);
+    r.screenHeight = static_cast<int>(height);
+    if (!file.at("checksum").is_string() ||
+        Checksum(file.at("seed"), file.at("content"), file.at("frameTime"), file.at("frames"), file.at("screen"),
+                 events) != file.at("checksum").get<std::string>())
+      return damaged("its header or events do not match their checksum");
     r.events.clear();
     long long last = 0;
     for (const auto& e : events) {

@@ -3,12 +3,14 @@
 // applied, frame by frame. Played back on the same content with the same seed and frame time, the
 // events give the same game: the same store and the same analytics events.
 //
-// The file is JSON: {"format":"brightfold-replay","version":1,"seed":…,"content":"<version>",
+// The file is JSON: {"format":"brightfold-replay","version":2,"seed":…,"content":"<version>",
 // "frameTime":…,"frames":…,"screen":[width,height],"events":[[frame,kind,x,y,value],…],
-// "checksum":"<of the events>"}. Pointer positions are pixels of that screen (a file without it
-// was recorded headless, on 1080 x 1920). Reading refuses a file that is not such a record, a
-// damaged one (its events do not match their checksum) and one recorded on other content; each
-// with a message saying which.
+// "checksum":"<of seed, content, frameTime, frames, screen and events>"}. Pointer positions are
+// pixels of that screen. Reading refuses a file that is not such a record, a damaged one (a field
+// missing, of the wrong kind or out of range: a frame time above a second, more than a day of
+// play, a screen outside 1..16384; or fields that do not match the checksum) and one recorded on
+// other content; each with a message naming the field. Version 1 files (whose checksum covered the
+// events only) are refused by their version.
 #include <cstdint>
 #include <functional>
 #include <string>

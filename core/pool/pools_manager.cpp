@@ -68,6 +68,9 @@ PoolableElement* PoolsManager::Pool::Instantiate() {
   const engine::Template* prefab =
       elementPrefabs[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(elementPrefabs.size())))];
   engine::SceneObject* clone = prefab->Instantiate(holder_->transform());
+  if (!clone)  // the template asked for itself while being made (logged): content that loops
+    throw std::logic_error("PoolsManager: the template " + prefab->name() + " of the pool of " + className_ +
+                           " could not be made");
   clone->SetName(prefab->name());
   clone->transform()->SetParent(holder_->transform(), true);
   clone->SetActive(false);

@@ -1,9 +1,11 @@
 #include "engine/content/content.h"
 
 #include <algorithm>
+#include <set>
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/content_json.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/json_field_reader.h"
 #include "engine/content/template.h"
@@ -163,7 +165,9 @@ std::string AssignAsset(const ContentDatabase& db, std::string_view name, const 
 
 class ContentDatabase::StaticResolver final : public FieldResolver {
  public:
-  StaticResolver(const ContentDatabase& db, const Shape& scope) : db_(db), scope_(scope) {}
+  StaticResolver(const ContentDatabase& db, const Shape& scope, std::vector<TemplateFieldRef>* refs = nullptr,
+                 const Template* from = nullptr, std::string pointer = {})
+      : db_(db), scope_(scope), refs_(refs), from_(from), pointer_(std::move(pointer)) {}
   std::string ResolveObject(std::string_view path, const ContentType* type, const ObjectRefSlot&) override {
     std::string error;
     const Shape* target = scope_.Find(path, error);
@@ -175,12 +179,21 @@ class ContentDatabase::StaticResolver final : public FieldResolver {
            " component (it has: " + TypeNames(target->components) + ")";
   }
   std::string ResolveAsset(std::string_view name, const AssetRefSlot& slot) override {
-    return AssignAsset(db_, name, slot, false);
+    std::string error = AssignAsset(db_, name, slot, false);
+    if (error.empty() && refs_ && slot.declared == std::type_index(typeid(Template))) {
+      std::string ignored;
+      if (auto* to = dynamic_cast<const Template*>(db_.FindAsset(slot.declared, false, name, ignored)))
+        refs_->push_back({from_, to, pointer_});
+    }
+    return error;
   }
 
  private:
   const ContentDatabase& db_;
   const Shape& scope_;
+  std::vector<TemplateFieldRef>* refs_;
+  const Template* from_;
+  std::string pointer_;
 };
 
 class ContentDatabase::SettingsResolver final : public FieldResolver {
@@ -235,6 +248,7 @@ void ContentDatabase::Clear() {
   shapes_.clear();
   shapeState_.clear();
   overrideTargets_.clear();
+  templateFieldRefs_.clear();
   byName_.clear();
   entries_.clear();
   templates_.clear();
@@ -515,7 +529,10 @@ bool ContentDatabase::Load(const std::string& dir) {
     ValidateNode(*t, t->root_, *s->second, *s->second);
   }
 
-  // 6. Rules over whole templates.
+  // 6. No template may make itself again, through nested instances and template fields together.
+  CheckTemplateLoops();
+
+  // 7. Rules over whole templates.
   for (const TemplateRule* rule : ContentRegistry::TemplateRules()) {
     for (Template* t : templates_) {
       ContentCheck check;
@@ -547,12 +564,9 @@ void ContentDatabase::LoadSettingsFile(const std::string& rel, const std::string
                                        std::vector<std::pair<SettingsAsset*, json>>& pending) {
   std::string display = Display(rel);
   json doc;
-  try {
-    doc = json::parse(bytes);
-  } catch (const json::exception& e) {
-    std::string what = e.what();
-    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    errors_.Add(display, "", "not valid JSON: " + what);
+  ContentJsonError error;
+  if (!ParseContentJson(bytes, doc, error)) {
+    errors_.Add(display, error.pointer, error.message);
     return;
   }
   if (!doc.is_object()) {
@@ -718,7 +732,7 @@ void ContentDatabase::ValidateComponent(const Template& t, const ContentType& ty
   ContentCheck check;
   try {
     std::unique_ptr<Object> scratch = type.create();
-    StaticResolver resolver(*this, scope);
+    StaticResolver resolver(*this, scope, &templateFieldRefs_, &t, pointer);
     JsonFieldReader reader(fields, t.displayPath(), pointer, errors_, resolver, false);
     reader.Read(type, *scratch);
     type.Check(*scratch, check);
@@ -785,6 +799,77 @@ void ContentDatabase::ValidateNode(const Template& t, const TemplateNode& node, 
   for (std::size_t i = 0; i < node.children.size(); ++i) {
     std::size_t at = here.ownChildrenStart + i;
     if (at < here.children.size()) ValidateNode(t, node.children[i], scope, here.children[at]);
+  }
+}
+
+void ContentDatabase::CheckTemplateLoops() {
+  if (templateFieldRefs_.empty()) return;  // loops of nested instances alone are reported with the shapes
+  struct Edge {
+    const Template* to;
+    std::string pointer;
+    bool field;
+  };
+  std::map<const Template*, std::vector<Edge>> edges;
+  for (Template* t : templates_) {
+    std::vector<const TemplateNode*> open = {&t->root()};
+    while (!open.empty()) {
+      const TemplateNode* n = open.back();
+      open.pop_back();
+      if (n->nested) edges[t].push_back({n->nested, JoinPointer(n->pointer, "template"), false});
+      for (const auto& c : n->children) open.push_back(&c);
+    }
+  }
+  for (const auto& r : templateFieldRefs_) edges[r.from].push_back({r.to, r.pointer, true});
+
+  // Depth-first with an explicit stack; a edge back to a template on the path closes a loop.
+  std::map<const Template*, int> state;  // 1 on the path, 2 done
+  std::set<std::string> reported;
+  struct Step {
+    const Template* t;
+    std::size_t next;
+    const Edge* via;  // the edge that led here
+  };
+  for (Template* start : templates_) {
+    if (state[start]) continue;
+    std::vector<Step> path = {{start, 0, nullptr}};
+    state[start] = 1;
+    while (!path.empty()) {
+      Step& top = path.back();
+      const auto& out = edges[top.t];
+      if (top.next == out.size()) {
+        state[top.t] = 2;
+        path.pop_back();
+        continue;
+      }
+      const Edge& e = out[top.next++];
+      if (state[e.to] == 0) {
+        state[e.to] = 1;
+        path.push_back({e.to, 0, &e});
+        continue;
+      }
+      if (state[e.to] != 1) continue;
+      // The loop: from e.to along the path back to top, then e.
+      std::size_t from = path.size() - 1;
+      while (path[from].t != e.to) --from;
+      bool throughField = e.field;
+      std::vector<std::string> names;
+      for (std::size_t i = from; i < path.size(); ++i) {
+        names.push_back(path[i].t->name());
+        if (i > from && path[i].via->field) throughField = true;
+      }
+      if (!throughField) continue;
+      std::vector<std::string> key = names;
+      std::sort(key.begin(), key.end());
+      std::string keyText;
+      for (const auto& k : key) keyText += k + "\n";
+      if (!reported.insert(keyText).second) continue;
+      std::string chain;
+      for (const auto& n : names) chain += n + " -> ";
+      chain += e.to->name();
+      errors_.Add(path.back().t->displayPath(), e.pointer,
+                  "template '" + e.to->name() + "' makes itself again (" + chain +
+                      "): making an instance would never end");
+    }
   }
 }
 

@@ -161,6 +161,16 @@ class ContentDatabase {
     std::string error;
   };
   std::map<const TemplateOverride*, OverrideTarget> overrideTargets_;
+  // Templates named by the template fields of components (variants, models, pooled items, what a
+  // plot turns into), found while the fields are checked: with the nested instances they make the
+  // graph that must have no loop.
+  struct TemplateFieldRef {
+    const Template* from = nullptr;
+    const Template* to = nullptr;
+    std::string pointer;  // the fields of the component (or override) naming `to`
+  };
+  std::vector<TemplateFieldRef> templateFieldRefs_;
+  void CheckTemplateLoops();
 };
 
 // The process-wide content database.

@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/canvas/font.h"
+#include "engine/content/content_json.h"
 #include "engine/content/content_registry.h"
 #include "engine/content/json_field_reader.h"
 #include "engine/content/template_reader.h"
@@ -33,12 +34,9 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 }
 
 bool ParseJson(const AssetFile& file, AssetLoadContext& ctx, json& out) {
-  try {
-    out = json::parse(file.bytes);
-  } catch (const json::exception& e) {
-    std::string what = e.what();
-    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    ctx.Error("", "not valid JSON: " + what);
+  ContentJsonError error;
+  if (!ParseContentJson(file.bytes, out, error)) {
+    ctx.Error(error.pointer, error.message);
     return false;
   }
   if (!out.is_object()) {

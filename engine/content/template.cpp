@@ -1,5 +1,7 @@
 #include "engine/content/template.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "engine/content/content.h"
@@ -245,7 +247,29 @@ SceneObject* Template::Instantiate(const Vector3& position, const Quaternion& ro
   return InstantiateImpl(parent, &position, &rotation);
 }
 
+namespace {
+// The templates whose instances are being made or woken up right now, innermost last: a component
+// that makes another instance while it wakes (a producer making its model) adds to it.
+std::vector<const Template*>& Making() {
+  static std::vector<const Template*> making;
+  return making;
+}
+}  // namespace
+
 SceneObject* Template::InstantiateImpl(Transform* parent, const Vector3* position, const Quaternion* rotation) const {
+  // A template that makes itself again while its instance wakes (through a template field; the
+  // validator refuses such content) would never stop: the inner copy is not made.
+  auto& making = Making();
+  if (std::find(making.begin(), making.end(), this) != making.end()) {
+    Log::Error("template '" + name() + "' asks for an instance of itself while one is being made; it is not made again",
+               "content");
+    return nullptr;
+  }
+  making.push_back(this);
+  struct Done {
+    std::vector<const Template*>& making;
+    ~Done() { making.pop_back(); }
+  } done{making};
   Builder b{*database_, {}, {}, {}, {}};
   SceneObject* root = b.Build(*this, root_, parent, nullptr);
   b.ApplyAll();

@@ -51,7 +51,8 @@ class Template final : public Asset {
   }
 
   // A new copy under `parent` (a root of the active scene when null), placed where the template
-  // places its root relative to the parent.
+  // places its root relative to the parent. Null (with an error logged) when asked for while an
+  // instance of the same template is being made or woken: content that makes itself again.
   SceneObject* Instantiate(Transform* parent = nullptr) const;
   // A new copy with its root at this world position and rotation.
   SceneObject* Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) const;

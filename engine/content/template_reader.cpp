@@ -1,5 +1,7 @@
 #include "engine/content/template_reader.h"
 
+#include "engine/content/content_json.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -90,6 +92,10 @@ struct Reader {
         } else if (key == "scale") {
           Vector3 v;
           Vector(value, at, 3, &v.x, ok);
+          if (ok && (v.x == 0.f || v.y == 0.f || v.z == 0.f)) {
+            Error(at, "a scale of 0 flattens the object and its colliders to nothing; give every axis a size");
+            ok = false;
+          }
           if (ok) p.scale = v;
         } else if (key == "rotation") {
           Quaternion q;
@@ -345,13 +351,9 @@ bool TemplateReader::ReadRotation(const json& j, Quaternion& out, std::string& e
 TemplateParseResult TemplateReader::Parse(std::string_view text, const std::string& fileName) {
   TemplateParseResult result;
   json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> from "parse error".
-    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    result.errors.Add(fileName, "", "not valid JSON: " + what);
+  ContentJsonError error;
+  if (!ParseContentJson(text, doc, error)) {
+    result.errors.Add(fileName, error.pointer, error.message);
     return result;
   }
   Reader reader{fileName, result.errors};

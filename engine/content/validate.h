@@ -17,8 +17,13 @@ namespace engine {
 // `required` (optional) names what the program cannot run without (a directory that holds none of
 // the game's content must not pass as "no errors"): it appends one message per missing thing,
 // each reported as an error of the directory.
+//
+// `rules` (optional) judge the content as a whole once it loaded cleanly (what cannot be won or
+// plays wrong), adding errors that name their file and place.
 using ContentRequirements = std::function<void(const class ContentDatabase&, std::vector<std::string>& missing)>;
+using ContentRules = std::function<void(const class ContentDatabase&, class ContentErrors& errors)>;
 int RunValidate(const std::string& dir, std::ostream& out, std::ostream& err,
-                const std::function<void()>& registerTypes = {}, const ContentRequirements& required = {});
+                const std::function<void()>& registerTypes = {}, const ContentRequirements& required = {},
+                const ContentRules& rules = {});
 
 }  // namespace engine

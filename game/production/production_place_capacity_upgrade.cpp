@@ -1,5 +1,6 @@
 #include "game/production/production_place_capacity_upgrade.h"
 
+#include "game/settings/content_bounds.h"
 #include <string>
 
 #include "analytics/events/analytics_manager_pelagon_games.h"
@@ -57,6 +58,13 @@ void ProductionPlaceCapacityUpgrade::Fields(engine::FieldVisitor& v, ProductionP
 void ProductionPlaceCapacityUpgrade::CheckContent(const ProductionPlaceCapacityUpgrade& self,
                                                   engine::ContentCheck& check) {
   if (self.settings.empty()) check.Error("settings", "needs at least one level (entry 0 is the starting level)");
+  for (std::size_t i = 0; i < self.settings.size(); ++i) {
+    const std::string at = "settings/" + std::to_string(i);
+    if (self.settings[i].capacity < 1 || self.settings[i].capacity > kMaxPlaceItems)
+      check.Error(at + "/capacity", "capacity is " + std::to_string(self.settings[i].capacity) + ": a place holds 1 to " +
+                                        std::to_string(kMaxPlaceItems) + " items");
+    if (self.settings[i].price < 0) check.Error(at + "/price", "price must not be negative (buying it would pay coins)");
+  }
 }
 
 }  // namespace Brightfold

@@ -60,6 +60,9 @@ void ProductionPlacePowerUpgrade::Fields(engine::FieldVisitor& v, ProductionPlac
 
 void ProductionPlacePowerUpgrade::CheckContent(const ProductionPlacePowerUpgrade& self, engine::ContentCheck& check) {
   if (self.settings.empty()) check.Error("settings", "needs at least one level (entry 0 is the starting level)");
+  for (std::size_t i = 0; i < self.settings.size(); ++i)
+    if (self.settings[i].price < 0)
+      check.Error("settings/" + std::to_string(i) + "/price", "price must not be negative (buying it would pay coins)");
 }
 
 }  // namespace Brightfold

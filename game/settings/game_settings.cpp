@@ -1,5 +1,6 @@
 #include "game/settings/game_settings.h"
 
+
 #include "engine/content/content_registry.h"
 #include "engine/render/texture.h"
 #include "engine/render/asset.h"

@@ -1,5 +1,6 @@
 #include "game/spending/spend_place.h"
 
+#include "game/settings/content_bounds.h"
 #include "core/extensions/extensions.h"
 #include "engine/content/content_registry.h"
 #include "engine/log/log.h"
@@ -57,6 +58,12 @@ void SpendPlace::ConsumeConsumableUtil(IConsumable* consumable) {
   --consumablesCount;
   if (consumable) consumable->OnConsumed();
   onConsumableCountChanged.Invoke();
+}
+
+void SpendPlace::CheckContent(const SpendPlace& self, engine::ContentCheck& check) {
+  if (self.capacity < 1 || self.capacity > kMaxPlaceItems)
+    check.Error("capacity", "capacity is " + std::to_string(self.capacity) + ": a place holds 1 to " +
+                                std::to_string(kMaxPlaceItems) + " items (at 0 nothing can ever be brought)");
 }
 
 void SpendPlace::Fields(engine::FieldVisitor& v, SpendPlace& self) {

@@ -19,6 +19,7 @@
 
 #include "core/base/base.h"
 #include "core/events/callback_list.h"
+#include "engine/content/content_registry.h"
 #include "engine/content/field_visitor.h"
 #include "engine/object/object.h"
 #include "game/settings/consumable_type.h"
@@ -72,6 +73,7 @@ class SpendPlace : public Corvo::Core::Base {
   [[nodiscard]] const std::vector<engine::Ref<IConsumable>>& GetConsumables() const { return consumables; }
 
   static void Fields(engine::FieldVisitor& v, SpendPlace& self);
+  static void CheckContent(const SpendPlace& self, engine::ContentCheck& check);
 
  private:
   int consumablesCount = 0;

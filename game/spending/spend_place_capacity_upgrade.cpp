@@ -1,5 +1,6 @@
 #include "game/spending/spend_place_capacity_upgrade.h"
 
+#include "game/settings/content_bounds.h"
 #include "engine/content/content_registry.h"
 #include "engine/log/log.h"
 #include "engine/object/scene_object.h"
@@ -47,8 +48,13 @@ void SpendPlaceCapacityUpgrade::Fields(engine::FieldVisitor& v, SpendPlaceCapaci
 void SpendPlaceCapacityUpgrade::CheckContent(const SpendPlaceCapacityUpgrade& self, engine::ContentCheck& check) {
   if (self.settings.empty()) check.Error("settings", "the capacity track needs at least one level");
   for (std::size_t i = 0; i < self.settings.size(); ++i)
-    if (self.settings[i].capacity < 0)
-      check.Error("settings/" + std::to_string(i) + "/capacity", "capacity must not be negative");
+  {
+    const std::string at = "settings/" + std::to_string(i);
+    if (self.settings[i].capacity < 1 || self.settings[i].capacity > kMaxPlaceItems)
+      check.Error(at + "/capacity", "capacity is " + std::to_string(self.settings[i].capacity) + ": a place holds 1 to " +
+                                        std::to_string(kMaxPlaceItems) + " items");
+    if (self.settings[i].price < 0) check.Error(at + "/price", "price must not be negative (buying it would pay coins)");
+  }
 }
 
 }  // namespace Brightfold

@@ -1,5 +1,6 @@
 #include "game/spending/vehicle_charger.h"
 
+#include "game/settings/content_bounds.h"
 #include <string>
 
 #include "core/pool/pools_manager.h"
@@ -108,8 +109,19 @@ void VehicleCharger::Fields(engine::FieldVisitor& v, VehicleCharger& self) {
 void VehicleCharger::CheckContent(const VehicleCharger& self, engine::ContentCheck& check) {
   if (self.neededConsumablesCount < 1)
     check.Error("neededConsumablesCount", "neededConsumablesCount must be at least 1 (the charge is divided by it)");
-  if (self.softRewardCount < 0) check.Error("softRewardCount", "softRewardCount must not be negative");
-  if (self.softRewardCapacity < 0) check.Error("softRewardCapacity", "softRewardCapacity must not be negative");
+  if (self.softRewardCount < 0)
+    check.Error("softRewardCount", "softRewardCount must not be negative");
+  else if (self.softRewardCount == 0)
+    check.Error("softRewardCount", "softRewardCount is 0: a charge pays at least one coin (a charger paying nothing earns "
+                                   "the level nothing)");
+  else if (self.softRewardCount > kMaxPlaceItems)
+    check.Error("softRewardCount", "softRewardCount is " + std::to_string(self.softRewardCount) + ": at most " +
+                                       std::to_string(kMaxPlaceItems) + " coins per charge");
+  if (self.softRewardCapacity < 0)
+    check.Error("softRewardCapacity", "softRewardCapacity must not be negative");
+  else if (self.softRewardCapacity == 0 || self.softRewardCapacity > kMaxPlaceItems)
+    check.Error("softRewardCapacity", "softRewardCapacity is " + std::to_string(self.softRewardCapacity) +
+                                          ": the coin pile holds 1 to " + std::to_string(kMaxPlaceItems) + " coins");
   if (!(self.softRewardDelay >= 0.f)) check.Error("softRewardDelay", "softRewardDelay must not be negative");
   if (!(self.softRewardAfterDelay >= 0.f))
     check.Error("softRewardAfterDelay", "softRewardAfterDelay must not be negative");

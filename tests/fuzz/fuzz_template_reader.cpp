@@ -1,6 +1,8 @@
 // libFuzzer target: arbitrary bytes into TemplateReader::Parse, the reader of object template
 // files. Besides "no crash, no sanitizer report", it checks that every error names the file, that
-// node pointers describe where each node sits, and that nesting stays within the reader's limit.
+// node pointers describe where each node sits, that nesting stays within the reader's limit, and
+// that the parsed tree can be copied and written out (values nested 100,000 deep must be refused
+// before that overflows the stack).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(e.file == kFile);
     Check(!e.message.empty());
   }
-  if (result.ok) Walk(result.root, "", 0);
+  if (result.ok) {
+    Walk(result.root, "", 0);
+    // The loader copies the tree, fields and overrides included, and writes values back out.
+    const engine::TemplateNode copy = result.root;
+    for (const auto& c : copy.components) (void)c.fields.dump();
+  }
   else Check(!result.errors.empty());
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/events/events.h"
+#include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/physics/collider.h"
@@ -54,6 +55,13 @@ bool IUpgradable::TryUpgrade() {
   if (!HasUpgrade()) return false;
   CoinsManager* coins = CoinsManager::GetInstance();
   const int price = GetNextUpgradePrice();
+  // Paying a negative price would add coins: such an entry (refused by validate) buys nothing.
+  if (price < 0) {
+    engine::Log::Error("the next level of '" + upgradeName + "' has a negative price (" + std::to_string(price) +
+                           "); it cannot be bought",
+                       "upgrades");
+    return false;
+  }
   if (!coins || !coins->IsCoinsEnough(price)) return false;
   // The coins and the new level are stored in one transaction (the save below joins it).
   engine::Prefs::Batch purchase;

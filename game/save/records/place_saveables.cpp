@@ -1,5 +1,7 @@
 #include "game/save/records/place_saveables.h"
 
+#include "game/settings/content_bounds.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -131,6 +133,9 @@ void DelayProductionPlaceSaveable::OnNoLoadedDataFound() {
 void InstantProductionPlaceSaveable::CheckContent(const InstantProductionPlaceSaveable& self,
                                                   engine::ContentCheck& check) {
   if (self.startAmount <= 0) check.Error("startAmount", "must be above 0: a pile starts with at least one item");
+  else if (self.startAmount > kMaxPlaceItems)
+    check.Error("startAmount", "is " + std::to_string(self.startAmount) + ": a pile starts with at most " +
+                                   std::to_string(kMaxPlaceItems) + " items (each is an object made at load)");
 }
 
 void InstantProductionPlaceSaveable::OnCreate() {

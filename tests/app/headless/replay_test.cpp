@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless/program.h"
+#include "app/replay.h"
 
 namespace {
 
@@ -55,9 +56,12 @@ TEST_F(Replay, DamagedChangedAndForeignFilesAreRefusedSayingWhich) {
   auto changed = file;
   changed["events"][3][2] = changed["events"][3][2].get<double>() + 1.0;
   std::ofstream(dir_.path() / "changed.json") << changed.dump();
-  auto foreign = file;
-  foreign["content"] = "0123456789abcdef";
-  std::ofstream(dir_.path() / "foreign.json") << foreign.dump();
+  // Recorded on other content: a whole recording (its checksum covers the content version too).
+  app::Replay foreign;
+  std::string error;
+  ASSERT_TRUE(app::ReadReplay(dir_.In("run.json"), foreign, error)) << error;
+  foreign.contentVersion = "0123456789abcdef";
+  ASSERT_TRUE(app::WriteReplay(dir_.In("foreign.json"), foreign, error)) << error;
   auto badScreen = file;
   badScreen["screen"] = {1080};
   std::ofstream(dir_.path() / "screen.json") << badScreen.dump();
@@ -73,7 +77,7 @@ TEST_F(Replay, DamagedChangedAndForeignFilesAreRefusedSayingWhich) {
 #endif
   for (const std::string& program : programs)
     for (const Case& c : {Case{"cut.json", "is damaged: it is not a JSON object"},
-                          Case{"changed.json", "is damaged: its events do not match their checksum"},
+                          Case{"changed.json", "is damaged: its header or events do not match their checksum"},
                           Case{"foreign.json", "was recorded on other content (version 0123456789abcdef"},
                           Case{"screen.json", "is damaged: its screen size is not a width and a height"},
                           Case{"missing.json", "cannot be read"}}) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the wav, png, ttf and prefs fuzz targets into tests/fuzz/corpus/.
+"""Writes the seed corpora of the wav, png, ttf and prefs fuzz targets into tests/fuzz/corpus/, and
+the deeply nested seeds of the json and template targets.
 
-Each seed is small (well below the fuzzer's 8 KiB input limit) and reaches a different branch
+Each seed is small (most well below 8 KiB; the nested ones 100,000 levels deep, within the fuzzer's
+1 MiB input limit) and reaches a different branch
 of its reader: every sample format, chunk and colour type, the fonts of the font reader's tests
 (tests/data/fonts), and stores in each state the opener tells apart. Run it again after changing it; the files are named by their content."""
 import hashlib
@@ -119,3 +121,17 @@ wal[18] = wal[19] = 2  # the header's WAL-mode bytes
 save("prefs", bytes(wal))
 cut = store(lambda db: brightfold(db, [(f"key{i}", "int", i) for i in range(60)]))
 save("prefs", cut[: len(cut) // 2])
+
+
+# ---- Deep nesting (json, template) --------------------------------------------------------------
+# Arrays and objects 100,000 deep, inside a component's fields, an override and a plain value:
+# the readers must refuse them with an error, never by overflowing the stack.
+
+DEEP = 100000
+deep_arrays = b"[" * DEEP + b"]" * DEEP
+deep_objects = b'{"a":' * DEEP + b"1" + b"}" * DEEP
+save("json", deep_arrays)
+save("json", b'{"v":' + deep_objects + b"}")
+save("template", b'{"components":[{"type":"Spinner","fields":{"speed":' + deep_arrays + b"}}]}")
+save("template", b'{"template":"t","overrides":[{"path":"","type":"Spinner","fields":{"x":' + deep_objects + b"}}]}")
+save("template", b'{"name":"a","name":"b"}')

@@ -43,6 +43,7 @@ TEST(SpendingContentRules, ValidateNamesEveryValueTheGameCannotRunWith) {
   const std::vector<std::string> expected = {
       "/components/0/fields/neededConsumablesCount: neededConsumablesCount must be at least 1 (the charge is divided by it)",
       "/components/0/fields/softRewardCount: softRewardCount must not be negative",
+      "/components/0/fields/softRewardCapacity: softRewardCapacity is 0: the coin pile holds 1 to 1000 coins",
       "/components/1/fields/sticks: the indicator needs at least one stick",
       "/components/2/fields/radius: radius must be above 0",
       "/components/3/fields/checkCollisionLayerMask/1: no layer is named 'Vehicles'",

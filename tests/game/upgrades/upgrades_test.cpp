@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
+#include "engine/log/log.h"
 #include "engine/scene/transform.h"
 #include "game/economy/upgrades/iupgradable.h"
 #include "game/economy/upgrades/upgrades_manager.h"
@@ -225,6 +226,27 @@ TEST_F(Stations, PurchaseReportsTheLevelReachedAndPlaysItsParticle) {
   StepSeconds(1.5f);
   EXPECT_EQ(capacityBurst->activeCount(), 0u) << "a burst returns itself after its duration";
   EXPECT_EQ(powerBurst->activeCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A level priced below 0 (refused by validate) is not bought in a game that runs such content
+// anyway: paying it would have added coins.
+TEST_F(Stations, ANegativePriceBuysNothingAndAddsNoCoins) {
+  Step();
+  SetBalance(5);
+  capacity->settings[1].price = -30;
+  power->settings[1].price = -30;
+  for (IUpgradable* u : {static_cast<IUpgradable*>(capacity), static_cast<IUpgradable*>(power)}) {
+    SCOPED_TRACE(u->GetUpgradeNameInfo());
+    EXPECT_FALSE(u->TryUpgrade());
+    EXPECT_EQ(u->GetUpgradeIndex(), 0);
+    EXPECT_EQ(coins->GetCoinsCount(), 5);
+  }
+  EXPECT_TRUE(engine::Log::Contains("has a negative price (-30)"));
+  EXPECT_EQ(requests->seen, std::vector<std::string>{});
 }
 
 }  // namespace
