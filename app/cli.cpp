@@ -47,8 +47,8 @@ std::string Usage(bool windowed) {
              "                       [--record FILE | --replay FILE]",
       "the play bot plays without a window and prints what it does");
   if (windowed)
-    row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--open-settings] [--splash] [--content DIR]\n"
-        "                       [--prefs PATH]",
+    row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--open-settings] [--splash] [--start-play]\n"
+        "                       [--content DIR] [--prefs PATH]",
         "render a frame after S seconds of play into a PNG");
   row(self + " report --levels N --out DIR [--seed N] [--content DIR]",
       "let the play bot play N levels on a store of its own and write their balance as CSV and PNG plots");
@@ -88,7 +88,9 @@ std::string Usage(bool windowed) {
          "                  fingers or the D key)\n"
          "  --open-settings open the settings pop-up at the start (window and --screenshot)\n"
          "  --splash        start with the cover of a level change, which then resets the level\n"
-         "                  (window and --screenshot; fully covered from 0.35 s to 0.55 s)\n";
+         "                  (window and --screenshot; fully covered from 0.35 s to 0.55 s)\n"
+         "  --start-play    tap once at the start, which starts play, then give no input (window and\n"
+         "                  --screenshot: the idle player's guide shows after 3 s)\n";
   u += "  --demo          run the engine's demo scene instead of the game\n"
        "  --prefs PATH    preference store file (default: $XDG_DATA_HOME/brightfold/prefs.sqlite3)\n"
        "  --content DIR   content directory (default: the installed content/)\n"
@@ -115,7 +117,7 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "--version") {
       o.mode = Mode::Version;
       return {o, {}};
-    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" || a == "--splash")) {
+    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" || a == "--splash" || a == "--start-play")) {
       return fail(a + (a == "--screenshot" ? " needs a window" : " needs a window or --screenshot") +
                   "; brightfold-headless has none: use brightfold");
     } else if (a == "--dev-panel") {
@@ -124,6 +126,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
       o.openSettings = true;
     } else if (a == "--splash") {
       o.splash = true;
+    } else if (a == "--start-play") {
+      o.startPlay = true;
     } else if (a == "--headless") {
       headless = true;
     } else if (a == "--autoplay") {

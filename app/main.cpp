@@ -11,6 +11,10 @@
 
 #include "app/balance_report.h"
 #include "app/cli.h"
+#include "engine/input/input.h"
+#include "engine/loop/screen.h"
+#include "engine/object/component.h"
+#include "engine/object/scene_object.h"
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
 #include "app/play_bot.h"
@@ -190,6 +194,24 @@ int RunHeadless(const app::Options& o) {
   return status;
 }
 
+// --start-play: a tap low in the middle of the screen, where the joystick is, held for a few
+// frames once the level is up; the first press starts play. Then no more input.
+class StartTap : public engine::Behaviour {
+ public:
+  void OnFrame() override {
+    const engine::Vector2 at{static_cast<float>(engine::Screen::width()) / 2.f, static_cast<float>(engine::Screen::height()) / 4.f};
+    ++frames_;
+    if (frames_ == 5) engine::Input::QueuePointerDown(at);
+    if (frames_ == 8) {
+      engine::Input::QueuePointerUp(at);
+      engine::Object::Destroy(sceneObject());
+    }
+  }
+
+ private:
+  int frames_ = 0;
+};
+
 // The window, or the screenshot after some seconds of play; status 1 when there is no display.
 // Recording or replaying, the window steps at a fixed frame time on the screen of a headless run,
 // so the same recording plays the same with and without a window.
@@ -215,7 +237,8 @@ int RunWindow(const app::Options& o) {
       wo.windowInput = !replaying;
     }
     app::StartFramework();
-    const bool demo = o.demo, devPanel = o.devPanel, openSettings = o.openSettings, splash = o.splash;
+    const bool demo = o.demo, devPanel = o.devPanel, openSettings = o.openSettings, splash = o.splash,
+               startPlay = o.startPlay;
     if (o.autoplay)
       app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .seed = o.seed});
     if (recording) StartRecorder(engine, cfg.seed, contentVersion, wo.fixedFrameTime);
@@ -231,7 +254,7 @@ int RunWindow(const app::Options& o) {
         engine::desktop::RequestQuit();
       };
     }
-    auto build = [demo, devPanel, openSettings, splash, replaying, &engine, &replay] {
+    auto build = [demo, devPanel, openSettings, splash, startPlay, replaying, &engine, &replay] {
       if (demo) engine::demo::BuildDemoScene();
       else Brightfold::LoadGameScene();
       // The panel's own key, pressed and released in the first frame.
@@ -241,6 +264,7 @@ int RunWindow(const app::Options& o) {
       }
       // What the start screen's settings button asks for.
       if (openSettings) Corvo::Events::RequestSettingsPopUp.Call();
+      if (startPlay) engine::SceneObject::Create("StartTap")->Add<StartTap>();
       // What the end of a level asks for.
       if (splash) Corvo::Events::RequestSplash.Call();
       if (replaying) {
