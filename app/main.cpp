@@ -230,6 +230,14 @@ int RunWindow(const app::Options& o) {
     app::WirePrefsToApplication(engine);
     engine::desktop::WindowOptions wo;
     wo.gizmos = o.gizmos;
+    if (o.windowWidth > 0) {
+      wo.width = o.windowWidth;
+      wo.height = o.windowHeight;
+    }
+    // The game is made for a phone held upright: a landscape window shows it at full height with
+    // this beside it.
+    wo.portrait = {9, 16};
+    wo.asideText = "Turn your phone upright\n(or make the window taller)";
     if (recording || replaying) {
       wo.fixedFrameTime = replaying ? replay.frameTime : static_cast<double>(1.f / 60.f);
       wo.screenSize = replaying ? engine::Vector2Int{replay.screenWidth, replay.screenHeight}
