@@ -271,7 +271,7 @@ int RunWindow(const app::Options& o) {
     // The game is made for a phone held upright: a landscape window shows it at full height with
     // this beside it.
     wo.portrait = {9, 16};
-    wo.asideText = "Turn your phone upright\n(or make the window taller)";
+    wo.asideText = "Turn your phone\nupright to play";
     if (recording || replaying) {
       wo.fixedFrameTime = replaying ? replay.frameTime : static_cast<double>(1.f / 60.f);
       wo.screenSize = replaying ? engine::Vector2Int{replay.screenWidth, replay.screenHeight}

@@ -97,7 +97,7 @@ PortraitLayout LayOutPortrait(Vector2Int px, Vector2Int portrait, const std::str
   // The right bar, a tenth of its width in from each side; a font that fits the bar's lines.
   layout.aside.rect = {layout.shown.x + gameWidth + bar * 0.1f, 0.f, bar * 0.8f, h};
   layout.aside.style.alignment = TextAnchor::MiddleCenter;
-  layout.aside.style.textColor = Color{0.92f, 0.93f, 0.96f, 1.f};
+  layout.aside.style.textColor = Color::white();
   std::size_t longest = 1, lineLength = 0;
   for (char c : asideText) {
     lineLength = c == '\n' ? 0 : lineLength + 1;
