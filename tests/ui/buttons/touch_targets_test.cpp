@@ -5,15 +5,12 @@
 // the developer panel's level buttons made and the upgrade panels in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "devtools/ui/dev_panel_action.h"
-#include "devtools/ui/dev_panel_level_button.h"
-#include "engine/scene/rect_transform.h"
+#include "devtools/touch_targets.h"
 #include "support/game_fixture.h"
-#include "ui/buttons/base_button.h"
-#include "ui/buttons/toogle_buttons.h"
 
 namespace {
 
@@ -24,28 +21,18 @@ class TouchTargets : public game_test::GameFixture {};
 TEST_F(TouchTargets, EveryButtonAndSwitchIsAtLeast44CssPixelsOnA390PixelPhone) {
   StartRun();
   Step();
-  std::vector<engine::Component*> controls;
-  auto collect = [&]<class T>(T*) {
-    std::vector<T*> found;
-    Engine().FindAll<T>(found, true);
-    for (T* t : found) controls.push_back(t);
-  };
-  collect(static_cast<Corvo::UI::BaseButton*>(nullptr));
-  collect(static_cast<Corvo::UI::BaseToogleButton*>(nullptr));
-  collect(static_cast<Corvo::DevPanel::UI::DevPanelAction*>(nullptr));
-  collect(static_cast<Corvo::DevPanel::UI::DevPanelLevelButton*>(nullptr));
-  ASSERT_GE(controls.size(), 20u) << "the start, settings, pop-up, upgrade and developer panel controls";
+  const std::vector<Corvo::DevPanel::TouchTarget> targets = Corvo::DevPanel::ListTouchTargets();
+  ASSERT_GE(targets.size(), 20u) << "the start, settings, pop-up, upgrade and developer panel controls";
+  // Among them the ones that were too small: the pop-up's close button and its switches.
+  for (const char* name : {"Game/Canvas/SettingsPopUp/Window/Close", "Game/Canvas/SettingsPopUp/Window/Sound/Switch",
+                           "Game/Canvas/SettingsPopUp/Window/Vibration/Switch", "Game/Canvas/DevPanel/Window/Pause"})
+    EXPECT_TRUE(std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.path == name; })) << name;
+  // Canvas units: the screen's pixels over the canvas's scale.
   const float canvasScale = Find("Game/Canvas")->transform()->localScale().x;
-  for (engine::Component* c : controls) {
-    const engine::RectTransform* r = c->sceneObject()->transform()->AsRect();
-    ASSERT_NE(r, nullptr) << c->sceneObject()->name();
-    // At full size: the settings menu's entries grow from scale 0 as it unfolds.
-    const engine::Vector3 scale = r->parent() ? r->parent()->lossyScale() : engine::Vector3{1, 1, 1};
-    const float w = r->rect().size().x * scale.x / canvasScale, h = r->rect().size().y * scale.y / canvasScale;
-    std::string path = c->sceneObject()->name();
-    for (const engine::Transform* p = r->parent(); p; p = p->parent()) path = p->sceneObject()->name() + "/" + path;
-    EXPECT_GE(w, kLeast) << path << " is " << w << " x " << h << " units";
-    EXPECT_GE(h, kLeast) << path << " is " << w << " x " << h << " units";
+  for (const auto& t : targets) {
+    const float w = t.rect.width / canvasScale, h = t.rect.height / canvasScale;
+    EXPECT_GE(w, kLeast) << t.path << " is " << w << " x " << h << " units";
+    EXPECT_GE(h, kLeast) << t.path << " is " << w << " x " << h << " units";
   }
 }
 
