@@ -1,6 +1,7 @@
 #include "ui/labels/screen_safe_label.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -64,28 +65,35 @@ engine::Vector2 ScreenSafeLabel::KeepingShift(const ScreenBox& box, const Screen
   };
   if (clear(start)) return start;
   // Candidates: from the start, beside each cover it meets on each allowed side; then the same
-  // from each candidate once more (two covers side by side).
-  std::vector<engine::Vector2> tried{start};
+  // from each candidate once more (two covers side by side). Kept in a fixed buffer: a label under
+  // the HUD asks every frame, and frames allocate nothing.
+  constexpr int kMaxTried = 128;
+  std::array<engine::Vector2, kMaxTried> tried;
+  int count = 0;
+  tried[count++] = start;
   engine::Vector2 best = start;
   float bestLength = std::numeric_limits<float>::max();
   for (int round = 0; round < 2; ++round) {
-    const std::vector<engine::Vector2> from = tried;
-    for (const engine::Vector2& s : from) {
+    const int from = count;
+    for (int i = 0; i < from; ++i) {
+      const engine::Vector2 s = tried[static_cast<std::size_t>(i)];
       const ScreenBox moved = box.Moved(s.x, s.y);
       for (const Cover& c : covers) {
         if (!moved.Overlaps(c.box)) continue;
         const float gap = 2.f;
-        std::vector<engine::Vector2> sides{{s.x, s.y + (c.box.y1 - moved.y0) + gap}};
+        engine::Vector2 sides[4];
+        int n = 0;
+        sides[n++] = {s.x, s.y + (c.box.y1 - moved.y0) + gap};
         if (!c.upOnly) {
-          sides.push_back({s.x, s.y - (moved.y1 - c.box.y0) - gap});
-          sides.push_back({s.x - (moved.x1 - c.box.x0) - gap, s.y});
-          sides.push_back({s.x + (c.box.x1 - moved.x0) + gap, s.y});
+          sides[n++] = {s.x, s.y - (moved.y1 - c.box.y0) - gap};
+          sides[n++] = {s.x - (moved.x1 - c.box.x0) - gap, s.y};
+          sides[n++] = {s.x + (c.box.x1 - moved.x0) + gap, s.y};
         }
-        for (const engine::Vector2& side : sides) {
-          tried.push_back(side);
-          const float length = std::hypot(side.x, side.y);
-          if (clear(side) && length < bestLength) {
-            best = side;
+        for (int k = 0; k < n; ++k) {
+          if (count < kMaxTried) tried[static_cast<std::size_t>(count++)] = sides[k];
+          const float length = std::hypot(sides[k].x, sides[k].y);
+          if (length < bestLength && clear(sides[k])) {
+            best = sides[k];
             bestLength = length;
           }
         }
