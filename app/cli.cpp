@@ -47,8 +47,8 @@ std::string Usage(bool windowed) {
              "                       [--record FILE | --replay FILE]",
       "the play bot plays without a window and prints what it does");
   if (windowed)
-    row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--open-settings] [--splash] [--content DIR]\n"
-        "                       [--prefs PATH]",
+    row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--open-settings] [--splash] [--start-play]\n"
+        "                       [--upgrade-pop-ups] [--window-size WxH] [--content DIR] [--prefs PATH]",
         "render a frame after S seconds of play into a PNG");
   row(self + " report --levels N --out DIR [--seed N] [--content DIR]",
       "let the play bot play N levels on a store of its own and write their balance as CSV and PNG plots");
@@ -88,7 +88,16 @@ std::string Usage(bool windowed) {
          "                  fingers or the D key)\n"
          "  --open-settings open the settings pop-up at the start (window and --screenshot)\n"
          "  --splash        start with the cover of a level change, which then resets the level\n"
-         "                  (window and --screenshot; fully covered from 0.35 s to 0.55 s)\n";
+         "                  (window and --screenshot; fully covered from 0.35 s to 0.55 s)\n"
+         "  --start-play    tap once at the start, which starts play, then give no input (window and\n"
+         "                  --screenshot: the idle player's guide shows after 3 s)\n"
+         "  --upgrade-pop-ups\n"
+         "                  play level 2 on the store given, the character put at its first producer with\n"
+         "                  the balance at the cheaper upgrade's price: one pop-up affordable, one not\n"
+         "                  (window and --screenshot)\n"
+         "  --window-size WxH\n"
+         "                  the window's or the screenshot's size in pixels (default 540x960); one wider than\n"
+         "                  9:16 shows the game at full height with a hint to turn the phone beside it\n";
   u += "  --demo          run the engine's demo scene instead of the game\n"
        "  --prefs PATH    preference store file (default: $XDG_DATA_HOME/brightfold/prefs.sqlite3)\n"
        "  --content DIR   content directory (default: the installed content/)\n"
@@ -115,7 +124,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "--version") {
       o.mode = Mode::Version;
       return {o, {}};
-    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" || a == "--splash")) {
+    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" || a == "--splash" || a == "--start-play" || a == "--window-size" ||
+                            a == "--upgrade-pop-ups")) {
       return fail(a + (a == "--screenshot" ? " needs a window" : " needs a window or --screenshot") +
                   "; brightfold-headless has none: use brightfold");
     } else if (a == "--dev-panel") {
@@ -124,6 +134,19 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
       o.openSettings = true;
     } else if (a == "--splash") {
       o.splash = true;
+    } else if (a == "--start-play") {
+      o.startPlay = true;
+    } else if (a == "--upgrade-pop-ups") {
+      o.upgradePopUps = true;
+    } else if (a == "--window-size") {
+      const std::string* v = value("WxH");
+      const std::size_t x = v ? v->find('x') : std::string::npos;
+      long long w = 0, h = 0;
+      if (!v || x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192)
+        return fail("--window-size expects WIDTHxHEIGHT in pixels, each from 64 to 8192, got '" + (v ? *v : std::string()) + "'");
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
     } else if (a == "--headless") {
       headless = true;
     } else if (a == "--autoplay") {

@@ -20,6 +20,9 @@ struct Options {
   bool devPanel = false;      // window / screenshot: open the developer panel at the start
   bool openSettings = false;  // window / screenshot: open the settings pop-up at the start
   bool splash = false;        // window / screenshot: start with the cover of a level change
+  bool startPlay = false;     // window / screenshot: one tap starts play, then the player stands still
+  bool upgradePopUps = false;  // window / screenshot: level 2 at a producer, coins for one of its two upgrades
+  int windowWidth = 0, windowHeight = 0;  // window / screenshot: the size in pixels (0: 540 x 960)
   bool autoplay = false;      // the play bot plays (always so in --headless)
   int levels = -1;            // the bot stops after winning this many levels (-1: no limit)
   std::string summaryJsonPath;  // headless: the bot's figures of every level, as JSON

@@ -11,6 +11,18 @@
 
 #include "app/balance_report.h"
 #include "app/cli.h"
+#include "game/economy/coins/coins_manager.h"
+#include "game/economy/upgrades/iupgradable.h"
+#include "game/player/character.h"
+#include "game/player/player_manager.h"
+#include "game/production/production_place_capacity_upgrade.h"
+#include "game/production/production_place_power_upgrade.h"
+#include "game/settings/prefs_keys.h"
+#include "engine/prefs/prefs.h"
+#include "engine/input/input.h"
+#include "engine/loop/screen.h"
+#include "engine/object/component.h"
+#include "engine/object/scene_object.h"
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
 #include "app/play_bot.h"
@@ -206,6 +218,50 @@ int RunHeadless(const app::Options& o) {
   return status;
 }
 
+// --start-play: a tap low in the middle of the screen, where the joystick is, held for a few
+// frames once the level is up; the first press starts play. Then no more input.
+class StartTap : public engine::Behaviour {
+ public:
+  void OnFrame() override {
+    const engine::Vector2 at{static_cast<float>(engine::Screen::width()) / 2.f, static_cast<float>(engine::Screen::height()) / 4.f};
+    ++frames_;
+    if (frames_ == 5) engine::Input::QueuePointerDown(at);
+    if (frames_ == 8) {
+      engine::Input::QueuePointerUp(at);
+      engine::Object::Destroy(sceneObject());
+    }
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+// --upgrade-pop-ups: once the level is up and play started (by the tap of --start-play), upgrades are switched on (as after two purchases), the
+// balance becomes the cheaper upgrade's price of the level's first producer with a speed upgrade,
+// and the character is put on that producer, whose two pop-ups then show.
+class UpgradeStop : public engine::Behaviour {
+ public:
+  void OnFrame() override {
+    if (++frames_ != 12) return;
+    Brightfold::ProductionPlacePowerUpgrade* speed = engine::Engine::Current().FindFirst<Brightfold::ProductionPlacePowerUpgrade>();
+    auto* capacity = speed ? speed->sceneObject()->Get<Brightfold::ProductionPlaceCapacityUpgrade>() : nullptr;
+    Brightfold::PlayerManager* players = Brightfold::PlayerManager::GetInstance();
+    Brightfold::Character* character = players ? players->GetCharacter() : nullptr;
+    if (!speed || !capacity || !character) {
+      engine::Log::Error("--upgrade-pop-ups: the level has no producer with both upgrades", "brightfold");
+      return;
+    }
+    Brightfold::IUpgradable::SetUpgradeActivated(true);
+    if (Brightfold::CoinsManager* coins = Brightfold::CoinsManager::GetInstance())
+      coins->IncreaseCoins(std::min(speed->GetNextUpgradePrice(), capacity->GetNextUpgradePrice()) - coins->GetCoinsCount());
+    character->transform()->SetPosition(speed->transform()->position());
+    engine::Object::Destroy(sceneObject());
+  }
+
+ private:
+  int frames_ = 0;
+};
+
 // The window, or the screenshot after some seconds of play; status 1 when there is no display.
 // Recording or replaying, the window steps at a fixed frame time on the screen of a headless run,
 // so the same recording plays the same with and without a window.
@@ -224,6 +280,14 @@ int RunWindow(const app::Options& o) {
     app::WirePrefsToApplication(engine);
     engine::desktop::WindowOptions wo;
     wo.gizmos = o.gizmos;
+    if (o.windowWidth > 0) {
+      wo.width = o.windowWidth;
+      wo.height = o.windowHeight;
+    }
+    // The game is made for a phone held upright: a landscape window shows it at full height with
+    // this beside it.
+    wo.portrait = {9, 16};
+    wo.asideText = "Turn your phone\nupright to play";
     if (recording || replaying) {
       wo.fixedFrameTime = replaying ? replay.frameTime : static_cast<double>(1.f / 60.f);
       wo.screenSize = replaying ? engine::Vector2Int{replay.screenWidth, replay.screenHeight}
@@ -231,7 +295,10 @@ int RunWindow(const app::Options& o) {
       wo.windowInput = !replaying;
     }
     app::StartFramework();
-    const bool demo = o.demo, devPanel = o.devPanel, openSettings = o.openSettings, splash = o.splash;
+    const bool demo = o.demo, devPanel = o.devPanel, openSettings = o.openSettings, splash = o.splash,
+               startPlay = o.startPlay, upgradePopUps = o.upgradePopUps;
+    // The second level: the first one offers no production upgrades.
+    if (upgradePopUps) engine::Prefs::SetInt(Brightfold::PrefsKeys::Level, 1);
     if (o.autoplay)
       app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .seed = o.seed});
     if (recording) StartRecorder(engine, cfg.seed, contentVersion, wo.fixedFrameTime);
@@ -247,7 +314,7 @@ int RunWindow(const app::Options& o) {
         engine::desktop::RequestQuit();
       };
     }
-    auto build = [demo, devPanel, openSettings, splash, replaying, &engine, &replay] {
+    auto build = [demo, devPanel, openSettings, splash, startPlay, upgradePopUps, replaying, &engine, &replay] {
       if (demo) engine::demo::BuildDemoScene();
       else Brightfold::LoadGameScene();
       // The panel's own key, pressed and released in the first frame.
@@ -257,6 +324,8 @@ int RunWindow(const app::Options& o) {
       }
       // What the start screen's settings button asks for.
       if (openSettings) Corvo::Events::RequestSettingsPopUp.Call();
+      if (startPlay || upgradePopUps) engine::SceneObject::Create("StartTap")->Add<StartTap>();
+      if (upgradePopUps) engine::SceneObject::Create("UpgradeStop")->Add<UpgradeStop>();
       // What the end of a level asks for.
       if (splash) Corvo::Events::RequestSplash.Call();
       if (replaying) {

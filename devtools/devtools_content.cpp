@@ -23,7 +23,8 @@ void RegisterDevtoolsContent() {
                                                                          {"Close", DevPanelOperation::Close},
                                                                          {"UnlockAllSkins", DevPanelOperation::UnlockAllSkins},
                                                                          {"PauseGame", DevPanelOperation::PauseGame},
-                                                                         {"ResumeGame", DevPanelOperation::ResumeGame}});
+                                                                         {"ResumeGame", DevPanelOperation::ResumeGame},
+                                                                         {"ToggleGuide", DevPanelOperation::ToggleGuide}});
   ContentRegistry::RegisterComponent<UI::DevPanelAction>("DevPanelAction", "Base");
   ContentRegistry::RegisterComponent<Corvo::DebugPanel::UI::BuildNumber>("BuildNumber", "Behaviour");
   ContentRegistry::RegisterComponent<Corvo::Utils::FPSDisplay>("FPSDisplay", "Behaviour");

@@ -24,12 +24,19 @@ void FPSDisplay::OnOverlayGui() {
   char text[64];
   Format(deltaTime, text, sizeof text);
   engine::OverlayTextStyle style;
-  style.alignment = engine::TextAnchor::UpperLeft;
+  style.alignment = engine::TextAnchor::LowerLeft;
   style.fontSize = h * 2 / 50;
   style.textColor = color;
-  engine::OverlayGui::AddText(engine::Rect{0.f, 0.f, static_cast<float>(w), static_cast<float>(h * 2 / 100)}, text, style);
+  style.font = font.Get();
+  const int x = w / 40, height = h * 2 / 100, y = h - h / 100 - height;
+  engine::OverlayGui::AddText(
+      engine::Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w - w / 20), static_cast<float>(height)},
+      text, style);
 }
 
-void FPSDisplay::Fields(engine::FieldVisitor& v, FPSDisplay& self) { v("color", self.color); }
+void FPSDisplay::Fields(engine::FieldVisitor& v, FPSDisplay& self) {
+  v("color", self.color);
+  v("font", self.font);
+}
 
 }  // namespace Corvo::Utils

@@ -13,6 +13,7 @@
 #include "game/economy/coins/coins_content.h"
 #include "game/economy/purchase/purchase_content.h"
 #include "game/economy/upgrades/upgrades_content.h"
+#include "game/guide/idle_guide.h"
 #include "game/items/items_content.h"
 #include "game/level/level_content.h"
 #include "game/player/bag/bag_content.h"
@@ -46,6 +47,7 @@ void RegisterGameContent() {
   RegisterCameraContent();
   RegisterPlayerContent();
   RegisterBagContent();
+  RegisterGuideContent();
   RegisterUiContent();
   UI::RegisterUpgradeScreenContent();
   RegisterDevtoolsContent();

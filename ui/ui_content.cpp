@@ -11,6 +11,7 @@
 #include "ui/hud/screens.h"
 #include "ui/hud/widgets.h"
 #include "ui/labels/base_text.h"
+#include "ui/labels/screen_safe_label.h"
 #include "ui/labels/text_with_image.h"
 #include "ui/overlays/fingers.h"
 #include "ui/overlays/idle_animations.h"
@@ -89,6 +90,7 @@ void RegisterUiContent() {
   ContentRegistry::RegisterComponent<UI::Splash>("Splash", "CanvasElement");
   ContentRegistry::RegisterComponent<Corvo::UI::BaseText>("BaseText", "Base");
   ContentRegistry::RegisterComponent<Corvo::UI::TextWithImage>("TextWithImage", "Base");
+  UI::RegisterScreenSafeLabelContent();
   RegisterButtons();
   RegisterOverlays();
   RegisterHud();

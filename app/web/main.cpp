@@ -9,6 +9,7 @@
 #include <emscripten.h>
 
 #include "app/game_setup.h"
+#include "devtools/touch_targets.h"
 #include "engine/analytics/analytics.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
 #include "engine/engine.h"
@@ -73,6 +74,15 @@ int Run() {
 // tools: Module.ccall('brightfold_stored_int', 'number', ['string', 'number'], ['level', -1]).
 extern "C" EMSCRIPTEN_KEEPALIVE int brightfold_stored_int(const char* key, int fallback) {
   return engine::Prefs::GetInt(key, fallback);
+}
+
+// The game's touch targets as JSON, for the page test: every button and switch with its full-size
+// rectangle in drawing pixels from the lower left.
+//   JSON.parse(Module.ccall('brightfold_touch_targets', 'string', [], []))
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brightfold_touch_targets() {
+  static std::string json;
+  json = Corvo::DevPanel::TouchTargetsJson();
+  return json.c_str();
 }
 
 int main() {

@@ -12,6 +12,7 @@
 #include "engine/object/scene_object.h"
 #include "engine/scene/rect_transform.h"
 #include "game/economy/coins/coins_manager.h"
+#include "game/guide/idle_guide.h"
 #include "game/level/levels_manager.h"
 
 namespace Corvo::DevPanel::UI {
@@ -84,7 +85,13 @@ void DevPanel::SpawnLevelButtons() {
   scrollView->SetAnchoredPosition({scrollView->anchoredPosition().x, layout.height});
 }
 
+void DevPanel::OnToggleGuide() {
+  Brightfold::IdleGuide::SetGuideEnabled(!Brightfold::IdleGuide::IsGuideEnabled());
+  if (engine::Text* t = guideLabel.Get()) t->SetText(Brightfold::IdleGuide::IsGuideEnabled() ? "Guide: on" : "Guide: off");
+}
+
 void DevPanel::OnStartShowing() {
+  if (engine::Text* t = guideLabel.Get()) t->SetText(Brightfold::IdleGuide::IsGuideEnabled() ? "Guide: on" : "Guide: off");
   const bool paused = DevPanelManager::IsGamePaused();
   if (Core::Base* resume = resumeGameButton.Get()) paused ? resume->Activate() : resume->Deactivate();
   if (Core::Base* pause = pauseGameButton.Get()) paused ? pause->Deactivate() : pause->Activate();
@@ -118,6 +125,7 @@ void DevPanel::Fields(engine::FieldVisitor& v, DevPanel& self) {
   v("offset", self.offset);
   v("levelButtonPrefab", self.levelButtonPrefab);
   v("levelButtonScrollView", self.levelButtonScrollView);
+  v("guideLabel", self.guideLabel);
 }
 
 void DevPanel::CheckContent(const DevPanel& self, engine::ContentCheck& check) {

@@ -14,10 +14,12 @@
 //
 // Click operations (bound by DevPanelAction on the panel's buttons): AddCoins(count) increases the
 // balance with notification; OnClose hides; OnUnlockAllSkins, OnPauseGame and OnResumeGame run the
-// manager's operation, then hide.
+// manager's operation, then hide. OnToggleGuide switches the idle player's guide arrow off or on
+// and writes "Guide: on" / "Guide: off" into `guideLabel` (also each time the panel shows).
 #include <vector>
 
 #include "engine/math/math.h"
+#include "engine/canvas/text.h"
 #include "engine/object/object.h"
 #include "ui/canvas/canvas_element.h"
 
@@ -49,6 +51,7 @@ class DevPanel : public Corvo::UI::CanvasElement {
   engine::Vector2 offset{0, 0};
   engine::Ref<engine::Template> levelButtonPrefab;
   engine::Ref<engine::RectTransform> levelButtonScrollView;
+  engine::Ref<engine::Text> guideLabel;
 
   void Subscribe() override;
   void OnCreate() override;
@@ -59,6 +62,7 @@ class DevPanel : public Corvo::UI::CanvasElement {
   void OnUnlockAllSkins();
   void OnPauseGame();
   void OnResumeGame();
+  void OnToggleGuide();
 
   [[nodiscard]] const std::vector<engine::Ref<DevPanelLevelButton>>& LevelButtons() const { return levelButtons; }
 

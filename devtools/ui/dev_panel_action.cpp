@@ -15,6 +15,7 @@ void DevPanelAction::OnPointerClick(engine::PointerEvent&) {
     case DevPanelOperation::UnlockAllSkins: target->OnUnlockAllSkins(); break;
     case DevPanelOperation::PauseGame: target->OnPauseGame(); break;
     case DevPanelOperation::ResumeGame: target->OnResumeGame(); break;
+    case DevPanelOperation::ToggleGuide: target->OnToggleGuide(); break;
   }
 }
 

@@ -14,7 +14,7 @@ namespace Corvo::DevPanel::UI {
 
 class DevPanel;
 
-enum class DevPanelOperation { AddCoins, Close, UnlockAllSkins, PauseGame, ResumeGame };
+enum class DevPanelOperation { AddCoins, Close, UnlockAllSkins, PauseGame, ResumeGame, ToggleGuide };
 
 class DevPanelAction : public Core::Base, public engine::PointerClickListener {
  public:

@@ -240,3 +240,72 @@ test('a screen of another shape shows the 9:16 picture between bars, at the devi
   assert.deepEqual(at(png.width - 20, 600), [0, 0, 0], 'and on the right');
   assert.notDeepEqual(at(png.width / 2, 600), [0, 0, 0], 'the picture between them');
 });
+
+// Touch targets on a phone 390 CSS px wide at pixel ratio 3: every button and switch of the
+// screens (the game lists them with their full-size rectangles in drawing pixels) takes at least
+// 44 x 44 CSS px.
+test('every button and switch takes at least 44 x 44 CSS px on a 390 x 844 phone at pixel ratio 3', async () => {
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  await open();
+  const measured = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    const list = JSON.parse(Module.ccall('brightfold_touch_targets', 'string', [], []));
+    const toCss = r.width / c.width;
+    return {
+      cssWidth: r.width,
+      drawingWidth: c.width,
+      targets: list.map((t) => ({ path: t.path, width: t.width * toCss, height: t.height * toCss })),
+    };
+  });
+  writeFileSync(join(shots, 'touch-targets.json'), JSON.stringify(measured, null, 1));
+  writeFileSync(join(shots, 'phone.png'), await page.screenshot({ type: 'png' }));
+  assert.equal(Math.round(measured.cssWidth), 390, 'the picture spans the phone\'s width');
+  assert.equal(measured.drawingWidth, 390 * 3, 'drawn at the pixel ratio');
+  assert.ok(measured.targets.length >= 20, `the screens' buttons and switches are listed (${measured.targets.length})`);
+  for (const name of ['SettingsPopUp/Window/Close', 'SettingsPopUp/Window/Sound/Switch', 'SettingsPopUp/Window/Vibration/Switch'])
+    assert.ok(measured.targets.some((t) => t.path.endsWith(name)), name);
+  const small = measured.targets.filter((t) => t.width < 44 || t.height < 44);
+  assert.deepEqual(
+    small.map((t) => `${t.path}: ${t.width.toFixed(1)} x ${t.height.toFixed(1)}`),
+    [],
+    'smaller than 44 x 44 CSS px',
+  );
+});
+
+// A phone held sideways: the game at its full height in the middle, the hint to turn the phone in
+// the bar beside it, in the screen and clear of the picture.
+test('a landscape phone shows the game at full height with a hint to turn it', async () => {
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: true });
+  await open();
+  await sleep(1000);
+  const geometry = await page.evaluate(() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    const hint = document.getElementById('turn');
+    return { canvas: box(document.getElementById('canvas')), hint: box(hint), shown: getComputedStyle(hint).display !== 'none', text: hint.textContent };
+  });
+  const buffer = await page.screenshot({ type: 'png' });
+  writeFileSync(join(shots, 'landscape.png'), buffer);
+  const { canvas, hint } = geometry;
+  assert.equal(Math.round(canvas.height), 390, 'the game at the full height');
+  assert.ok(Math.abs(canvas.left + canvas.width / 2 - 422) < 1, `centred (${canvas.left} .. ${canvas.right})`);
+  assert.ok(geometry.shown, 'the hint shows');
+  assert.match(geometry.text, /turn your phone/i);
+  assert.ok(hint.left >= canvas.right - 0.5 && hint.right <= 844.5 && hint.top >= 0 && hint.bottom <= 390.5,
+    `beside the picture, in the screen: ${JSON.stringify(geometry)}`);
+  // Its words drawn in the bar: light pixels right of the picture (device pixels, ratio 3).
+  const png = decodePng(Buffer.from(buffer));
+  let light = 0;
+  for (let y = 0; y < png.height; y++)
+    for (let x = Math.ceil(canvas.right * 3) + 3; x < png.width; x++) {
+      const i = (y * png.width + x) * 4;
+      if (png.rgba[i] > 200 && png.rgba[i + 1] > 200 && png.rgba[i + 2] > 200) light++;
+    }
+  assert.ok(light > 500, `the hint's text in the bar (${light} light pixels)`);
+  // Held upright again, the hint goes.
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'none');
+});

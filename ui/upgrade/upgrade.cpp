@@ -27,17 +27,21 @@ void Upgrade::OnStartShowing() {
     if (UpgradeInfo* i = info.Get()) i->sceneObject()->SetActive(false);
 }
 
-// `at` moved sideways just enough for the whole panel to lie within the canvas: a station near the
-// screen's edge (or the second panel of a station with two) keeps its price and button in reach.
+// `at` moved just enough for the whole panel to lie within the canvas, `margin` from its sides and
+// bottom and `topMargin` from its top: a station near the screen's edge (or the second panel of a
+// station with two) keeps its price and button in reach and clear of the counters.
 engine::Vector3 Upgrade::KeptOnScreen(const UpgradeInfo& info, engine::Vector3 at) const {
   const Corvo::UI::CanvasManager* manager = canvasManager.Get();
   const engine::RectTransform* canvas = manager ? manager->CanvasRectTransform() : nullptr;
   const engine::RectTransform* panel = info.rectTransform();
   if (!canvas || !panel) return at;
-  const float screenWidth = canvas->rect().size().x * canvas->localScale().x;
-  const float half = 0.5f * panel->rect().size().x * panel->lossyScale().x;
-  if (2.f * half >= screenWidth) return at;
-  at.x = std::clamp(at.x, half, screenWidth - half);
+  const engine::Vector2 scale{canvas->localScale().x, canvas->localScale().y};
+  const engine::Vector2 screen{canvas->rect().size().x * scale.x, canvas->rect().size().y * scale.y};
+  const engine::Vector2 half{0.5f * panel->rect().size().x * panel->lossyScale().x,
+                             0.5f * panel->rect().size().y * panel->lossyScale().y};
+  const float side = margin * scale.x, bottom = margin * scale.y, top = topMargin * scale.y;
+  if (2.f * half.x + 2.f * side <= screen.x) at.x = std::clamp(at.x, side + half.x, screen.x - side - half.x);
+  if (2.f * half.y + bottom + top <= screen.y) at.y = std::clamp(at.y, bottom + half.y, screen.y - top - half.y);
   return at;
 }
 
@@ -86,7 +90,11 @@ void Upgrade::OnRequestUpgradeInfoHide(IUpgradable* station) {
   }
 }
 
-void Upgrade::Fields(engine::FieldVisitor& v, Upgrade& self) { v("infos", self.infos); }
+void Upgrade::Fields(engine::FieldVisitor& v, Upgrade& self) {
+  v("infos", self.infos);
+  v("margin", self.margin);
+  v("topMargin", self.topMargin);
+}
 
 void RegisterUpgradeScreenContent() {
   engine::ContentRegistry::RegisterComponent<Upgrade>("Upgrade", "CanvasElement");

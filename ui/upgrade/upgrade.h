@@ -1,6 +1,7 @@
 #pragma once
 // Upgrade: the screen that owns the upgrade pop-up panels (UpgradeInfo) and keeps each over its
-// station's holder on screen, moved sideways where the panel would leave the screen.
+// station's holder on screen, moved just enough to keep `margin` canvas units inside the screen's
+// sides and bottom and `topMargin` below its top (where the coin and battery counters are).
 //
 //   RequestUpgradeInfoShow(station): the first panel with no station, or one that is hiding (its
 //     hide is cancelled), takes the station, is activated and fades in. With every panel taken the
@@ -25,6 +26,8 @@ namespace Brightfold::UI {
 class Upgrade : public Corvo::UI::CanvasElement {
  public:
   std::vector<engine::Ref<UpgradeInfo>> infos;
+  float margin = 24.f;
+  float topMargin = 320.f;
 
   void Subscribe() override;
   void OnStartShowing() override;

@@ -83,6 +83,31 @@ bool DisplayAvailable() {
 
 void RequestQuit() { g_quitRequested = true; }
 
+PortraitLayout LayOutPortrait(Vector2Int px, Vector2Int portrait, const std::string& asideText) {
+  PortraitLayout layout;
+  const auto w = static_cast<float>(px.x), h = static_cast<float>(px.y);
+  layout.shown = {0.f, 0.f, w, h};
+  if (portrait.x <= 0 || portrait.y <= 0 || px.x <= 0 || px.y <= 0) return layout;
+  // Wider than the shape by more than a pixel's rounding: the game at full height in the middle.
+  const float gameWidth = std::round(h * static_cast<float>(portrait.x) / static_cast<float>(portrait.y));
+  if (gameWidth + 1.f >= w) return layout;
+  layout.shown = {std::floor((w - gameWidth) * 0.5f), 0.f, gameWidth, h};
+  const float bar = w - (layout.shown.x + gameWidth);
+  layout.aside.text = asideText.empty() ? std::string(" ") : asideText;
+  // The right bar, a tenth of its width in from each side; a font that fits the bar's lines.
+  layout.aside.rect = {layout.shown.x + gameWidth + bar * 0.1f, 0.f, bar * 0.8f, h};
+  layout.aside.style.alignment = TextAnchor::MiddleCenter;
+  layout.aside.style.textColor = Color::white();
+  std::size_t longest = 1, lineLength = 0;
+  for (char c : asideText) {
+    lineLength = c == '\n' ? 0 : lineLength + 1;
+    longest = std::max(longest, lineLength);
+  }
+  const float byWidth = bar * 0.8f / (0.6f * static_cast<float>(longest));
+  layout.aside.style.fontSize = std::max(8, static_cast<int>(std::min(byWidth, h / 14.f)));
+  return layout;
+}
+
 int RunWindowed(const WindowOptions& options, Engine& engine, const std::function<void()>& build) {
   std::unique_ptr<Session> session;
   const bool fixedStep = options.fixedFrameTime > 0;
@@ -102,9 +127,22 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
   session->renderer->SetDrawDebugLines(options.gizmos);
   SdlInput input;
   Rect shown;  // where the fixed screen's picture lands in the drawable
+  PortraitLayout portrait;  // a window wider than the game's shape: the game between bars
   auto applySize = [&] {
     Vector2Int px = window.drawableSize();
     input.SetSizes(window.windowSize(), px);
+    if (!fixedScreen) {
+      portrait = LayOutPortrait(px, options.portrait, options.asideText);
+      if (portrait.letterboxed()) {
+        const Vector2Int size{static_cast<int>(portrait.shown.width), static_cast<int>(portrait.shown.height)};
+        if (!picture || picture->width() != size.x || picture->height() != size.y) {
+          picture.reset();
+          picture = std::make_unique<RenderTarget>(size.x, size.y);
+        }
+      } else {
+        picture.reset();
+      }
+    }
     if (!picture) {
       Screen::SetSize(px.x, px.y);
       session->renderer->SetTarget(0, px.x, px.y);
@@ -131,6 +169,7 @@ int RunWindowed(const WindowOptions& options, Engine& engine, const std::functio
     glBlitFramebuffer(0, 0, picture->width(), picture->height(), x, y, x + static_cast<GLint>(shown.width),
                       y + static_cast<GLint>(shown.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (portrait.letterboxed()) session->renderer->DrawLabels(0, px.x, px.y, std::span<const GuiLabel>(&portrait.aside, 1));
   };
   applySize();
   engine.SetRendering(true);
@@ -253,6 +292,7 @@ OffscreenSession::~OffscreenSession() = default;
 GlRenderer& OffscreenSession::renderer() { return *state_->session->renderer; }
 int OffscreenSession::width() const { return state_->target->width(); }
 int OffscreenSession::height() const { return state_->target->height(); }
+unsigned OffscreenSession::framebuffer() const { return state_->target->framebuffer(); }
 void OffscreenSession::Finish() { glFinish(); }
 
 std::vector<std::uint8_t> OffscreenSession::ReadPixels() {
@@ -286,6 +326,16 @@ int RunScreenshot(const std::string& pngPath, float seconds, const WindowOptions
   }
   GlRenderer& renderer = offscreen->renderer();
   renderer.SetDrawDebugLines(options.gizmos);
+  // Wider than the game's shape: the game is drawn at full height into a picture of its own,
+  // then shown centred between bars with the aside beside it.
+  const PortraitLayout portrait =
+      options.screenSize.x > 0 ? PortraitLayout{} : LayOutPortrait({offscreen->width(), offscreen->height()}, options.portrait, options.asideText);
+  std::unique_ptr<RenderTarget> picture;
+  if (portrait.letterboxed()) {
+    picture = std::make_unique<RenderTarget>(static_cast<int>(portrait.shown.width), static_cast<int>(portrait.shown.height));
+    Screen::SetSize(picture->width(), picture->height());
+    renderer.SetTarget(picture->framebuffer(), picture->width(), picture->height());
+  }
   if (build) build();
   // Every frame is stepped; only the last one is drawn.
   int frames = std::max(1, static_cast<int>(std::lround(static_cast<double>(seconds) * 60.0)));
@@ -294,7 +344,23 @@ int RunScreenshot(const std::string& pngPath, float seconds, const WindowOptions
     if (f == frames) renderer.SetDrawEnabled(true);
     engine.Step(1.f / 60.f);
   }
+  if (picture) {
+    const unsigned target = offscreen->framebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, offscreen->width(), offscreen->height());
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture->framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    const auto x = static_cast<GLint>(portrait.shown.x);
+    glBlitFramebuffer(0, 0, picture->width(), picture->height(), x, 0, x + picture->width(), picture->height(),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer.DrawLabels(target, offscreen->width(), offscreen->height(), std::span<const GuiLabel>(&portrait.aside, 1));
+  }
   bool ok = offscreen->WritePng(pngPath);
+  picture.reset();  // with the context still current
   engine.NotifyQuit();
   offscreen.reset();
   if (ok) Log::Info("screenshot written after " + std::to_string(frames) + " frames", pngPath);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui/overlay_gui.h"
 #include "engine/loop/engine.h"
 
 namespace engine::desktop {
@@ -28,7 +29,23 @@ struct WindowOptions {
   // False: the window's pointer, touch and keyboard events do not reach the game (its input comes
   // from elsewhere, as a replay's does); F3 and closing still work.
   bool windowInput = true;
+  // Both above 0 (and no screenSize): the shape the game is made for, as width : height. A window
+  // (or screenshot) wider than that shows the game at its full height in that shape, centred
+  // between black bars, with `asideText` in the bar on the right (lines split at '\n'); the game
+  // sees that centred screen. A narrower window is the game's screen as it is.
+  Vector2Int portrait{0, 0};
+  std::string asideText;
 };
+
+// Where a frame of the `portrait` shape lands in a drawable of `px` (centred, full height; the
+// whole drawable when it is not wider), and the aside's label in the right bar (empty text when
+// there is no bar). Pixels; the rectangle from the bottom left, the label's from the top left.
+struct PortraitLayout {
+  Rect shown;
+  GuiLabel aside;
+  [[nodiscard]] bool letterboxed() const { return !aside.text.empty(); }
+};
+[[nodiscard]] PortraitLayout LayOutPortrait(Vector2Int px, Vector2Int portrait, const std::string& asideText);
 
 // Whether a window can be opened: DISPLAY or WAYLAND_DISPLAY is set and SDL's video subsystem
 // connects to it.
@@ -68,6 +85,7 @@ class OffscreenSession {
   [[nodiscard]] GlRenderer& renderer();
   [[nodiscard]] int width() const;
   [[nodiscard]] int height() const;
+  [[nodiscard]] unsigned framebuffer() const;
   // Waits until the GPU has finished every draw issued so far.
   void Finish();
   // The last frame as opaque RGBA, row 0 at the top.

@@ -340,15 +340,18 @@ void GlRenderer::Render() {
 
 void GlRenderer::RenderOverlay() {
   if (!impl_ || !drawEnabled_) return;
-  const std::span<const GuiLabel> labels = OverlayGui::Labels();
-  if (labels.empty()) return;
+  DrawLabels(impl_->target, impl_->width, impl_->height, OverlayGui::Labels());
+}
+
+void GlRenderer::DrawLabels(unsigned framebuffer, int width, int height, std::span<const GuiLabel> labels) {
+  if (!impl_ || labels.empty()) return;
   Impl& r = *impl_;
-  glBindFramebuffer(GL_FRAMEBUFFER, r.target);
-  glViewport(0, 0, r.width, r.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   r.SetBlend(true);
-  r.canvas.DrawLabels(labels, r.batch, r.resources, r.unlit, r.width, r.height);
+  r.canvas.DrawLabels(labels, r.batch, r.resources, r.unlit, width, height);
   stats_.canvasQuads += r.canvas.quadsDrawn();
   stats_.drawCalls += r.batch.drawCalls();
   r.batch.ResetCounters();

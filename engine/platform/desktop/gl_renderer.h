@@ -1,4 +1,7 @@
 #pragma once
+#include <span>
+
+#include "engine/gui/overlay_gui.h"
 // GlRenderer: the engine system that draws the running engine's world with OpenGL in the frame's
 // render step.
 //
@@ -45,6 +48,9 @@ class GlRenderer final : public EngineSystem {
   void Render() override;
   // The overlay GUI labels of the frame, over everything else.
   void RenderOverlay() override;
+  // Draws `labels` (rectangles in pixels from the top left) over what a framebuffer (0 for the
+  // window) of the given size holds; the target set for frames is left as it is.
+  void DrawLabels(unsigned framebuffer, int width, int height, std::span<const GuiLabel> labels);
 
   // Creates programs and buffers; needs a current GL 3.3 context. Throws std::runtime_error
   // when a shader fails to build.

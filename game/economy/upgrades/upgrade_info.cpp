@@ -1,6 +1,7 @@
 #include "game/economy/upgrades/upgrade_info.h"
 
 #include "engine/tween/ease.h"
+#include "game/economy/coins/coins_manager.h"
 #include "game/economy/upgrades/iupgradable.h"
 
 namespace Brightfold {
@@ -15,6 +16,42 @@ void UpgradeInfo::Fields(engine::FieldVisitor& v, UpgradeInfo& self) {
   v("priceText", self.priceText);
   v("upgradeNameText", self.upgradeNameText);
   v("upgradeLevelText", self.upgradeLevelText);
+  v("unaffordableButtonColor", self.unaffordableButtonColor);
+  v("unaffordablePriceColor", self.unaffordablePriceColor);
+}
+
+engine::Text* UpgradeInfo::PriceAmount() const {
+  Corvo::UI::TextWithImage* price = priceText.Get();
+  Corvo::UI::BaseText* text = price ? price->GetText() : nullptr;
+  return text ? text->TextComponent() : nullptr;
+}
+
+void UpgradeInfo::OnFrame() {
+  if (upgradable.Get()) ApplyAffordability();
+}
+
+void UpgradeInfo::ApplyAffordability() {
+  IUpgradable* station = upgradable.Get();
+  const CoinsManager* coins = CoinsManager::GetInstance();
+  const bool unaffordable = station && coins && station->HasUpgrade() && !coins->IsCoinsEnough(station->GetNextUpgradePrice());
+  if (unaffordable == showsUnaffordable) return;
+  showsUnaffordable = unaffordable;
+  Corvo::UI::BaseButton* b = button.Get();
+  if (!coloursTaken) {
+    // The colours the content gives, taken before the first change (the price's text is found
+    // only once its pair has made its references).
+    coloursTaken = true;
+    if (engine::Image* i = b ? b->image() : nullptr) buttonColor = i->color();
+    if (engine::Text* t = PriceAmount()) priceColor = t->color();
+  }
+  // Only the colour changes: the alpha is the panel's fade.
+  auto recolour = [](engine::Graphic* g, engine::Color c) {
+    if (!g) return;
+    c.a = g->color().a;
+    g->SetColor(c);
+  };
+  recolour(b ? b->image() : nullptr, unaffordable ? unaffordableButtonColor : buttonColor);
+  recolour(PriceAmount(), unaffordable ? unaffordablePriceColor : priceColor);
 }
 
 void UpgradeInfo::OnCreate() {
@@ -69,6 +106,7 @@ void UpgradeInfo::UpdateInfo() {
   if (engine::SceneObject* p = priceHolder.Get()) p->SetActive(more);
   if (engine::SceneObject* m = maxHolder.Get()) m->SetActive(!more);
   if (Corvo::UI::TextWithImage* price = priceText.Get()) price->SetText(station->GetUpgradePriceInfo());
+  ApplyAffordability();
 }
 
 void UpgradeInfo::OnUpgradeClicked() {

@@ -9,6 +9,10 @@
 //   The button (OnUpgradeClicked): TryUpgrade on the station; a refusal shakes the button, a
 //          purchase makes the panel fully visible at once (a fade in or out stops where it is).
 // The labels follow the station's onUpgradeIndexChanged while it is set.
+// A price above the balance is shown so: the button takes `unaffordableButtonColor` and the price
+// `unaffordablePriceColor` (their own colours come back once the balance allows it); the button
+// still takes the press, and the refusal shakes it. Checked every frame while a station is set, as
+// coins picked up change the balance without a notification.
 #include <functional>
 #include <string_view>
 
@@ -36,9 +40,12 @@ class UpgradeInfo : public Corvo::Core::Base {
   engine::Ref<Corvo::UI::TextWithImage> priceText;
   engine::Ref<engine::Text> upgradeNameText;
   engine::Ref<engine::Text> upgradeLevelText;
+  engine::Color unaffordableButtonColor{0.36f, 0.38f, 0.43f, 1.f};
+  engine::Color unaffordablePriceColor{1.f, 0.36f, 0.33f, 1.f};
 
   void OnCreate() override;
   void OnDestroy() override;
+  void OnFrame() override;
 
   void Show();
   void Hide(std::function<void()> onFinish);
@@ -49,11 +56,18 @@ class UpgradeInfo : public Corvo::Core::Base {
   void OnUpgradeIndexChanged();
   void UpdateInfo();
   void OnUpgradeClicked();
+  // Whether the panel shows its price as one the balance does not reach.
+  [[nodiscard]] bool ShowsUnaffordable() const { return showsUnaffordable; }
 
   static void Fields(engine::FieldVisitor& v, UpgradeInfo& self);
 
  private:
+  void ApplyAffordability();
+  [[nodiscard]] engine::Text* PriceAmount() const;
+
   engine::Ref<IUpgradable> upgradable;
+  bool showsUnaffordable = false, coloursTaken = false;
+  engine::Color buttonColor = engine::Color::white(), priceColor = engine::Color::white();
 };
 
 }  // namespace Brightfold

@@ -3,6 +3,7 @@
 // pointer dispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "devtools/dev_panel_manager.h"
 #include "devtools/fps_display.h"
 #include "devtools/ui/dev_panel.h"
+#include "devtools/ui/dev_panel_action.h"
 #include "devtools/ui/dev_panel_level_button.h"
 #include "engine/canvas/text.h"
 #include "engine/gui/overlay_gui.h"
@@ -111,17 +113,19 @@ TEST_F(DevPanelGame, ThreeTouchesOrTheDKeyOpenItWhileTheManagerAllowsIt) {
   }
 }
 
-TEST_F(DevPanelGame, SevenLevelButtonsInRowsOfThree) {
+TEST_F(DevPanelGame, SevenLevelButtonsInRowsOfTheContentsWidth) {
   StartRun();
   DevPanel* panel = Panel();
   ASSERT_NE(panel, nullptr);
-  ASSERT_EQ(panel->buttonsInRow, 3);
+  const int n = panel->buttonsInRow;
+  ASSERT_GE(n, 2);
+  ASSERT_LT(n, kLevels) << "seven levels take more than one row";
   const Vector2 o = panel->offset;
   ASSERT_GT(o.y, 0.f);
   ASSERT_EQ(panel->LevelButtons().size(), static_cast<std::size_t>(kLevels));
-  // Rows of 3, 3 and 1 from the top; the last row is not full, so the extent counts one row more:
-  // rows at 3, 2 and 1 row spacings above the scroll view's bottom, which is 3.5 spacings high.
-  const float xs[] = {-o.x, 0.f, o.x};
+  // Rows of n from the top; the row r (from 0) stands (rows - r) spacings above the scroll view's
+  // bottom, which is rows + 0.5 spacings high (a last row that is not full counts one more).
+  const int rows = (kLevels + n - 1) / n;
   for (int k = 0; k < kLevels; ++k) {
     DevPanelLevelButton* b = panel->LevelButtons()[static_cast<std::size_t>(k)].Get();
     ASSERT_NE(b, nullptr);
@@ -129,12 +133,76 @@ TEST_F(DevPanelGame, SevenLevelButtonsInRowsOfThree) {
     EXPECT_EQ(b->infoText->text(), "Level " + std::to_string(k + 1));
     EXPECT_EQ(b->transform()->parent(), panel->levelButtonScrollView.Get());
     const Vector2 at = b->GetAnchoredPosition();
-    EXPECT_FLOAT_EQ(at.x, xs[k % 3]) << "Level " << k + 1;
-    EXPECT_FLOAT_EQ(at.y, (3 - k / 3) * o.y) << "Level " << k + 1;
+    EXPECT_FLOAT_EQ(at.x, -o.x * static_cast<float>(n - 1) / 2.f + static_cast<float>(k % n) * o.x) << "Level " << k + 1;
+    EXPECT_FLOAT_EQ(at.y, static_cast<float>(rows - k / n) * o.y) << "Level " << k + 1;
   }
   engine::RectTransform* view = panel->levelButtonScrollView.Get();
-  EXPECT_FLOAT_EQ(view->size().y, 3.5f * o.y);
-  EXPECT_FLOAT_EQ(view->anchoredPosition().y, 3.5f * o.y);
+  EXPECT_FLOAT_EQ(view->size().y, (static_cast<float>(rows) + 0.5f) * o.y);
+  EXPECT_FLOAT_EQ(view->anchoredPosition().y, (static_cast<float>(rows) + 0.5f) * o.y);
+}
+
+// The panel as the project lays it out with the game's twelve levels: no two of its buttons and
+// labels overlap, every label's text fits its rectangle, all lie inside the window, and every
+// button stands above the joystick's area, so a drag that steers never lands on one (a bot that
+// steers from the lower part of the screen cannot pause the game by chance).
+TEST_F(DevPanelGame, ItsButtonsAndLabelsKeepToTheirCellsAboveTheJoystick) {
+  engine::Content::GetSettings<Brightfold::GameSettings>().levelSettings.levels = savedLevels_;
+  StartRun();
+  PressD();
+  ASSERT_TRUE(Panel()->IsShown());
+  struct Box {
+    std::string name;
+    float x0, y0, x1, y1;
+  };
+  auto box = [](const engine::SceneObject* o, std::string name) {
+    engine::Vector3 c[4];
+    o->transform()->AsRect()->GetWorldCorners(c);
+    return Box{std::move(name), c[0].x, c[0].y, c[2].x, c[2].y};
+  };
+  const engine::SceneObject* window = Find("Game/Canvas/DevPanel/Window");
+  ASSERT_NE(window, nullptr);
+  const Box frame = box(window, "Window");
+  // The window's own elements and the level buttons, as drawn (only the active one of pause and resume).
+  std::vector<Box> cells;
+  std::vector<std::string> buttons;
+  for (const auto& child : window->children()) {
+    const engine::SceneObject* o = child.get();
+    if (!o->IsActiveSelf() || o->name() == "Levels") continue;
+    cells.push_back(box(o, o->name()));
+    if (o->Get<Corvo::DevPanel::UI::DevPanelAction>()) buttons.push_back(o->name());
+  }
+  for (const auto& ref : Panel()->LevelButtons()) {
+    cells.push_back(box(ref->sceneObject(), ref->infoText->text()));
+    buttons.push_back(ref->infoText->text());
+  }
+  ASSERT_GE(cells.size(), 12u + 6u);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const Box& a = cells[i];
+    EXPECT_TRUE(a.x0 >= frame.x0 - 0.5f && a.x1 <= frame.x1 + 0.5f && a.y0 >= frame.y0 - 0.5f && a.y1 <= frame.y1 + 0.5f)
+        << a.name << " inside the window";
+    for (std::size_t j = i + 1; j < cells.size(); ++j) {
+      const Box& b = cells[j];
+      const bool apart = a.x1 <= b.x0 + 0.5f || b.x1 <= a.x0 + 0.5f || a.y1 <= b.y0 + 0.5f || b.y1 <= a.y0 + 0.5f;
+      EXPECT_TRUE(apart) << a.name << " and " << b.name << " overlap";
+    }
+  }
+  // Every text of the panel fits its rectangle, in the game's font.
+  const engine::Font* gameFont = Find("Game/Canvas/Start/Level")->Get<engine::Text>()->font();
+  std::vector<engine::Text*> texts;
+  window->GetAllInChildren<engine::Text>(texts);
+  for (engine::Text* t : texts) {
+    const engine::RectTransform* r = t->sceneObject()->transform()->AsRect();
+    EXPECT_LE(t->preferredWidth(), r->rect().size().x + 0.5f) << "\"" << t->text() << "\" fits its width";
+    EXPECT_LE(t->preferredHeight(), r->rect().size().y + 0.5f) << "\"" << t->text() << "\" fits its height";
+    EXPECT_EQ(t->font(), gameFont) << "\"" << t->text() << "\" in the game's font";
+  }
+  // Above the joystick's area: the panel's buttons start where the joystick's rectangle ends.
+  engine::Vector3 stick[4];
+  Find("Game/Canvas/Joystick")->transform()->AsRect()->GetWorldCorners(stick);
+  for (const Box& b : cells) {
+    if (std::find(buttons.begin(), buttons.end(), b.name) == buttons.end()) continue;
+    EXPECT_GE(b.y0, stick[2].y) << b.name << " above the joystick's area";
+  }
 }
 
 TEST(LevelButtonLayout, RowsFromTheTopAndTheExtentOfTheRows) {
@@ -297,13 +365,15 @@ TEST_F(DevPanelGame, FrameTimeAtASteady50FpsReads20Ms) {
   ASSERT_EQ(labels.size(), 1u);
   const engine::GuiLabel& label = labels[0];
   EXPECT_EQ(label.text, "20.0 ms (50 fps)");
-  // On the 1080 x 1920 screen: 1080 wide, 2h / 100 = 38 high at the top left, font 2h / 50 = 76.
-  EXPECT_FLOAT_EQ(label.rect.x, 0.f);
-  EXPECT_FLOAT_EQ(label.rect.y, 0.f);
-  EXPECT_FLOAT_EQ(label.rect.width, 1080.f);
+  // On the 1080 x 1920 screen: 2h / 100 = 38 high, font 2h / 50 = 76, in the lower left corner
+  // (27 in from the left, ending 19 above the bottom), away from the counters and the gear at the top.
+  EXPECT_FLOAT_EQ(label.rect.x, 27.f);
+  EXPECT_FLOAT_EQ(label.rect.y, 1920.f - 19.f - 38.f);
+  EXPECT_FLOAT_EQ(label.rect.width, 1080.f - 54.f);
   EXPECT_FLOAT_EQ(label.rect.height, 38.f);
   EXPECT_EQ(label.style.fontSize, 76);
-  EXPECT_EQ(label.style.alignment, engine::TextAnchor::UpperLeft);
+  EXPECT_EQ(label.style.alignment, engine::TextAnchor::LowerLeft);
+  EXPECT_NE(label.style.font, nullptr) << "the game's font";
   EXPECT_EQ(label.style.textColor, engine::Color::red());
 
   // The panel closed, nothing is drawn.

@@ -6,6 +6,7 @@
 // request is refused with an error and the frame goes on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,7 +158,47 @@ TEST_F(UpgradePanel, AProducersTwoPanelsStandSideBySideWithinTheScreen) {
   far->transform()->SetLocalPosition({12, 2.6f, 0});
   panels[1]->GetUpgradable()->holder = far->transform();
   Step();
-  EXPECT_NEAR(span(panels[1]).second, screen[2].x, 1.f) << "against the right edge";
+  const auto* upgradeScreen = Find("Game/Canvas/Upgrade")->Get<UI::Upgrade>();
+  const float margin = upgradeScreen->margin * Find("Game/Canvas")->transform()->localScale().x;
+  EXPECT_GT(margin, 0.f);
+  EXPECT_NEAR(span(panels[1]).second, screen[2].x - margin, 1.f) << "a margin inside the right edge";
+  panels[1]->GetUpgradable()->holder = producer;
+  far->transform()->SetLocalPosition({-12, 2.6f, 0});
+  panels[0]->GetUpgradable()->holder = far->transform();
+  Step();
+  EXPECT_NEAR(span(panels[0]).first, screen[0].x + margin, 1.f) << "a margin inside the left edge";
+}
+
+// A price above the balance: the button is greyed and the price red, a click still shakes the
+// button and buys nothing; once the balance reaches the price the panel's own colours come back.
+TEST_F(UpgradePanel, APriceAboveTheBalanceLooksUnaffordableAndStillShakes) {
+  StartOnLevel2(0);
+  ASSERT_TRUE(WalkTo(station->transform()->position()));
+  Step(20);
+  UpgradeInfo* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  engine::Image* button = panel->button->image();
+  engine::Text* price = panel->priceText->GetText()->TextComponent();
+  auto same = [](const engine::Color& a, const engine::Color& b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+  };
+  EXPECT_TRUE(panel->ShowsUnaffordable());
+  EXPECT_TRUE(same(button->color(), panel->unaffordableButtonColor)) << "greyed";
+  EXPECT_TRUE(same(price->color(), panel->unaffordablePriceColor)) << "red";
+  EXPECT_NEAR(button->color().a, 1.f, 1e-3f) << "the fade's alpha is kept";
+  ClickBuy();
+  EXPECT_EQ(station->GetUpgradeIndex(), 0);
+  EXPECT_TRUE(panel->button->ContainsSequence(Corvo::UI::BaseButton::ShakeSequenceID)) << "the refusal still shakes";
+
+  // Coins picked up change the balance without a notification: the look follows on the next frame.
+  const int needed = station->GetNextUpgradePrice();
+  engine::Prefs::SetInt("coins", needed);
+  Step();
+  EXPECT_FALSE(panel->ShowsUnaffordable());
+  EXPECT_FALSE(same(button->color(), panel->unaffordableButtonColor));
+  EXPECT_FALSE(same(price->color(), panel->unaffordablePriceColor));
+  ClickBuy();
+  EXPECT_EQ(station->GetUpgradeIndex(), 1);
 }
 
 }  // namespace
