@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/balance_report.h"
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
-#include "app/play_bot.h"
-#include "app/replay.h"
+#include "bot/play_bot.h"
 #include "core/events/events.h"
 #include "devtools/build_number.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
@@ -27,6 +25,8 @@
 #include "game/save/save_hashes_setup.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/prefs_keys.h"
+#include "replay/replay.h"
+#include "report/balance_report.h"
 
 #if defined(BRIGHTFOLD_HAS_WINDOW)
 #include "engine/platform/desktop/desktop_app.h"

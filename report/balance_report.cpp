@@ -1,4 +1,4 @@
-#include "app/balance_report.h"
+#include "report/balance_report.h"
 
 #include <plplot.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
-#include "app/play_bot.h"
+#include "bot/play_bot.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"

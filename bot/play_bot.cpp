@@ -1,6 +1,6 @@
-#include "app/play_bot.h"
+#include "bot/play_bot.h"
 
-#include "app/bot_navigation.h"
+#include "bot/bot_navigation.h"
 
 #include <algorithm>
 #include <cstdio>
