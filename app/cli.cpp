@@ -1,7 +1,11 @@
 #include "app/cli.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <tuple>
 
 #include "engine/compat/std_compat.h"
@@ -21,7 +25,54 @@ bool ParseDouble(const std::string& s, double& out) {
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
+bool Writable(const std::filesystem::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+
+// Why `flag`'s file `path` cannot be written, without creating it; empty when it can.
+std::string FileProblem(const char* flag, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file(path);
+  if (fs::is_directory(file, ec)) return std::string(flag) + " wants a file, and '" + path + "' is a folder";
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(dir, ec))
+    return std::string(flag) + " wants a file in an existing folder, and '" + dir.string() + "' does not exist";
+  if (fs::exists(file, ec) ? !Writable(file) : !Writable(dir))
+    return std::string(flag) + " wants a file it may write, and '" + path + "' is not writable";
+  return {};
+}
+
+// Why `flag`'s folder `path` cannot be made or written; empty when it can.
+std::string FolderProblem(const char* flag, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::absolute(path, ec);
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+    return std::string(flag) + " wants a folder, and '" + path + "' is a file";
+  while (!fs::exists(dir, ec) && dir.has_parent_path() && dir.parent_path() != dir) dir = dir.parent_path();
+  if (!fs::is_directory(dir, ec))
+    return std::string(flag) + " wants a folder it may make, and '" + dir.string() + "' is a file";
+  if (!Writable(dir)) return std::string(flag) + " wants a folder it may write, and '" + dir.string() + "' is not writable";
+  return {};
+}
+
 }  // namespace
+
+std::string OutputPathProblem(const Options& o) {
+  const std::pair<const char*, const std::string*> files[] = {
+      {"--summary-json", &o.summaryJsonPath}, {"--record", &o.recordPath}, {"--analytics", &o.analyticsPath}};
+  for (const auto& [flag, path] : files)
+    if (!path->empty())
+      if (std::string problem = FileProblem(flag, *path); !problem.empty()) return problem;
+  if (o.mode == Mode::Report && !o.reportDir.empty()) return FolderProblem("--out", o.reportDir);
+  return {};
+}
+
+std::string AnalyticsPathFor(const Options& o, const std::string& defaultPath) {
+  if (!o.analyticsPath.empty()) return o.analyticsPath;
+  if (o.prefsPath.empty()) return defaultPath;
+  const std::filesystem::path store(o.prefsPath);
+  return ((store.has_parent_path() ? store.parent_path() : std::filesystem::path(".")) / "analytics.jsonl").string();
+}
 
 std::string Usage(bool windowed) {
   const std::string self = windowed ? "brightfold" : "brightfold-headless";
@@ -40,12 +91,13 @@ std::string Usage(bool windowed) {
     row("brightfold --replay FILE [--gizmos] [--prefs PATH]",
         "play FILE back in the window at its own frame time, then close");
   } else {
-    u += "  (the game without a window; `brightfold` opens one)\n";
+    u += "  (the game's simulation, the balance report and the content tools; `brightfold` plays on screen)\n";
   }
   row(self + " --headless [--autoplay] [--levels N] [--frames N | --seconds S] [--seed N]\n"
              "                       [--prefs PATH] [--content DIR] [--analytics PATH] [--summary-json PATH]\n"
              "                       [--record FILE | --replay FILE]",
-      "the play bot plays without a window and prints what it does");
+      windowed ? "the play bot plays without a window and prints what it does"
+               : "the play bot plays the simulation and prints what it does");
   if (windowed)
     row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--open-settings] [--splash] [--content DIR]\n"
         "                       [--prefs PATH]",
@@ -94,7 +146,7 @@ std::string Usage(bool windowed) {
        "  --content DIR   content directory (default: the installed content/)\n"
        "  --analytics PATH\n"
        "                  file the analytics events are appended to, one JSON object a line\n"
-       "                  (default: analytics.jsonl beside the default preference store)\n";
+       "                  (default: analytics.jsonl beside the preference store in use)\n";
   return u;
 }
 
@@ -104,11 +156,13 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](const char* what) -> const std::string* {
-      if (i + 1 >= args.size()) return nullptr;
-      (void)what;
+    // The flag's value: the next argument, unless the arguments end or the next is a flag itself.
+    auto value = [&]() -> const std::string* {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return nullptr;
       return &args[++i];
     };
+    // What a flag's missing or empty value is refused with.
+    auto needs = [&](const char* what) { return fail(a + " needs " + what); };
     if (a == "--help" || a == "-h") {
       o.mode = Mode::Help;
       return {o, {}};
@@ -116,8 +170,7 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
       o.mode = Mode::Version;
       return {o, {}};
     } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" || a == "--splash")) {
-      return fail(a + (a == "--screenshot" ? " needs a window" : " needs a window or --screenshot") +
-                  "; brightfold-headless has none: use brightfold");
+      return fail(a + " is an option of brightfold, not of brightfold-headless");
     } else if (a == "--dev-panel") {
       o.devPanel = true;
     } else if (a == "--open-settings") {
@@ -129,24 +182,25 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--levels") {
-      const std::string* v = value("N");
+      const std::string* v = value();
       long long n = 0;
-      if (!v || !ParseInt(*v, n) || n < 1 || n > 1000000)
-        return fail("--levels expects a whole number of levels of at least 1, got '" + (v ? *v : std::string()) + "'");
+      if (!v) return needs("a number");
+      if (!ParseInt(*v, n) || n < 1 || n > 1000000)
+        return fail("--levels wants a whole number of levels of at least 1, got '" + *v + "'");
       o.levels = static_cast<int>(n);
     } else if (a == "--record" || a == "--replay") {
-      const std::string* v = value("FILE");
-      if (!v || v->empty()) return fail(a + " expects a file path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a file path");
       (a == "--record" ? o.recordPath : o.replayPath) = *v;
     } else if (a == "--summary-json") {
-      const std::string* v = value("PATH");
-      if (!v || v->empty()) return fail("--summary-json expects a file path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a file path");
       o.summaryJsonPath = *v;
     } else if (a == "report" && i == 0) {
       report = true;
     } else if (a == "--out") {
-      const std::string* v = value("DIR");
-      if (!v || v->empty()) return fail("--out expects a directory");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a directory");
       o.reportDir = *v;
     } else if (a == "validate" && i == 0) {
       validate = true;
@@ -154,47 +208,50 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "setup-hashes" && i == 0) {
       setupHashes = true;
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-        return fail("setup-hashes expects a template name or path");
+        return fail("setup-hashes needs a template name or path");
       o.setupTemplate = args[++i];
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateDir = args[++i];
     } else if (a == "--demo") {
       o.demo = true;
     } else if (a == "--frames") {
-      const std::string* v = value("N");
+      const std::string* v = value();
       long long n = 0;
-      if (!v || !ParseInt(*v, n) || n < 1 || n > 100000000)
-        return fail("--frames expects a whole number of frames of at least 1, got '" + (v ? *v : std::string()) + "'");
+      if (!v) return needs("a number");
+      if (!ParseInt(*v, n) || n < 1 || n > 100000000)
+        return fail("--frames wants a whole number of frames of at least 1, got '" + *v + "'");
       o.frames = static_cast<int>(n);
     } else if (a == "--seconds") {
-      const std::string* v = value("S");
+      const std::string* v = value();
       double s = 0;
-      if (!v || !ParseDouble(*v, s) || s <= 0 || s > 1e7)
-        return fail("--seconds expects a positive number of seconds, got '" + (v ? *v : std::string()) + "'");
+      if (!v) return needs("a number");
+      if (!ParseDouble(*v, s) || s <= 0 || s > 1e7)
+        return fail("--seconds wants a positive number of seconds, got '" + *v + "'");
       o.seconds = s;
     } else if (a == "--seed") {
-      const std::string* v = value("N");
+      // A negative seed ("-3") is a value, not a flag: it is read here to be refused by name.
+      const std::string* v = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 ? &args[++i] : nullptr;
       long long n = 0;
-      if (!v || !ParseInt(*v, n) || n < 0)
-        return fail("--seed expects a non-negative integer, got '" + (v ? *v : std::string()) + "'");
+      if (!v) return needs("a number");
+      if (!ParseInt(*v, n) || n < 0) return fail("--seed wants a non-negative whole number, got '" + *v + "'");
       o.seed = static_cast<std::uint64_t>(n);
       o.seedGiven = true;
     } else if (a == "--prefs") {
-      const std::string* v = value("PATH");
-      if (!v || v->empty()) return fail("--prefs expects a file path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a file path");
       o.prefsPath = *v;
     } else if (a == "--analytics") {
-      const std::string* v = value("PATH");
-      if (!v || v->empty()) return fail("--analytics expects a file path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a file path");
       o.analyticsPath = *v;
     } else if (a == "--content") {
-      const std::string* v = value("DIR");
-      if (!v || v->empty()) return fail("--content expects a directory");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a directory");
       o.contentDir = *v;
     } else if (a == "--gizmos") {
       o.gizmos = true;
     } else if (a == "--screenshot") {
-      const std::string* v = value("FILE");
-      if (!v || v->empty()) return fail("--screenshot expects an output PNG path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("the PNG file to write");
       o.screenshotPath = *v;
       screenshot = true;
     } else {
@@ -226,7 +283,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   if (!o.recordPath.empty() || !o.replayPath.empty()) {
     const std::string name = o.recordPath.empty() ? "--replay" : "--record";
     if (!windowed && !headless) return fail(name + " needs --headless");
-    if (screenshot || validate || setupHashes) return fail(name + " needs --headless or the window");
+    if (screenshot || validate || setupHashes)
+      return fail(name + (windowed ? " needs --headless or the window" : " needs --headless"));
     if (o.demo) return fail(name + " plays the game, not the engine demo");
   }
   if (!o.recordPath.empty() && !o.replayPath.empty()) return fail("give either --record or --replay, not both");
@@ -253,7 +311,9 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   } else if (headless) {
     o.mode = Mode::Headless;
   } else if (o.frames > 0 || o.seconds > 0) {
-    return fail("--frames and --seconds need --headless or --screenshot");
+    return fail(windowed ? "--frames and --seconds need --headless or --screenshot" : "--frames and --seconds need --headless");
+  } else if (!windowed) {
+    return fail("nothing to run: give --headless, report, validate or setup-hashes");
   }
   return {o, {}};
 }

@@ -44,4 +44,13 @@ struct ParseResult {
 ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed = true);
 std::string Usage(bool windowed = true);
 
+// The first output path of `o` that cannot be written (--summary-json, --record, --analytics,
+// report's --out), as one line naming its flag; empty when all can. Creates nothing: a file's
+// folder must exist already, the report's folder (or the nearest folder above it) be writable.
+std::string OutputPathProblem(const Options& o);
+
+// Where a game run appends its analytics events: --analytics PATH; else analytics.jsonl beside the
+// store in use: beside --prefs PATH when given, or `defaultPath` (beside the default store).
+std::string AnalyticsPathFor(const Options& o, const std::string& defaultPath);
+
 }  // namespace app

@@ -1,6 +1,8 @@
 // brightfold: the game in a window, the headless runner, the screenshot tool and the content
-// validator. Every run of the game opens the preference store first, so a damaged store is
-// dealt with before anything reads it.
+// validator. Every run of the game opens the preference store before its first scene, so a
+// damaged store is dealt with before anything reads it; nothing is made before the start is sure.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -46,9 +48,9 @@ int OpenPrefs(const app::Options& o) {
 }
 
 // The analytics sink of a game run: JSON lines appended to --analytics PATH, or to analytics.jsonl
-// beside the default preference store. nullptr (reported) when the file cannot be opened.
+// beside the preference store in use. nullptr (reported) when the file cannot be opened.
 std::shared_ptr<engine::AnalyticsSink> OpenAnalytics(const app::Options& o) {
-  const std::string path = o.analyticsPath.empty() ? engine::JsonLinesAnalyticsSink::DefaultPath() : o.analyticsPath;
+  const std::string path = app::AnalyticsPathFor(o, engine::JsonLinesAnalyticsSink::DefaultPath());
   try {
     return std::make_shared<engine::JsonLinesAnalyticsSink>(path);
   } catch (const std::exception& e) {
@@ -190,6 +192,18 @@ int RunHeadless(const app::Options& o) {
   return status;
 }
 
+// Whether a window can open here (said when it cannot): checked before the store, the analytics
+// file or anything else is made.
+bool WindowPossible() {
+#if defined(BRIGHTFOLD_HAS_WINDOW)
+  if (engine::desktop::DisplayAvailable()) return true;
+#endif
+  std::fprintf(stderr,
+               "brightfold: no display available for a window; run `brightfold --headless` for the "
+               "simulation without one\n");
+  return false;
+}
+
 // The window, or the screenshot after some seconds of play; status 1 when there is no display.
 // Recording or replaying, the window steps at a fixed frame time on the screen of a headless run,
 // so the same recording plays the same with and without a window.
@@ -261,10 +275,7 @@ int RunWindow(const app::Options& o) {
 #else
   (void)o;
 #endif
-  std::fprintf(stderr,
-               "brightfold: no display available for a window; run `brightfold --headless` for the "
-               "simulation without one\n");
-  return 1;
+  return WindowPossible() ? 0 : 1;
 }
 
 }  // namespace
@@ -276,12 +287,19 @@ int main(int argc, char** argv) {
 #else
   constexpr bool windowed = false;
 #endif
+  const char* self = windowed ? "brightfold" : "brightfold-headless";
   app::ParseResult parsed = app::ParseArgs(args, windowed);
   if (!parsed.options) {
-    std::fprintf(stderr, "brightfold: %s\n%s", parsed.error.c_str(), app::Usage(windowed).c_str());
+    std::fprintf(stderr, "%s: %s; see --help\n", self, parsed.error.c_str());
     return 2;
   }
   const app::Options& o = *parsed.options;
+  // Every file the run writes is checked before it starts, so a run never fails at its end for a
+  // path it could have refused at once.
+  if (const std::string problem = app::OutputPathProblem(o); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s; see --help\n", self, problem.c_str());
+    return 2;
+  }
   switch (o.mode) {
     case app::Mode::Help:
       std::fputs(app::Usage(windowed).c_str(), stdout);
@@ -298,6 +316,7 @@ int main(int argc, char** argv) {
       report.levels = o.levels;
       report.seed = o.seedGiven ? o.seed : 1;
       report.outDir = o.reportDir;
+      report.terminal = ::isatty(::fileno(stderr)) != 0;
       return app::RunBalanceReport(report, std::cout, std::cerr);
     }
     case app::Mode::SetupHashes:
@@ -306,12 +325,14 @@ int main(int argc, char** argv) {
     case app::Mode::Headless:
     case app::Mode::Screenshot:
     case app::Mode::Window: {
+      // A start that fails (no display, broken content) leaves no store or analytics file behind.
+      if (o.mode != app::Mode::Headless && !WindowPossible()) return 1;
+      if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       if (int rc = OpenPrefs(o)) return rc;
       std::shared_ptr<engine::AnalyticsSink> sink = OpenAnalytics(o);
       if (!sink) return 1;
       engine::ScopedAnalyticsSink analytics(sink);
       engine::ScopedHapticsSink haptics(std::make_shared<engine::LoggingHapticsSink>());
-      if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       return o.mode == app::Mode::Headless ? RunHeadless(o) : RunWindow(o);
     }
   }
