@@ -55,6 +55,18 @@ std::string FolderProblem(const char* flag, const std::string& path) {
   return {};
 }
 
+// "D@5" (a letter or digit key, then the seconds of play): the key's code and the time.
+bool ParseKeyPress(const std::string& v, int& key, double& at) {
+  const std::size_t sep = v.find('@');
+  if (sep != 1 || !ParseDouble(v.substr(2), at) || at < 0) return false;
+  const char c = v[0];
+  if (c >= 'a' && c <= 'z') key = c;
+  else if (c >= 'A' && c <= 'Z') key = c - 'A' + 'a';
+  else if (c >= '0' && c <= '9') key = c;
+  else return false;
+  return true;
+}
+
 }  // namespace
 
 std::string OutputPathProblem(const Options& o) {
@@ -138,6 +150,9 @@ std::string Usage(bool windowed) {
     u += "  --gizmos        show editor gizmos (window and --screenshot)\n"
          "  --dev-panel     open the developer panel at the start (window and --screenshot; in play: three\n"
          "                  fingers or the D key)\n"
+         "  --press-key KEY@S\n"
+         "                  press and release a letter or digit key after S seconds of play, as D@5 for\n"
+         "                  the developer panel (window and --screenshot; may be given more than once)\n"
          "  --open-settings open the settings pop-up at the start (window and --screenshot)\n"
          "  --splash        start with the cover of a level change, which then resets the level\n"
          "                  (window and --screenshot; fully covered from 0.35 s to 0.55 s)\n";
@@ -169,10 +184,19 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "--version") {
       o.mode = Mode::Version;
       return {o, {}};
-    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" || a == "--splash")) {
+    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" ||
+                             a == "--splash" || a == "--press-key")) {
       return fail(a + " is an option of brightfold, not of brightfold-headless");
     } else if (a == "--dev-panel") {
       o.devPanel = true;
+    } else if (a == "--press-key") {
+      const std::string* v = value();
+      int key = 0;
+      double at = 0;
+      if (!v) return needs("a key and a time, KEY@SECONDS");
+      if (!ParseKeyPress(*v, key, at))
+        return fail("--press-key wants a letter or digit key and the seconds of play, as D@5, got '" + *v + "'");
+      o.keyPresses.emplace_back(at, key);
     } else if (a == "--open-settings") {
       o.openSettings = true;
     } else if (a == "--splash") {
@@ -262,6 +286,7 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     return fail("choose one of --headless, --screenshot and validate");
   if (o.gizmos && (headless || validate || setupHashes)) return fail("--gizmos needs a window or --screenshot");
   if (o.devPanel && (headless || validate || setupHashes)) return fail("--dev-panel needs a window or --screenshot");
+  if (!o.keyPresses.empty() && (headless || validate || setupHashes)) return fail("--press-key needs a window or --screenshot");
   for (const auto& [on, name, what] : {std::tuple{o.openSettings, "--open-settings", "settings"},
                                        std::tuple{o.splash, "--splash", "level-change cover"}}) {
     if (!on) continue;
@@ -292,8 +317,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     return fail("--replay plays the recorded frames with the recorded seed: leave out --frames, --seconds, --levels and --seed");
   // In the window, what the recorded input did is all that plays: no bot, no key or pop-up of
   // the program's own at the start.
-  if (!o.replayPath.empty() && (o.autoplay || o.devPanel || o.openSettings || o.splash) && !headless)
-    return fail("--replay plays the recorded input only: leave out --autoplay, --dev-panel, --open-settings and --splash");
+  if (!o.replayPath.empty() && (o.autoplay || o.devPanel || o.openSettings || o.splash || !o.keyPresses.empty()) && !headless)
+    return fail("--replay plays the recorded input only: leave out --autoplay, --dev-panel, --press-key, --open-settings and --splash");
   // A recording keeps input only; these open their screens by other means.
   if (!o.recordPath.empty() && (o.openSettings || o.splash))
     return fail(std::string(o.openSettings ? "--open-settings" : "--splash") +

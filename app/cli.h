@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -21,6 +22,8 @@ struct Options {
   bool openSettings = false;  // window / screenshot: open the settings pop-up at the start
   bool splash = false;        // window / screenshot: start with the cover of a level change
   bool autoplay = false;      // the play bot plays (always so in --headless)
+  // window / screenshot: keys pressed and released at a time of play (seconds, key code)
+  std::vector<std::pair<double, int>> keyPresses;
   int levels = -1;            // the bot stops after winning this many levels (-1: no limit)
   std::string summaryJsonPath;  // headless: the bot's figures of every level, as JSON
   std::string recordPath;       // headless / window: write the run's seed, content version and input there

@@ -192,6 +192,24 @@ int RunHeadless(const app::Options& o) {
   return status;
 }
 
+// Presses and releases keys at their times of play (--press-key), as the window's keyboard would.
+class KeyPresses : public engine::EngineSystem {
+ public:
+  std::vector<std::pair<double, int>> due;  // (seconds of play, key code), any order
+
+  void EndOfFrame() override {
+    for (auto it = due.begin(); it != due.end();) {
+      if (engine::Time::time() + 1e-6 < it->first) {
+        ++it;
+        continue;
+      }
+      engine::Input::QueueKeyDown(static_cast<engine::KeyCode>(it->second));
+      engine::Input::QueueKeyUp(static_cast<engine::KeyCode>(it->second));
+      it = due.erase(it);
+    }
+  }
+};
+
 // Whether a window can open here (said when it cannot): checked before the store, the analytics
 // file or anything else is made.
 bool WindowPossible() {
@@ -232,6 +250,7 @@ int RunWindow(const app::Options& o) {
     const bool demo = o.demo, devPanel = o.devPanel, openSettings = o.openSettings, splash = o.splash;
     if (o.autoplay)
       app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .seed = o.seed});
+    if (!o.keyPresses.empty()) engine.System<KeyPresses>().due = o.keyPresses;
     if (recording) StartRecorder(engine, cfg.seed, contentVersion, wo.fixedFrameTime);
     if (replaying) {
       auto& replayer = engine.System<app::InputReplayer>();
@@ -325,8 +344,13 @@ int main(int argc, char** argv) {
     case app::Mode::Headless:
     case app::Mode::Screenshot:
     case app::Mode::Window: {
-      // A start that fails (no display, broken content) leaves no store or analytics file behind.
-      if (o.mode != app::Mode::Headless && !WindowPossible()) return 1;
+      // A start that fails (a refused recording, no display, broken content) leaves no store or
+      // analytics file behind.
+      if (o.mode != app::Mode::Headless) {
+        app::Replay replay;
+        if (!o.replayPath.empty() && ReplayRefused(o, ContentVersionFor(o), replay)) return 1;
+        if (!WindowPossible()) return 1;
+      }
       if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       if (int rc = OpenPrefs(o)) return rc;
       std::shared_ptr<engine::AnalyticsSink> sink = OpenAnalytics(o);

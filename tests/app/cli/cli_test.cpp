@@ -306,6 +306,12 @@ TEST(Cli, EveryRuleOfTheCommandLine) {
       {"a recording out of place, headless", {"validate", "--record", "r.json"}, false, "--record needs --headless"},
       {"frames out of place, headless", {"--frames", "3"}, false, "--frames and --seconds need --headless"},
       {"frames out of place", {"--frames", "3"}, true, "--frames and --seconds need --headless or --screenshot"},
+      {"a missing key press", {"--screenshot", "a.png", "--press-key"}, true, "--press-key needs a key and a time, KEY@SECONDS"},
+      {"a key press without a time", {"--press-key", "D"}, true, "--press-key wants a letter or digit key and the seconds of play, as D@5, got 'D'"},
+      {"a key press of no key", {"--press-key", "F1@2"}, true, "got 'F1@2'"},
+      {"a key press headless", {"--headless", "--press-key", "D@5"}, true, "--press-key needs a window or --screenshot"},
+      {"a key press in a replay", {"--replay", "r.json", "--press-key", "D@5"}, true, "--replay plays the recorded input only"},
+      {"a key press, headless program", {"--headless", "--press-key", "D@5"}, false, "--press-key is an option of brightfold"},
   };
   for (const Row& row : rows) {
     const auto r = app::ParseArgs(row.args, row.windowed);
@@ -318,6 +324,14 @@ TEST(Cli, EveryRuleOfTheCommandLine) {
   }
   // The headless program's usage speaks of no window either.
   EXPECT_EQ(app::Usage(false).find("window"), std::string::npos) << app::Usage(false);
+}
+
+// --press-key presses a key at a time of play in the window and the screenshot.
+TEST(Cli, KeyPressesAtATimeOfPlay) {
+  const auto r = P({"--screenshot", "x.png", "--seconds", "60", "--autoplay", "--press-key", "D@5", "--press-key", "7@0.5"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->keyPresses, (std::vector<std::pair<double, int>>{{5.0, 'd'}, {0.5, '7'}}));
+  EXPECT_EQ(P({"--press-key", "d@0"}).options->keyPresses.front().second, 'd');
 }
 
 // Every output path is checked before a run starts, and checking it creates nothing.
