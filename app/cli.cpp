@@ -1,7 +1,11 @@
 #include "app/cli.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <tuple>
 
 #include "engine/compat/std_compat.h"
@@ -21,7 +25,66 @@ bool ParseDouble(const std::string& s, double& out) {
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
+bool Writable(const std::filesystem::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+
+// Why `flag`'s file `path` cannot be written, without creating it; empty when it can.
+std::string FileProblem(const char* flag, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file(path);
+  if (fs::is_directory(file, ec)) return std::string(flag) + " wants a file, and '" + path + "' is a folder";
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(dir, ec))
+    return std::string(flag) + " wants a file in an existing folder, and '" + dir.string() + "' does not exist";
+  if (fs::exists(file, ec) ? !Writable(file) : !Writable(dir))
+    return std::string(flag) + " wants a file it may write, and '" + path + "' is not writable";
+  return {};
+}
+
+// Why `flag`'s folder `path` cannot be made or written; empty when it can.
+std::string FolderProblem(const char* flag, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::absolute(path, ec);
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+    return std::string(flag) + " wants a folder, and '" + path + "' is a file";
+  while (!fs::exists(dir, ec) && dir.has_parent_path() && dir.parent_path() != dir) dir = dir.parent_path();
+  if (!fs::is_directory(dir, ec))
+    return std::string(flag) + " wants a folder it may make, and '" + dir.string() + "' is a file";
+  if (!Writable(dir)) return std::string(flag) + " wants a folder it may write, and '" + dir.string() + "' is not writable";
+  return {};
+}
+
+// "D@5" (a letter or digit key, then the seconds of play): the key's code and the time.
+bool ParseKeyPress(const std::string& v, int& key, double& at) {
+  const std::size_t sep = v.find('@');
+  if (sep != 1 || !ParseDouble(v.substr(2), at) || at < 0) return false;
+  const char c = v[0];
+  if (c >= 'a' && c <= 'z') key = c;
+  else if (c >= 'A' && c <= 'Z') key = c - 'A' + 'a';
+  else if (c >= '0' && c <= '9') key = c;
+  else return false;
+  return true;
+}
+
 }  // namespace
+
+std::string OutputPathProblem(const Options& o) {
+  const std::pair<const char*, const std::string*> files[] = {
+      {"--summary-json", &o.summaryJsonPath}, {"--record", &o.recordPath}, {"--analytics", &o.analyticsPath}};
+  for (const auto& [flag, path] : files)
+    if (!path->empty())
+      if (std::string problem = FileProblem(flag, *path); !problem.empty()) return problem;
+  if (o.mode == Mode::Report && !o.reportDir.empty()) return FolderProblem("--out", o.reportDir);
+  return {};
+}
+
+std::string AnalyticsPathFor(const Options& o, const std::string& defaultPath) {
+  if (!o.analyticsPath.empty()) return o.analyticsPath;
+  if (o.prefsPath.empty()) return defaultPath;
+  const std::filesystem::path store(o.prefsPath);
+  return ((store.has_parent_path() ? store.parent_path() : std::filesystem::path(".")) / "analytics.jsonl").string();
+}
 
 std::string Usage(bool windowed) {
   const std::string self = windowed ? "brightfold" : "brightfold-headless";
@@ -40,12 +103,13 @@ std::string Usage(bool windowed) {
     row("brightfold --replay FILE [--gizmos] [--prefs PATH]",
         "play FILE back in the window at its own frame time, then close");
   } else {
-    u += "  (the game without a window; `brightfold` opens one)\n";
+    u += "  (the game's simulation, the balance report and the content tools; `brightfold` plays on screen)\n";
   }
   row(self + " --headless [--autoplay] [--levels N] [--frames N | --seconds S] [--seed N]\n"
              "                       [--prefs PATH] [--content DIR] [--analytics PATH] [--summary-json PATH]\n"
              "                       [--record FILE | --replay FILE]",
-      "the play bot plays without a window and prints what it does");
+      windowed ? "the play bot plays without a window and prints what it does"
+               : "the play bot plays the simulation and prints what it does");
   if (windowed)
     row("brightfold --screenshot FILE.png [--seconds S] [--autoplay] [--gizmos] [--dev-panel] [--open-settings] [--splash] [--start-play]\n"
         "                       [--upgrade-pop-ups] [--window-size WxH] [--content DIR] [--prefs PATH]",
@@ -86,6 +150,9 @@ std::string Usage(bool windowed) {
     u += "  --gizmos        show editor gizmos (window and --screenshot)\n"
          "  --dev-panel     open the developer panel at the start (window and --screenshot; in play: three\n"
          "                  fingers or the D key)\n"
+         "  --press-key KEY@S\n"
+         "                  press and release a letter or digit key after S seconds of play, as D@5 for\n"
+         "                  the developer panel (window and --screenshot; may be given more than once)\n"
          "  --open-settings open the settings pop-up at the start (window and --screenshot)\n"
          "  --splash        start with the cover of a level change, which then resets the level\n"
          "                  (window and --screenshot; fully covered from 0.35 s to 0.55 s)\n"
@@ -103,7 +170,7 @@ std::string Usage(bool windowed) {
        "  --content DIR   content directory (default: the installed content/)\n"
        "  --analytics PATH\n"
        "                  file the analytics events are appended to, one JSON object a line\n"
-       "                  (default: analytics.jsonl beside the default preference store)\n";
+       "                  (default: analytics.jsonl beside the preference store in use)\n";
   return u;
 }
 
@@ -113,23 +180,33 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](const char* what) -> const std::string* {
-      if (i + 1 >= args.size()) return nullptr;
-      (void)what;
+    // The flag's value: the next argument, unless the arguments end or the next is a flag itself.
+    auto value = [&]() -> const std::string* {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return nullptr;
       return &args[++i];
     };
+    // What a flag's missing or empty value is refused with.
+    auto needs = [&](const char* what) { return fail(a + " needs " + what); };
     if (a == "--help" || a == "-h") {
       o.mode = Mode::Help;
       return {o, {}};
     } else if (a == "--version") {
       o.mode = Mode::Version;
       return {o, {}};
-    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" || a == "--splash" || a == "--start-play" || a == "--window-size" ||
-                            a == "--upgrade-pop-ups")) {
-      return fail(a + (a == "--screenshot" ? " needs a window" : " needs a window or --screenshot") +
-                  "; brightfold-headless has none: use brightfold");
+    } else if (!windowed && (a == "--screenshot" || a == "--gizmos" || a == "--dev-panel" || a == "--open-settings" ||
+                             a == "--splash" || a == "--press-key" ||
+                             a == "--start-play" || a == "--window-size" || a == "--upgrade-pop-ups")) {
+      return fail(a + " is an option of brightfold, not of brightfold-headless");
     } else if (a == "--dev-panel") {
       o.devPanel = true;
+    } else if (a == "--press-key") {
+      const std::string* v = value();
+      int key = 0;
+      double at = 0;
+      if (!v) return needs("a key and a time, KEY@SECONDS");
+      if (!ParseKeyPress(*v, key, at))
+        return fail("--press-key wants a letter or digit key and the seconds of play, as D@5, got '" + *v + "'");
+      o.keyPresses.emplace_back(at, key);
     } else if (a == "--open-settings") {
       o.openSettings = true;
     } else if (a == "--splash") {
@@ -139,12 +216,13 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "--upgrade-pop-ups") {
       o.upgradePopUps = true;
     } else if (a == "--window-size") {
-      const std::string* v = value("WxH");
-      const std::size_t x = v ? v->find('x') : std::string::npos;
+      const std::string* v = value();
+      if (!v) return needs("a size, WIDTHxHEIGHT");
+      const std::size_t x = v->find('x');
       long long w = 0, h = 0;
-      if (!v || x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) || w < 64 ||
+      if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) || w < 64 ||
           h < 64 || w > 8192 || h > 8192)
-        return fail("--window-size expects WIDTHxHEIGHT in pixels, each from 64 to 8192, got '" + (v ? *v : std::string()) + "'");
+        return fail("--window-size expects WIDTHxHEIGHT in pixels, each from 64 to 8192, got '" + *v + "'");
       o.windowWidth = static_cast<int>(w);
       o.windowHeight = static_cast<int>(h);
     } else if (a == "--headless") {
@@ -152,24 +230,25 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--levels") {
-      const std::string* v = value("N");
+      const std::string* v = value();
       long long n = 0;
-      if (!v || !ParseInt(*v, n) || n < 1 || n > 1000000)
-        return fail("--levels expects a whole number of levels of at least 1, got '" + (v ? *v : std::string()) + "'");
+      if (!v) return needs("a number");
+      if (!ParseInt(*v, n) || n < 1 || n > 1000000)
+        return fail("--levels wants a whole number of levels of at least 1, got '" + *v + "'");
       o.levels = static_cast<int>(n);
     } else if (a == "--record" || a == "--replay") {
-      const std::string* v = value("FILE");
-      if (!v || v->empty()) return fail(a + " expects a file path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a file path");
       (a == "--record" ? o.recordPath : o.replayPath) = *v;
     } else if (a == "--summary-json") {
-      const std::string* v = value("PATH");
-      if (!v || v->empty()) return fail("--summary-json expects a file path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a file path");
       o.summaryJsonPath = *v;
     } else if (a == "report" && i == 0) {
       report = true;
     } else if (a == "--out") {
-      const std::string* v = value("DIR");
-      if (!v || v->empty()) return fail("--out expects a directory");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a directory");
       o.reportDir = *v;
     } else if (a == "validate" && i == 0) {
       validate = true;
@@ -177,47 +256,50 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     } else if (a == "setup-hashes" && i == 0) {
       setupHashes = true;
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-        return fail("setup-hashes expects a template name or path");
+        return fail("setup-hashes needs a template name or path");
       o.setupTemplate = args[++i];
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateDir = args[++i];
     } else if (a == "--demo") {
       o.demo = true;
     } else if (a == "--frames") {
-      const std::string* v = value("N");
+      const std::string* v = value();
       long long n = 0;
-      if (!v || !ParseInt(*v, n) || n < 1 || n > 100000000)
-        return fail("--frames expects a whole number of frames of at least 1, got '" + (v ? *v : std::string()) + "'");
+      if (!v) return needs("a number");
+      if (!ParseInt(*v, n) || n < 1 || n > 100000000)
+        return fail("--frames wants a whole number of frames of at least 1, got '" + *v + "'");
       o.frames = static_cast<int>(n);
     } else if (a == "--seconds") {
-      const std::string* v = value("S");
+      const std::string* v = value();
       double s = 0;
-      if (!v || !ParseDouble(*v, s) || s <= 0 || s > 1e7)
-        return fail("--seconds expects a positive number of seconds, got '" + (v ? *v : std::string()) + "'");
+      if (!v) return needs("a number");
+      if (!ParseDouble(*v, s) || s <= 0 || s > 1e7)
+        return fail("--seconds wants a positive number of seconds, got '" + *v + "'");
       o.seconds = s;
     } else if (a == "--seed") {
-      const std::string* v = value("N");
+      // A negative seed ("-3") is a value, not a flag: it is read here to be refused by name.
+      const std::string* v = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0 ? &args[++i] : nullptr;
       long long n = 0;
-      if (!v || !ParseInt(*v, n) || n < 0)
-        return fail("--seed expects a non-negative integer, got '" + (v ? *v : std::string()) + "'");
+      if (!v) return needs("a number");
+      if (!ParseInt(*v, n) || n < 0) return fail("--seed wants a non-negative whole number, got '" + *v + "'");
       o.seed = static_cast<std::uint64_t>(n);
       o.seedGiven = true;
     } else if (a == "--prefs") {
-      const std::string* v = value("PATH");
-      if (!v || v->empty()) return fail("--prefs expects a file path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a file path");
       o.prefsPath = *v;
     } else if (a == "--analytics") {
-      const std::string* v = value("PATH");
-      if (!v || v->empty()) return fail("--analytics expects a file path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a file path");
       o.analyticsPath = *v;
     } else if (a == "--content") {
-      const std::string* v = value("DIR");
-      if (!v || v->empty()) return fail("--content expects a directory");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("a directory");
       o.contentDir = *v;
     } else if (a == "--gizmos") {
       o.gizmos = true;
     } else if (a == "--screenshot") {
-      const std::string* v = value("FILE");
-      if (!v || v->empty()) return fail("--screenshot expects an output PNG path");
+      const std::string* v = value();
+      if (!v || v->empty()) return needs("the PNG file to write");
       o.screenshotPath = *v;
       screenshot = true;
     } else {
@@ -228,6 +310,7 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     return fail("choose one of --headless, --screenshot and validate");
   if (o.gizmos && (headless || validate || setupHashes)) return fail("--gizmos needs a window or --screenshot");
   if (o.devPanel && (headless || validate || setupHashes)) return fail("--dev-panel needs a window or --screenshot");
+  if (!o.keyPresses.empty() && (headless || validate || setupHashes)) return fail("--press-key needs a window or --screenshot");
   for (const auto& [on, name, what] : {std::tuple{o.openSettings, "--open-settings", "settings"},
                                        std::tuple{o.splash, "--splash", "level-change cover"}}) {
     if (!on) continue;
@@ -249,7 +332,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   if (!o.recordPath.empty() || !o.replayPath.empty()) {
     const std::string name = o.recordPath.empty() ? "--replay" : "--record";
     if (!windowed && !headless) return fail(name + " needs --headless");
-    if (screenshot || validate || setupHashes) return fail(name + " needs --headless or the window");
+    if (screenshot || validate || setupHashes)
+      return fail(name + (windowed ? " needs --headless or the window" : " needs --headless"));
     if (o.demo) return fail(name + " plays the game, not the engine demo");
   }
   if (!o.recordPath.empty() && !o.replayPath.empty()) return fail("give either --record or --replay, not both");
@@ -257,8 +341,8 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
     return fail("--replay plays the recorded frames with the recorded seed: leave out --frames, --seconds, --levels and --seed");
   // In the window, what the recorded input did is all that plays: no bot, no key or pop-up of
   // the program's own at the start.
-  if (!o.replayPath.empty() && (o.autoplay || o.devPanel || o.openSettings || o.splash) && !headless)
-    return fail("--replay plays the recorded input only: leave out --autoplay, --dev-panel, --open-settings and --splash");
+  if (!o.replayPath.empty() && (o.autoplay || o.devPanel || o.openSettings || o.splash || !o.keyPresses.empty()) && !headless)
+    return fail("--replay plays the recorded input only: leave out --autoplay, --dev-panel, --press-key, --open-settings and --splash");
   // A recording keeps input only; these open their screens by other means.
   if (!o.recordPath.empty() && (o.openSettings || o.splash))
     return fail(std::string(o.openSettings ? "--open-settings" : "--splash") +
@@ -276,7 +360,9 @@ ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed) {
   } else if (headless) {
     o.mode = Mode::Headless;
   } else if (o.frames > 0 || o.seconds > 0) {
-    return fail("--frames and --seconds need --headless or --screenshot");
+    return fail(windowed ? "--frames and --seconds need --headless or --screenshot" : "--frames and --seconds need --headless");
+  } else if (!windowed) {
+    return fail("nothing to run: give --headless, report, validate or setup-hashes");
   }
   return {o, {}};
 }

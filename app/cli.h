@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -24,6 +25,8 @@ struct Options {
   bool upgradePopUps = false;  // window / screenshot: level 2 at a producer, coins for one of its two upgrades
   int windowWidth = 0, windowHeight = 0;  // window / screenshot: the size in pixels (0: 540 x 960)
   bool autoplay = false;      // the play bot plays (always so in --headless)
+  // window / screenshot: keys pressed and released at a time of play (seconds, key code)
+  std::vector<std::pair<double, int>> keyPresses;
   int levels = -1;            // the bot stops after winning this many levels (-1: no limit)
   std::string summaryJsonPath;  // headless: the bot's figures of every level, as JSON
   std::string recordPath;       // headless / window: write the run's seed, content version and input there
@@ -46,5 +49,14 @@ struct ParseResult {
 // window-only options are refused and the usage leaves them out.
 ParseResult ParseArgs(const std::vector<std::string>& args, bool windowed = true);
 std::string Usage(bool windowed = true);
+
+// The first output path of `o` that cannot be written (--summary-json, --record, --analytics,
+// report's --out), as one line naming its flag; empty when all can. Creates nothing: a file's
+// folder must exist already, the report's folder (or the nearest folder above it) be writable.
+std::string OutputPathProblem(const Options& o);
+
+// Where a game run appends its analytics events: --analytics PATH; else analytics.jsonl beside the
+// store in use: beside --prefs PATH when given, or `defaultPath` (beside the default store).
+std::string AnalyticsPathFor(const Options& o, const std::string& defaultPath);
 
 }  // namespace app

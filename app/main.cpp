@@ -1,6 +1,8 @@
 // brightfold: the game in a window, the headless runner, the screenshot tool and the content
-// validator. Every run of the game opens the preference store first, so a damaged store is
-// dealt with before anything reads it.
+// validator. Every run of the game opens the preference store before its first scene, so a
+// damaged store is dealt with before anything reads it; nothing is made before the start is sure.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/balance_report.h"
 #include "app/cli.h"
 #include "game/economy/coins/coins_manager.h"
 #include "game/economy/upgrades/iupgradable.h"
@@ -25,8 +26,7 @@
 #include "engine/object/scene_object.h"
 #include "app/game_setup.h"
 #include "app/headless_demo.h"
-#include "app/play_bot.h"
-#include "app/replay.h"
+#include "bot/play_bot.h"
 #include "core/events/events.h"
 #include "devtools/build_number.h"
 #include "engine/analytics/json_lines_analytics_sink.h"
@@ -40,6 +40,8 @@
 #include "game/save/save_hashes_setup.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/prefs_keys.h"
+#include "replay/replay.h"
+#include "report/balance_report.h"
 
 #if defined(BRIGHTFOLD_HAS_WINDOW)
 #include "engine/platform/desktop/desktop_app.h"
@@ -59,9 +61,9 @@ int OpenPrefs(const app::Options& o) {
 }
 
 // The analytics sink of a game run: JSON lines appended to --analytics PATH, or to analytics.jsonl
-// beside the default preference store. nullptr (reported) when the file cannot be opened.
+// beside the preference store in use. nullptr (reported) when the file cannot be opened.
 std::shared_ptr<engine::AnalyticsSink> OpenAnalytics(const app::Options& o) {
-  const std::string path = o.analyticsPath.empty() ? engine::JsonLinesAnalyticsSink::DefaultPath() : o.analyticsPath;
+  const std::string path = app::AnalyticsPathFor(o, engine::JsonLinesAnalyticsSink::DefaultPath());
   try {
     return std::make_shared<engine::JsonLinesAnalyticsSink>(path);
   } catch (const std::exception& e) {
@@ -261,6 +263,35 @@ class UpgradeStop : public engine::Behaviour {
  private:
   int frames_ = 0;
 };
+// Presses and releases keys at their times of play (--press-key), as the window's keyboard would.
+class KeyPresses : public engine::EngineSystem {
+ public:
+  std::vector<std::pair<double, int>> due;  // (seconds of play, key code), any order
+
+  void EndOfFrame() override {
+    for (auto it = due.begin(); it != due.end();) {
+      if (engine::Time::time() + 1e-6 < it->first) {
+        ++it;
+        continue;
+      }
+      engine::Input::QueueKeyDown(static_cast<engine::KeyCode>(it->second));
+      engine::Input::QueueKeyUp(static_cast<engine::KeyCode>(it->second));
+      it = due.erase(it);
+    }
+  }
+};
+
+// Whether a window can open here (said when it cannot): checked before the store, the analytics
+// file or anything else is made.
+bool WindowPossible() {
+#if defined(BRIGHTFOLD_HAS_WINDOW)
+  if (engine::desktop::DisplayAvailable()) return true;
+#endif
+  std::fprintf(stderr,
+               "brightfold: no display available for a window; run `brightfold --headless` for the "
+               "simulation without one\n");
+  return false;
+}
 
 // The window, or the screenshot after some seconds of play; status 1 when there is no display.
 // Recording or replaying, the window steps at a fixed frame time on the screen of a headless run,
@@ -301,6 +332,7 @@ int RunWindow(const app::Options& o) {
     if (upgradePopUps) engine::Prefs::SetInt(Brightfold::PrefsKeys::Level, 1);
     if (o.autoplay)
       app::StartPlayBot(engine, std::cout, {.levels = -1, .stuckSeconds = 1e9, .goalLines = false, .seed = o.seed});
+    if (!o.keyPresses.empty()) engine.System<KeyPresses>().due = o.keyPresses;
     if (recording) StartRecorder(engine, cfg.seed, contentVersion, wo.fixedFrameTime);
     if (replaying) {
       auto& replayer = engine.System<app::InputReplayer>();
@@ -346,10 +378,7 @@ int RunWindow(const app::Options& o) {
 #else
   (void)o;
 #endif
-  std::fprintf(stderr,
-               "brightfold: no display available for a window; run `brightfold --headless` for the "
-               "simulation without one\n");
-  return 1;
+  return WindowPossible() ? 0 : 1;
 }
 
 }  // namespace
@@ -361,12 +390,19 @@ int main(int argc, char** argv) {
 #else
   constexpr bool windowed = false;
 #endif
+  const char* self = windowed ? "brightfold" : "brightfold-headless";
   app::ParseResult parsed = app::ParseArgs(args, windowed);
   if (!parsed.options) {
-    std::fprintf(stderr, "brightfold: %s\n%s", parsed.error.c_str(), app::Usage(windowed).c_str());
+    std::fprintf(stderr, "%s: %s; see --help\n", self, parsed.error.c_str());
     return 2;
   }
   const app::Options& o = *parsed.options;
+  // Every file the run writes is checked before it starts, so a run never fails at its end for a
+  // path it could have refused at once.
+  if (const std::string problem = app::OutputPathProblem(o); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s; see --help\n", self, problem.c_str());
+    return 2;
+  }
   switch (o.mode) {
     case app::Mode::Help:
       std::fputs(app::Usage(windowed).c_str(), stdout);
@@ -383,6 +419,7 @@ int main(int argc, char** argv) {
       report.levels = o.levels;
       report.seed = o.seedGiven ? o.seed : 1;
       report.outDir = o.reportDir;
+      report.terminal = ::isatty(::fileno(stderr)) != 0;
       return app::RunBalanceReport(report, std::cout, std::cerr);
     }
     case app::Mode::SetupHashes:
@@ -391,12 +428,19 @@ int main(int argc, char** argv) {
     case app::Mode::Headless:
     case app::Mode::Screenshot:
     case app::Mode::Window: {
+      // A start that fails (a refused recording, no display, broken content) leaves no store or
+      // analytics file behind.
+      if (o.mode != app::Mode::Headless) {
+        app::Replay replay;
+        if (!o.replayPath.empty() && ReplayRefused(o, ContentVersionFor(o), replay)) return 1;
+        if (!WindowPossible()) return 1;
+      }
+      if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       if (int rc = OpenPrefs(o)) return rc;
       std::shared_ptr<engine::AnalyticsSink> sink = OpenAnalytics(o);
       if (!sink) return 1;
       engine::ScopedAnalyticsSink analytics(sink);
       engine::ScopedHapticsSink haptics(std::make_shared<engine::LoggingHapticsSink>());
-      if (!app::LoadContent(o.contentDir, std::cerr)) return 1;
       return o.mode == app::Mode::Headless ? RunHeadless(o) : RunWindow(o);
     }
   }

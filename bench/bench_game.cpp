@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/play_bot.h"
+#include "bot/play_bot.h"
 #include "core/bootstrap/auto_loader.h"
 #include "core/bootstrap/core_content.h"
 #include "core/pool/pools_manager.h"

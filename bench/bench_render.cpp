@@ -26,7 +26,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/play_bot.h"
+#include "bot/play_bot.h"
 #include "core/bootstrap/auto_loader.h"
 #include "core/bootstrap/core_content.h"
 #include "engine/content/content.h"

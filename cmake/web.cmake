@@ -32,7 +32,7 @@ execute_process(COMMAND dpkg-query -W -f=\${Version} emscripten OUTPUT_VARIABLE 
 brightfold_wasm_library(BULLET_ROOT "bullet-${bullet_version}-em${em_version}")
 brightfold_wasm_library(SQLITE_ROOT "sqlite-${sqlite_version}-em${em_version}")
 
-set(header_links "${CMAKE_BINARY_DIR}/host-headers")
+set(header_links "${PROJECT_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${header_links}")
 foreach(dir glm nlohmann)
   if(NOT EXISTS "${header_links}/${dir}")
@@ -66,7 +66,7 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 if(BRIGHTFOLD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  add_subdirectory(/usr/src/googletest "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
 endif()
 
 # Tests run under node; its built-in fetch would make Emscripten's loader fetch the .wasm by a

@@ -1,5 +1,10 @@
-// Command-line parsing: accepted forms and the errors that lead to the usage text and status 2.
+// Command-line parsing: accepted forms and the one-line errors that lead to status 2.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "app/cli.h"
 
@@ -46,7 +51,7 @@ TEST(Cli, MalformedArgumentsNameTheProblem) {
   };
   const Case cases[] = {
       {{"--bogus"}, "unknown argument '--bogus'"},
-      {{"--headless", "--frames"}, "--frames expects"},
+      {{"--headless", "--frames"}, "--frames needs a number"},
       {{"--headless", "--frames", "abc"}, "got 'abc'"},
       {{"--headless", "--frames", "0"}, "at least 1"},
       {{"--headless", "--frames", "12x"}, "got '12x'"},
@@ -56,9 +61,9 @@ TEST(Cli, MalformedArgumentsNameTheProblem) {
       {{"--headless", "--frames", "5", "--seconds", "1"}, "not both"},
       {{"--frames", "5"}, "need --headless"},
       {{"--headless", "--screenshot", "a.png"}, "choose one"},
-      {{"--screenshot"}, "output PNG"},
+      {{"--screenshot"}, "--screenshot needs the PNG file to write"},
       {{"validate", "dir", "--seed", "1"}, "only a content directory"},
-      {{"setup-hashes"}, "setup-hashes expects a template name or path"},
+      {{"setup-hashes"}, "setup-hashes needs a template name or path"},
       {{"setup-hashes", "plot", "--demo"}, "setup-hashes takes only a content directory"},
       {{"--headless", "validate"}, "unknown argument 'validate'"},
   };
@@ -82,8 +87,8 @@ TEST(Cli, AnalyticsFileGoesWithGameRuns) {
       {{"--analytics", "a/events.jsonl", "--headless", "--frames", "3"}, nullptr},
       {{"--screenshot", "s.png", "--analytics", "a/events.jsonl"}, nullptr},
       {{"--analytics", "a/events.jsonl"}, nullptr},
-      {{"--headless", "--analytics"}, "--analytics expects a file path"},
-      {{"--headless", "--analytics", ""}, "--analytics expects a file path"},
+      {{"--headless", "--analytics"}, "--analytics needs a file path"},
+      {{"--headless", "--analytics", ""}, "--analytics needs a file path"},
       {{"validate", "--analytics", "a/events.jsonl"}, "validate takes only a content directory"},
       {{"setup-hashes", "plot", "--analytics", "a/events.jsonl"}, "setup-hashes takes only a content directory"},
   };
@@ -147,10 +152,10 @@ TEST(Cli, TheHeadlessProgramOffersOnlyWhatItCanDo) {
     const char* message;
   };
   const Case refused[] = {
-      {{"--screenshot", "a.png"}, "--screenshot needs a window; brightfold-headless has none"},
-      {{"--gizmos"}, "--gizmos needs a window or --screenshot"},
-      {{"--headless", "--dev-panel"}, "--dev-panel needs a window or --screenshot"},
-      {{"--headless", "--open-settings"}, "--open-settings needs a window or --screenshot"},
+      {{"--screenshot", "a.png"}, "--screenshot is an option of brightfold, not of brightfold-headless"},
+      {{"--gizmos"}, "--gizmos is an option of brightfold, not of brightfold-headless"},
+      {{"--headless", "--dev-panel"}, "--dev-panel is an option of brightfold, not of brightfold-headless"},
+      {{"--headless", "--open-settings"}, "--open-settings is an option of brightfold, not of brightfold-headless"},
   };
   for (const Case& c : refused) {
     auto r = app::ParseArgs(c.args, false);
@@ -265,6 +270,123 @@ TEST(Cli, AutoplayRecordReplayAndReportForms) {
   const auto noWindow = app::ParseArgs({"--record", "r.json"}, false);
   EXPECT_FALSE(noWindow.options);
   EXPECT_NE(noWindow.error.find("--record needs --headless"), std::string::npos) << noWindow.error;
+}
+
+}  // namespace
+
+namespace {
+
+// Each rule of the command line, in both programs: an error is one line naming the flag and what it
+// wants; a missing value says so; the program without a window never speaks of one.
+TEST(Cli, EveryRuleOfTheCommandLine) {
+  struct Row {
+    const char* rule;
+    std::vector<std::string> args;
+    bool windowed;
+    const char* error;  // what the one line says
+  };
+  const Row rows[] = {
+      {"a missing number", {"--headless", "--levels"}, true, "--levels needs a number"},
+      {"a missing number, headless", {"--headless", "--levels"}, false, "--levels needs a number"},
+      {"a flag where the number goes", {"--headless", "--levels", "--seed", "3"}, true, "--levels needs a number"},
+      {"a missing number of frames", {"--headless", "--frames"}, false, "--frames needs a number"},
+      {"a missing number of seconds", {"--headless", "--seconds"}, false, "--seconds needs a number"},
+      {"a missing seed", {"--headless", "--seed"}, false, "--seed needs a number"},
+      {"a wrong number", {"--headless", "--levels", "two"}, false, "--levels wants a whole number of levels of at least 1, got 'two'"},
+      {"a negative seed", {"--headless", "--seed", "-3"}, false, "--seed wants a non-negative whole number, got '-3'"},
+      {"a missing path", {"--headless", "--summary-json"}, false, "--summary-json needs a file path"},
+      {"a missing store", {"--headless", "--prefs"}, true, "--prefs needs a file path"},
+      {"a missing recording", {"--headless", "--record", "--levels", "1"}, false, "--record needs a file path"},
+      {"a missing folder", {"report", "--levels", "1", "--out"}, false, "--out needs a directory"},
+      {"a missing content folder", {"--headless", "--content"}, true, "--content needs a directory"},
+      {"an unknown flag", {"--fast"}, false, "unknown argument '--fast'"},
+      {"window options, headless", {"--headless", "--dev-panel"}, false, "--dev-panel is an option of brightfold, not of brightfold-headless"},
+      {"nothing to run, headless", {}, false, "nothing to run: give --headless, report, validate or setup-hashes"},
+      {"nothing to run but a store, headless", {"--prefs", "p.sqlite3"}, false, "nothing to run"},
+      {"a recording out of place, headless", {"validate", "--record", "r.json"}, false, "--record needs --headless"},
+      {"frames out of place, headless", {"--frames", "3"}, false, "--frames and --seconds need --headless"},
+      {"frames out of place", {"--frames", "3"}, true, "--frames and --seconds need --headless or --screenshot"},
+      {"a missing key press", {"--screenshot", "a.png", "--press-key"}, true, "--press-key needs a key and a time, KEY@SECONDS"},
+      {"a key press without a time", {"--press-key", "D"}, true, "--press-key wants a letter or digit key and the seconds of play, as D@5, got 'D'"},
+      {"a key press of no key", {"--press-key", "F1@2"}, true, "got 'F1@2'"},
+      {"a key press headless", {"--headless", "--press-key", "D@5"}, true, "--press-key needs a window or --screenshot"},
+      {"a key press in a replay", {"--replay", "r.json", "--press-key", "D@5"}, true, "--replay plays the recorded input only"},
+      {"a key press, headless program", {"--headless", "--press-key", "D@5"}, false, "--press-key is an option of brightfold"},
+  };
+  for (const Row& row : rows) {
+    const auto r = app::ParseArgs(row.args, row.windowed);
+    ASSERT_FALSE(r.options) << row.rule;
+    EXPECT_NE(r.error.find(row.error), std::string::npos) << row.rule << ": got " << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << row.rule << ": " << r.error;
+    if (!row.windowed) {
+      EXPECT_EQ(r.error.find("window"), std::string::npos) << row.rule << ": " << r.error;
+    }
+  }
+  // The headless program's usage speaks of no window either.
+  EXPECT_EQ(app::Usage(false).find("window"), std::string::npos) << app::Usage(false);
+}
+
+// --press-key presses a key at a time of play in the window and the screenshot.
+TEST(Cli, KeyPressesAtATimeOfPlay) {
+  const auto r = P({"--screenshot", "x.png", "--seconds", "60", "--autoplay", "--press-key", "D@5", "--press-key", "7@0.5"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->keyPresses, (std::vector<std::pair<double, int>>{{5.0, 'd'}, {0.5, '7'}}));
+  EXPECT_EQ(P({"--press-key", "d@0"}).options->keyPresses.front().second, 'd');
+}
+
+// Every output path is checked before a run starts, and checking it creates nothing.
+TEST(Cli, OutputPathsAreCheckedBeforeTheRunAndNothingIsCreated) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cli-output-paths-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "file").put('x');
+  const std::string d = dir.string();
+  struct Row {
+    std::vector<std::string> args;
+    const char* problem;  // nullptr: writable
+  };
+  const Row rows[] = {
+      {{"--headless", "--summary-json", d + "/s.json"}, nullptr},
+      {{"--headless", "--summary-json", d + "/missing/s.json"}, "--summary-json wants a file in an existing folder"},
+      {{"--headless", "--summary-json", d + "/folder"}, "--summary-json wants a file, and"},
+      {{"--headless", "--record", d + "/missing/r.json"}, "--record wants a file in an existing folder"},
+      {{"--headless", "--analytics", d + "/missing/a.jsonl"}, "--analytics wants a file in an existing folder"},
+      {{"--headless", "--analytics", d + "/file/a.jsonl"}, "--analytics wants a file in an existing folder"},
+      {{"report", "--levels", "1", "--out", d + "/new/deeper"}, nullptr},
+      {{"report", "--levels", "1", "--out", d + "/file"}, "--out wants a folder, and"},
+      {{"report", "--levels", "1", "--out", d + "/file/under"}, "--out wants a folder it may make"},
+  };
+  for (const Row& row : rows) {
+    const auto r = app::ParseArgs(row.args, false);
+    ASSERT_TRUE(r.options) << row.args.back() << ": " << r.error;
+    const std::string problem = app::OutputPathProblem(*r.options);
+    if (row.problem) EXPECT_NE(problem.find(row.problem), std::string::npos) << row.args.back() << ": got " << problem;
+    else EXPECT_EQ(problem, "") << row.args.back();
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"file", "folder"}));
+  fs::remove_all(dir);
+}
+
+// The analytics file is the one given, else the one beside the store in use.
+TEST(Cli, AnalyticsGoBesideTheStoreInUse) {
+  const struct {
+    std::vector<std::string> args;
+    const char* path;
+  } rows[] = {
+      {{"--headless"}, "/home/player/.local/share/brightfold/analytics.jsonl"},
+      {{"--headless", "--prefs", "/tmp/run/p.sqlite3"}, "/tmp/run/analytics.jsonl"},
+      {{"--headless", "--prefs", "p.sqlite3"}, "./analytics.jsonl"},
+      {{"--headless", "--prefs", "/tmp/run/p.sqlite3", "--analytics", "/tmp/a.jsonl"}, "/tmp/a.jsonl"},
+  };
+  for (const auto& row : rows) {
+    const auto r = P(row.args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(app::AnalyticsPathFor(*r.options, "/home/player/.local/share/brightfold/analytics.jsonl"), row.path);
+  }
 }
 
 }  // namespace

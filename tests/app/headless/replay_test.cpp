@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless/program.h"
-#include "app/replay.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -98,9 +98,12 @@ TEST_F(Replay, ARecordingThatCannotBeWrittenIsRefusedBeforeAnythingPlays) {
     const ProgramRun r = RunProgram("--record " + dir_.In("no/such/dir/run.json") + " --prefs " + dir_.In("w.sqlite3") +
                                         " --analytics " + dir_.In("w.jsonl"),
                                     run);
-    EXPECT_EQ(r.status, 1) << run << "\n" << r.output;
-    EXPECT_NE(r.output.find("no/such/dir/run.json cannot be written"), std::string::npos) << run << "\n" << r.output;
-    EXPECT_EQ(ReadFile(dir_.path() / "w.jsonl"), "") << "nothing was played";
+    EXPECT_EQ(r.status, 2) << run << "\n" << r.output;
+    EXPECT_NE(r.output.find("--record wants a file in an existing folder, and '" + dir_.In("no/such/dir") + "' does not exist"),
+              std::string::npos)
+        << run << "\n" << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "w.jsonl")) << "nothing was made";
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "w.sqlite3")) << "nothing was made";
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scene/transform.h"
 #include "game/economy/coins/coins_manager.h"
 #include "game/economy/purchase/purchasable_place.h"
+#include "game/economy/upgrades/player_carryable_bag_capacity_upgrade_place.h"
 #include "game/items/iconsumable.h"
 #include "game/player/bag/character_carryable_bag_ability.h"
 #include "game/player/player_save_manager.h"
@@ -196,19 +197,28 @@ TEST_F(Restart, CameraHintsFlyOnceInALevel) {
   EXPECT_EQ(Count("RequestCameraFly"), 0);
 }
 
+// Level 2 of the carrying capacity, bought in two purchases at the level's station, is kept
+// through the level advance and the restart that follow.
 TEST_F(Restart, TheCarryingCapacityLevelSurvivesALevelAdvance) {
-  StartOn(0);
+  const auto& table = GameSettings::Get().characterSettings.capacitySettings;
+  ASSERT_GE(table.size(), 3u);
+  engine::Prefs::SetInt("coins", table[1].price + table[2].price);
+  StartOn(1);
   Step();
-  PlayerSaveManager::SetBagCapacityUpgradeIndex(2);
+  auto* station = In<PlayerCarryableBagCapacityUpgradePlace>("CapacityStation");
+  ASSERT_NE(station, nullptr) << "level 2 has a carry-capacity station";
+  ASSERT_TRUE(station->TryUpgrade());
+  ASSERT_TRUE(station->TryUpgrade());
+  EXPECT_EQ(StoredInt("coins"), 0) << "both levels were paid for";
+  EXPECT_EQ(StoredInt("pci"), 2);
   BuyFinish();
   ASSERT_TRUE(StepUntil([&] { return Count("RequestLevelIncrease") == 1; }, 10.f));
   Step(2);
   EXPECT_EQ(StoredInt("pci"), 2);
-  const auto& table = GameSettings::Get().characterSettings.capacitySettings;
   Reopen();
   Step();
   EXPECT_EQ(PlayerManager::GetInstance()->GetCharacter()->GetCarryableBagAbility()->GetBagCapacity(), table[2].capacity);
-  EXPECT_EQ(StoredInt("level"), 1);
+  EXPECT_EQ(StoredInt("level"), 2);
 }
 
 // The exact stored texts of level 1 after 4 coins paid into its charger plot: every saveable's

@@ -2,8 +2,10 @@
 // its panel with the level and the price; a click on the panel's button through the pointer
 // dispatch buys the next level, charges the coins, stores the carrying capacity level and gives
 // the character the new capacity; at the top level the price gives way to the top mark; leaving
-// fades the panel out, also when a purchase lands during the fade; with every panel taken a
-// request is refused with an error and the frame goes on.
+// fades the panel out, also when a purchase lands during the fade; a hiding panel taken by another
+// station stays and fades in for it; with every panel taken a request is refused with an error and
+// the frame goes on; a purchase at one capacity station moves every capacity station's level
+// without refreshing the others' open pop-ups.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,12 +14,16 @@
 #include <vector>
 
 #include "core/events/events.h"
+#include "engine/canvas/graphic.h"
 #include "engine/canvas/text.h"
+#include "engine/content/content.h"
+#include "engine/content/template.h"
 #include "engine/log/log.h"
 #include "engine/scene/rect_transform.h"
 #include "game/economy/upgrades/iupgradable.h"
 #include "game/economy/upgrades/player_carryable_bag_capacity_upgrade_place.h"
 #include "game/economy/upgrades/upgrade_info.h"
+#include "game/production/production_place_capacity_upgrade.h"
 #include "game/player/bag/character_carryable_bag_ability.h"
 #include "support/game_fixture.h"
 #include "ui/upgrade/upgrade.h"
@@ -108,6 +114,81 @@ TEST_F(UpgradePanel, LeavingFadesThePanelOutEvenWhenAPurchaseLandsDuringTheFade)
   StepSeconds(0.4f);
   EXPECT_FALSE(panel->sceneObject()->IsActiveSelf()) << "and the panel still goes";
   EXPECT_EQ(panel->GetUpgradable(), nullptr);
+}
+
+// The panel of a station the character left is hiding when another station asks for a panel: the
+// hiding one is taken, its hide is cancelled (it stays active past the fade's end) and it fades in
+// again for the new station, whose labels it shows.
+TEST_F(UpgradePanel, AHidingPanelTakenByAnotherStationStaysAndFadesInForIt) {
+  StartOnLevel2(100);
+  auto* screen = Find("Game/Canvas/Upgrade")->Get<UI::Upgrade>();
+  ASSERT_NE(screen, nullptr);
+  engine::Transform* producer = SpawnedLevel()->transform()->Find("SolarProducer");
+  ASSERT_NE(producer, nullptr);
+  IUpgradable* other = producer->sceneObject()->Get<ProductionPlaceCapacityUpgrade>();
+  ASSERT_NE(other, nullptr);
+  Corvo::Events::RequestUpgradeInfoShow.Call(station);
+  StepSeconds(0.4f);  // fully shown
+  UpgradeInfo* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel, screen->infos.front().Get()) << "the first free panel takes the first request";
+  auto alpha = [panel] { return panel->button->rectTransform()->sceneObject()->Get<engine::Graphic>()->color().a; };
+  ASSERT_NEAR(alpha(), 1.f, 1e-4f);
+
+  Corvo::Events::RequestUpgradeInfoHide.Call(station);
+  StepSeconds(0.1f);
+  ASSERT_TRUE(panel->IsHiding());
+  const float midHide = alpha();
+  EXPECT_LT(midHide, 1.f);
+  Corvo::Events::RequestUpgradeInfoShow.Call(other);
+  EXPECT_EQ(panel->GetUpgradable(), other) << "the hiding panel is the first free one";
+  EXPECT_FALSE(panel->IsHiding()) << "its hide is cancelled";
+  EXPECT_EQ(TextOf(panel->upgradeNameText), other->GetUpgradeNameInfo());
+  StepSeconds(0.1f);
+  EXPECT_TRUE(panel->sceneObject()->IsActiveSelf());
+  EXPECT_GT(alpha(), 0.f) << "fading in";
+  EXPECT_LT(alpha(), 1.f) << "fading in";
+  StepSeconds(0.5f);  // past the end of the cancelled hide
+  EXPECT_TRUE(panel->sceneObject()->IsActiveSelf()) << "the cancelled hide did not deactivate it";
+  EXPECT_EQ(panel->GetUpgradable(), other) << "nor let the new station go";
+  EXPECT_NEAR(alpha(), 1.f, 1e-4f);
+}
+
+// Two capacity stations share the stored level: buying at one moves the other's level too (it
+// reads the stored level again), while the other's open pop-up keeps what it showed; the buying
+// station's own pop-up follows its purchase.
+TEST_F(UpgradePanel, OneStationsPurchaseMovesEveryCapacityStationButNotTheirOpenPopUps) {
+  StartOnLevel2(200);
+  const engine::Template* stationTemplate = engine::Content::GetTemplate("capacity_station");
+  ASSERT_NE(stationTemplate, nullptr);
+  engine::SceneObject* second = stationTemplate->Instantiate({300, 0, 300}, engine::Quat::identity, SpawnedLevel()->transform());
+  auto* other = second->Get<PlayerCarryableBagCapacityUpgradePlace>();
+  ASSERT_NE(other, nullptr);
+  Step();  // both have read the stored level on their first frame
+  ASSERT_EQ(station->GetUpgradeIndex(), 0);
+  ASSERT_EQ(other->GetUpgradeIndex(), 0);
+  Corvo::Events::RequestUpgradeInfoShow.Call(station);
+  Corvo::Events::RequestUpgradeInfoShow.Call(other);
+  StepSeconds(0.4f);
+  UpgradeInfo* mine = Panel();
+  UpgradeInfo* theirs = nullptr;
+  for (UpgradeInfo* i : Engine().FindAll<UpgradeInfo>())
+    if (i->GetUpgradable() == other) theirs = i;
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  const auto& table = GameSettings::Get().characterSettings.capacitySettings;
+  const std::string theirLevel = TextOf(theirs->upgradeLevelText), theirPrice = theirs->priceText->GetText()->TextComponent()->text();
+  ASSERT_EQ(theirLevel, std::to_string(table[0].capacity));
+
+  ClickBuy();
+  EXPECT_EQ(station->GetUpgradeIndex(), 1);
+  EXPECT_EQ(StoredInt("pci"), 1);
+  EXPECT_EQ(other->GetUpgradeIndex(), 1) << "every capacity station reads the stored level again";
+  EXPECT_EQ(other->GetNextUpgradePrice(), table[2].price) << "so the other sells the next level";
+  EXPECT_EQ(TextOf(mine->upgradeLevelText), std::to_string(table[1].capacity)) << "the buying station's pop-up follows";
+  Step(5);
+  EXPECT_EQ(TextOf(theirs->upgradeLevelText), theirLevel) << "the other's open pop-up is not refreshed";
+  EXPECT_EQ(theirs->priceText->GetText()->TextComponent()->text(), theirPrice);
 }
 
 TEST_F(UpgradePanel, WithEveryPanelTakenARequestIsRefusedAndTheFrameGoesOn) {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/replay.h"
+#include "replay/replay.h"
 
 namespace {
 

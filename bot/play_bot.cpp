@@ -1,6 +1,6 @@
-#include "app/play_bot.h"
+#include "bot/play_bot.h"
 
-#include "app/bot_navigation.h"
+#include "bot/bot_navigation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/events/events.h"
+#include "devtools/dev_panel_manager.h"
+#include "devtools/ui/dev_panel.h"
 #include "engine/canvas/pointer_dispatch.h"
 #include "engine/content/template.h"
 #include "engine/engine.h"
@@ -51,6 +53,7 @@ std::string g_stuckReason;
 
 struct Bot {
   bool pressed = false;
+  Vector2 origin{0, 0};   // where the joystick was pressed: the stick is measured from there
   Vector2 pointer{0, 0};
   // What the bot heads for, to print a line when it changes; goalRef names it in the stuck report.
   GoalKind goalKind = GoalKind::None;
@@ -70,6 +73,9 @@ struct Bot {
   int clickPhase = 0;
   Vector2 clickAt{0, 0};
   int indexBeforeClick = 0;
+  // Why the bot cannot play at the moment (said once, when the wait begins); empty while it plays.
+  std::string waitingFor;
+  long long retryAtFrame = 0;
 } g_bot;
 BotNavigation g_navigation;
 std::mt19937_64 g_random;  // the bot's own choices
@@ -355,6 +361,87 @@ Goal Plan(const Brightfold::Character& character, const Goal& current) {
   return {};
 }
 
+// The bot cannot press now: it says why once, when the wait begins, and the time waited does not
+// count against the level's progress.
+void Wait(const std::string& why) {
+  Release();
+  Progressed();
+  if (g_bot.waitingFor == why) return;
+  g_bot.waitingFor = why;
+  Line("waiting: " + why);
+}
+
+// It can press again after a wait: said once too.
+void PlayOn() {
+  if (g_bot.waitingFor.empty()) return;
+  g_bot.waitingFor.clear();
+  Line("playing on");
+}
+
+// Asked only while the bot cannot press, so the search is no cost of a playing frame.
+bool DevPanelShown() {
+  std::vector<Corvo::DevPanel::UI::DevPanel*> panels;
+  Engine::Current().FindAll<Corvo::DevPanel::UI::DevPanel>(panels);
+  for (auto* panel : panels)
+    if (panel->IsShown()) return true;
+  return false;
+}
+
+// Whether a press at `p` reaches the joystick: the canvas's topmost raycast target there is the
+// joystick area or a part of it, not a button or a screen over it.
+bool ReachesJoystick(const RectTransform& joystick, const Vector2& p) {
+  PointerDispatch* dispatch = PointerDispatch::current();
+  SceneObject* hit = dispatch ? dispatch->RaycastTopmost(p) : nullptr;
+  return hit && hit->transform()->IsChildOf(&joystick);
+}
+
+// Where the bot presses to steer: the joystick area's centre while nothing covers it there, else
+// the point of a grid over the area nearest to the centre that a press reaches the joystick from.
+// False when there is none (a screen covers the area, or the joystick is hidden).
+bool PressPoint(const RectTransform& joystick, Vector2& out) {
+  const Vector2 centre = Brightfold::ScreenCentre(joystick);
+  if (ReachesJoystick(joystick, centre)) {
+    out = centre;
+    return true;
+  }
+  constexpr int kColumns = 9, kRows = 16;
+  Vector3 c[4];
+  joystick.GetWorldCorners(c);
+  float best = std::numeric_limits<float>::max();
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const Vector2 p(c[0].x + (c[2].x - c[0].x) * (static_cast<float>(column) + 0.5f) / kColumns,
+                      c[0].y + (c[2].y - c[0].y) * (static_cast<float>(row) + 0.5f) / kRows);
+      const float d = (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y);
+      if (d < best && ReachesJoystick(joystick, p)) {
+        best = d;
+        out = p;
+      }
+    }
+  }
+  return best < std::numeric_limits<float>::max();
+}
+
+// Presses on the joystick where nothing covers it; false (the bot waits, saying why once) when a
+// press would reach something else.
+bool PressJoystick(const RectTransform& joystick) {
+  // While covered, the area is searched again every quarter of a second, not every frame.
+  if (!g_bot.waitingFor.empty() && Time::frameCount() < g_bot.retryAtFrame) return false;
+  Vector2 at;
+  if (!PressPoint(joystick, at)) {
+    g_bot.retryAtFrame = Time::frameCount() + 15;
+    Wait(DevPanelShown() ? "the developer panel covers the joystick; the bot goes on when it closes"
+                         : "something covers the joystick; the bot goes on when it is free");
+    return false;
+  }
+  PlayOn();
+  g_bot.origin = g_bot.pointer = at;
+  Input::QueuePointerMove(at);
+  Input::QueuePointerDown(at);
+  g_bot.pressed = true;
+  return true;
+}
+
 // Buys the next level of the upgrade the bot stands at with a click on its panel's button, through
 // the pointer dispatch like a finger: let go of the joystick, press on the button, release over
 // it. True while a click is under way (the joystick waits).
@@ -402,6 +489,14 @@ bool ClickUpgrade(const Vector3& toGoal) {
   g_bot.arrivedAt = -1.0;
   Release();
   g_bot.clickAt = Brightfold::ScreenCentre(*button->rectTransform());
+  // A button under another screen (the developer panel) is not pressed, the press would go there:
+  // the station is left alone, as one without a pop-up, until the bot walks away.
+  PointerDispatch* dispatch = PointerDispatch::current();
+  SceneObject* hit = dispatch ? dispatch->RaycastTopmost(g_bot.clickAt) : nullptr;
+  if (!hit || !hit->transform()->IsChildOf(button->rectTransform())) {
+    g_bot.noPanelAt = station;
+    return false;
+  }
   g_bot.indexBeforeClick = station->GetUpgradeIndex();
   g_bot.clicked = station;
   g_bot.clickPhase = 1;
@@ -428,13 +523,14 @@ void ScriptGame() {
     g_bot.goalKind = goal.kind;
     g_bot.goalTarget = goal.target;
   }
-  const Vector2 centre = Brightfold::ScreenCentre(*joystick);
+  // Paused from the developer panel, nothing the bot does would move: it waits for the resume.
+  if (Corvo::DevPanel::DevPanelManager::IsGamePaused()) {
+    Wait("the game is paused from the developer panel; the bot goes on when it resumes");
+    return;
+  }
   if (!Brightfold::GameManager::IsGameStarted() && !g_bot.pressed) {
     // The first press starts play.
-    g_bot.pointer = centre;
-    Input::QueuePointerMove(centre);
-    Input::QueuePointerDown(centre);
-    g_bot.pressed = true;
+    PressJoystick(*joystick);
     return;
   }
   Vector3 to = goal.at - character->transform()->position();
@@ -446,10 +542,7 @@ void ScriptGame() {
     return;
   }
   if (!g_bot.pressed) {
-    g_bot.pointer = centre;
-    Input::QueuePointerMove(centre);
-    Input::QueuePointerDown(centre);
-    g_bot.pressed = true;
+    PressJoystick(*joystick);
     return;
   }
   // A press that something else took (the splash cover while it fades out) is let go and tried
@@ -467,7 +560,7 @@ void ScriptGame() {
   const Vector3 here = character->transform()->position();
   const Vector3 stick = Quat::AngleAxis(-turn, Vec3::up) * g_navigation.Steer(here, here + to);
   const float reach = Vec3::Magnitude(to) > 1.5f ? 400.f : 120.f;
-  g_bot.pointer = centre + Vector2(stick.x, stick.z) * reach;
+  g_bot.pointer = g_bot.origin + Vector2(stick.x, stick.z) * reach;
   Input::QueuePointerMove(g_bot.pointer);
 }
 

@@ -1,4 +1,4 @@
-#include "app/bot_navigation.h"
+#include "bot/bot_navigation.h"
 
 #include <algorithm>
 #include <cmath>

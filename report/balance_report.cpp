@@ -1,8 +1,9 @@
-#include "app/balance_report.h"
+#include "report/balance_report.h"
 
 #include <plplot.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
-#include "app/play_bot.h"
+#include "bot/play_bot.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
@@ -107,15 +108,22 @@ int RunBalanceReport(const ReportOptions& o, std::ostream& out, std::ostream& er
       return 1;
     }
     constexpr long long kMaxFrames = 60LL * 60 * 60 * 10;  // ten hours of play
+    auto lastLine = std::chrono::steady_clock::now();
     for (long long f = 1; f <= kMaxFrames && BotState() == PlayBotState::Playing; ++f) {
       engine.Step(1.f / 60.f);
-      if (f % 600 == 0) {
-        err << "\r" << Bar(BotReport().wins, o.levels) << " level " << std::min(BotReport().wins + 1, o.levels) << " of "
-            << o.levels << ", " << static_cast<long long>(engine::Time::time()) << " s of play" << std::flush;
-      }
+      const bool due = o.terminal ? f % 600 == 0
+                                  : std::chrono::steady_clock::now() - lastLine >= std::chrono::duration<double>(o.progressSeconds);
+      if (!due) continue;
+      lastLine = std::chrono::steady_clock::now();
+      if (o.terminal) err << "\r" << Bar(BotReport().wins, o.levels) << " ";
+      else err << "brightfold report: ";
+      err << "level " << std::min(BotReport().wins + 1, o.levels) << " of " << o.levels << ", "
+          << static_cast<long long>(engine::Time::time()) << " s of play" << (o.terminal ? "" : "\n") << std::flush;
     }
-    err << "\r" << Bar(BotReport().wins, o.levels) << " " << BotReport().wins << " of " << o.levels << " levels won, "
-        << static_cast<long long>(engine::Time::time()) << " s of play\n";
+    if (o.terminal) err << "\r" << Bar(BotReport().wins, o.levels) << " ";
+    else err << "brightfold report: ";
+    err << BotReport().wins << " of " << o.levels << " levels won, " << static_cast<long long>(engine::Time::time())
+        << " s of play\n";
     if (BotState() == PlayBotState::Stuck) {
       err << "brightfold: " << StuckReason() << "\n";
       status = 1;
