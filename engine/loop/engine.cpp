@@ -51,6 +51,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
   Layers::Reset();
   Log::Clear();  // entries kept in memory belong to one engine's run; stderr already has them
   RunResetHooks();
+  ComponentIndex::Reset();
   activeScene_ = std::make_unique<Scene>("Main");
   survivors_ = std::make_unique<Scene>("KeepAcrossSceneLoads");
   loop_.reserve(1024);
@@ -71,6 +72,7 @@ Engine::~Engine() {
   while (!systems_.empty()) systems_.pop_back();
   activeScene_.reset();
   survivors_.reset();
+  ComponentIndex::Reset();
   // Layer names go back to the built-in ones before the reset hooks, so a hook that names
   // project layers keeps them named between two engines.
   Layers::Reset();
