@@ -177,11 +177,18 @@ void Release() {
   g_bot.pressed = false;
 }
 
-// Scratch lists the planner fills every frame; kept, so a warm frame allocates nothing.
+// The planner's lists of places, kept from one query to the next while the index's stamp for the
+// type says no result can have changed (places bought, levels replaced, panels shown or hidden
+// move it on); a warm frame queries nothing and allocates nothing.
 template <class T>
-std::vector<T*>& All() {
+const std::vector<T*>& All() {
   static std::vector<T*> found;
-  Engine::Current().FindAll<T>(found);
+  static std::uint64_t stamp = 0;
+  const std::uint64_t now = ComponentIndex::Stamp<T>();
+  if (now != stamp) {
+    Engine::Current().FindAll<T>(found);
+    stamp = now;
+  }
   return found;
 }
 

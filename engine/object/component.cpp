@@ -58,6 +58,7 @@ void Component::DestroyNow() {
     if (list[i].get() == this) {
       auto owned = std::move(list[i]);
       list.erase(list.begin() + static_cast<long>(i));
+      go->componentClasses_.erase(go->componentClasses_.begin() + static_cast<long>(i));
       owned.reset();  // frees this
       return;
     }

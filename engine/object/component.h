@@ -127,6 +127,13 @@ class Component : public Object {
   std::uint32_t indexSlot_ = 0xffffffffu;            // place in the index's list of its class
 };
 
+inline bool ComponentIndex::IsKindId(std::uint32_t kind, const Component* c) {
+  const auto& row = detail::g_kindOfClass[kind];
+  const std::uint32_t cls = c->classId_;
+  if (cls < row.size() && row[cls] != 0) return row[cls] == 1;
+  return LearnKind(kind, c);
+}
+
 // A hook counts as overridden when T, or any class between Component and T, declares it: the
 // pointer to member &T::OnFrame then belongs to that class instead of Component.
 template <class T>

@@ -20,7 +20,7 @@ struct Index {
   std::vector<std::uint32_t> resolvedKinds;  // relations to kinds [0, n) are known
   // By kind id.
   std::vector<bool (*)(const Component*)> tests;
-  std::vector<std::vector<std::uint8_t>> relation;  // [kind][class]
+  std::vector<std::vector<std::uint8_t>>& relation = detail::g_kindOfClass;  // [kind][class]
   std::vector<std::vector<std::uint32_t>> classesOfKind;
   std::size_t attached = 0;
   std::uint64_t epoch = 1;
@@ -89,14 +89,11 @@ std::uint32_t ComponentIndex::NewKind(KindTest test) {
   return kind;
 }
 
-bool ComponentIndex::IsKindId(std::uint32_t kind, const Component* c) {
+bool ComponentIndex::LearnKind(std::uint32_t kind, const Component* c) {
   Index& x = index();
   const std::uint32_t cls = c->classId_;
-  if (cls == kNoClass) return x.tests[kind](c);
-  const auto& row = x.relation[kind];
-  if (cls < row.size() && row[cls] != kUnknown) return row[cls] == kYes;
   const bool yes = x.tests[kind](c);
-  SetRelation(x, kind, cls, yes);
+  if (cls != kNoClass) SetRelation(x, kind, cls, yes);
   return yes;
 }
 

@@ -54,7 +54,7 @@ class ComponentIndex {
   [[nodiscard]] static bool IsKind(const Component* c) {
     return IsKindId(KindId<T>(), c);
   }
-  [[nodiscard]] static bool IsKindId(std::uint32_t kind, const Component* c);
+  [[nodiscard]] static bool IsKindId(std::uint32_t kind, const Component* c);  // inline, in component.h
 
   // Components attached to scene objects whose class is a kind of `kind` (in no particular order).
   [[nodiscard]] static std::size_t CandidateCount(std::uint32_t kind);
@@ -100,6 +100,13 @@ class ComponentIndex {
     return dynamic_cast<const T*>(c) != nullptr;
   }
   static std::uint32_t NewKind(KindTest test);
+  // The answer of dynamic_cast for c, learnt for its class.
+  static bool LearnKind(std::uint32_t kind, const Component* c);
 };
+
+namespace detail {
+// [kind][class]: 0 not known yet, 1 a kind of it, 2 not; read inline by ComponentIndex::IsKindId.
+inline std::vector<std::vector<std::uint8_t>> g_kindOfClass;
+}  // namespace detail
 
 }  // namespace engine

@@ -19,6 +19,7 @@ SceneObject::SceneObject(std::string name, bool rect) : Object(std::move(name)) 
   t->classId_ = rect ? ComponentIndex::ClassId<RectTransform>() : ComponentIndex::ClassId<Transform>();
   components_.push_back(std::move(t));
   ComponentIndex::Attach(transform_);
+  componentClasses_.push_back(transform_->classId_);
 }
 
 SceneObject::~SceneObject() {
@@ -121,6 +122,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   if (Engine* e = Engine::TryCurrent()) c->serial_ = e->NextSerial();
   components_.push_back(std::move(component));
   ComponentIndex::Attach(c);
+  componentClasses_.push_back(c->classId_);
   if (activeInHierarchy_) ActivateComponent(c);
 }
 

@@ -73,14 +73,16 @@ class SceneObject final : public Object {
   // more components than the index holds candidates for asks the index instead.
   template <class T>
   [[nodiscard]] T* Get() const {
-    for (const auto& c : components_)
-      if (!c->destroyed_ && ComponentIndex::IsKind<T>(c.get())) return detail::KindCast<T>(c.get());
+    const std::uint32_t kind = ComponentIndex::KindId<T>();
+    for (std::size_t i = 0; i < components_.size(); ++i)
+      if (IsKindAt(kind, i)) return detail::KindCast<T>(components_[i].get());
     return nullptr;
   }
   template <class T>
   void GetAll(std::vector<T*>& out) const {
-    for (const auto& c : components_)
-      if (!c->destroyed_ && ComponentIndex::IsKind<T>(c.get())) out.push_back(detail::KindCast<T>(c.get()));
+    const std::uint32_t kind = ComponentIndex::KindId<T>();
+    for (std::size_t i = 0; i < components_.size(); ++i)
+      if (IsKindAt(kind, i)) out.push_back(detail::KindCast<T>(components_[i].get()));
   }
   template <class T>
   [[nodiscard]] T* GetInParents(bool includeInactive = false) const {
@@ -130,18 +132,26 @@ class SceneObject final : public Object {
   static SceneObject* CreateIn(std::string name, Transform* parent, bool rect, bool active);
 
   void Attach(std::unique_ptr<Component> component);
+  // Whether the component at `i` is a live one of the kind, read off the class ids kept beside
+  // the components (no look at the component itself unless it is of the kind).
+  bool IsKindAt(std::uint32_t kind, std::size_t i) const {
+    const auto& row = detail::g_kindOfClass[kind];
+    const std::uint32_t cls = componentClasses_[i];
+    if (cls < row.size() && row[cls] != 0) return row[cls] == 1 && !components_[i]->destroyed_;
+    return !components_[i]->destroyed_ && ComponentIndex::IsKindId(kind, components_[i].get());
+  }
   // How many components a walk may visit before the index is the cheaper way.
   static std::ptrdiff_t WalkBudget(std::uint32_t kind) {
-    return 4 * static_cast<std::ptrdiff_t>(ComponentIndex::CandidateCount(kind)) + 64;
+    return 2 * static_cast<std::ptrdiff_t>(ComponentIndex::CandidateCount(kind)) + 32;
   }
   // The plain walk with a budget of visited components: false once it is spent (what it found
   // is then incomplete).
   bool FirstInWalk(std::uint32_t kind, bool includeInactive, std::ptrdiff_t& budget, Component*& found) const {
     if (!includeInactive && !activeInHierarchy_) return true;
-    for (const auto& c : components_) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
       if (--budget < 0) return false;
-      if (!c->destroyed_ && ComponentIndex::IsKindId(kind, c.get())) {
-        found = c.get();
+      if (IsKindAt(kind, i)) {
+        found = components_[i].get();
         return true;
       }
     }
@@ -156,8 +166,8 @@ class SceneObject final : public Object {
     if (!includeInactive && !activeInHierarchy_) return true;
     budget -= static_cast<std::ptrdiff_t>(components_.size());
     if (budget < 0) return false;
-    for (const auto& c : components_)
-      if (!c->destroyed_ && ComponentIndex::IsKindId(kind, c.get())) out.push_back(detail::KindCast<T>(c.get()));
+    for (std::size_t i = 0; i < components_.size(); ++i)
+      if (IsKindAt(kind, i)) out.push_back(detail::KindCast<T>(components_[i].get()));
     for (const auto& child : children_)
       if (!child->AllInWalk(kind, includeInactive, budget, out)) return false;
     return true;
@@ -182,6 +192,7 @@ class SceneObject final : public Object {
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // the scene that holds the root of this object
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::uint32_t> componentClasses_;  // the class id of each of components_, in step
   std::vector<std::unique_ptr<SceneObject>> children_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
