@@ -151,8 +151,8 @@ void Engine::Run(int frames, float dt) {
 
 void Engine::RunStarts() {
   std::erase(startQueue_, nullptr);
-  std::stable_sort(startQueue_.begin(), startQueue_.end(),
-                   [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+  // Serials are unique, so a plain sort gives the one order (stable_sort would allocate its buffer).
+  std::sort(startQueue_.begin(), startQueue_.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
   // Starts may enable further components; they are appended and started in this same pass.
   for (size_t i = 0; i < startQueue_.size(); ++i) {
     Component* c = startQueue_[i];
