@@ -81,7 +81,8 @@ class SceneObject final : public Object {
   template <class T>
   void GetAll(std::vector<T*>& out) const {
     const std::uint32_t kind = ComponentIndex::KindId<T>();
-    for (std::size_t i = 0; i < components_.size(); ++i)
+    const std::size_t count = componentClasses_.size();
+    for (std::size_t i = 0; i < count; ++i)
       if (IsKindAt(kind, i)) out.push_back(detail::KindCast<T>(components_[i].get()));
   }
   template <class T>
@@ -137,7 +138,9 @@ class SceneObject final : public Object {
   bool IsKindAt(std::uint32_t kind, std::size_t i) const {
     const auto& row = detail::g_kindOfClass[kind];
     const std::uint32_t cls = componentClasses_[i];
-    if (cls < row.size() && row[cls] != 0) return row[cls] == 1 && !components_[i]->destroyed_;
+    const std::uint8_t known = cls < row.size() ? row[cls] : 0;
+    if (known == 2) [[likely]] return false;
+    if (known == 1) return !components_[i]->destroyed_;
     return !components_[i]->destroyed_ && ComponentIndex::IsKindId(kind, components_[i].get());
   }
   // How many components a walk may visit before the index is the cheaper way.
