@@ -272,12 +272,14 @@ Brightfold::IUpgradable* UpgradeWorthBuying(int coins, const Vector3& here) {
   Brightfold::IUpgradable* best = nullptr;
   int bestPrice = 0;
   for (auto* station : All<Brightfold::IUpgradable>()) {
-    if (!station->HasUpgrade() || !station->IsNeedToShowUpgradePopUp()) continue;
+    if (!station->HasUpgrade()) continue;
     if (station == g_bot.noPanelAt.Get()) continue;
-    const bool inside = FlatDistance(here, StandPoint(*station)) < kStationReach;
-    if (inside && station != g_bot.upgradeTarget.Get()) continue;
     const int price = station->GetNextUpgradePrice();
     if (price > coins || 2LL * price > owed) continue;
+    const bool inside = FlatDistance(here, StandPoint(*station)) < kStationReach;
+    if (inside && station != g_bot.upgradeTarget.Get()) continue;
+    // Asked last: a producer's station reads the level number from the store.
+    if (!station->IsNeedToShowUpgradePopUp()) continue;
     if (!best || price < bestPrice) {
       best = station;
       bestPrice = price;
