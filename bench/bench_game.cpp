@@ -165,7 +165,8 @@ void BM_GameFrame_BotOnTheRichestLevel(benchmark::State& state) {
   state.counters["coins_per_min"] = benchmark::Counter(
       static_cast<double>(app::BotReport().coinsEarned - coinsBefore) * 3600.0 / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_GameFrame_BotOnTheRichestLevel)->Unit(benchmark::kMicrosecond);
+// 10,000 frames of bot play (almost three minutes) per run.
+BENCHMARK(BM_GameFrame_BotOnTheRichestLevel)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -183,11 +183,18 @@ void Release() {
   g_bot.pressed = false;
 }
 
-// Scratch lists the planner fills every frame; kept, so a warm frame allocates nothing.
+// The planner's lists of places, kept from one query to the next while the index's stamp for the
+// type says no result can have changed (places bought, levels replaced, panels shown or hidden
+// move it on); a warm frame queries nothing and allocates nothing.
 template <class T>
-std::vector<T*>& All() {
+const std::vector<T*>& All() {
   static std::vector<T*> found;
-  Engine::Current().FindAll<T>(found);
+  static std::uint64_t stamp = 0;
+  const std::uint64_t now = ComponentIndex::Stamp<T>();
+  if (now != stamp) {
+    Engine::Current().FindAll<T>(found);
+    stamp = now;
+  }
   return found;
 }
 
@@ -271,12 +278,14 @@ Brightfold::IUpgradable* UpgradeWorthBuying(int coins, const Vector3& here) {
   Brightfold::IUpgradable* best = nullptr;
   int bestPrice = 0;
   for (auto* station : All<Brightfold::IUpgradable>()) {
-    if (!station->HasUpgrade() || !station->IsNeedToShowUpgradePopUp()) continue;
+    if (!station->HasUpgrade()) continue;
     if (station == g_bot.noPanelAt.Get()) continue;
-    const bool inside = FlatDistance(here, StandPoint(*station)) < kStationReach;
-    if (inside && station != g_bot.upgradeTarget.Get()) continue;
     const int price = station->GetNextUpgradePrice();
     if (price > coins || 2LL * price > owed) continue;
+    const bool inside = FlatDistance(here, StandPoint(*station)) < kStationReach;
+    if (inside && station != g_bot.upgradeTarget.Get()) continue;
+    // Asked last: a producer's station reads the level number from the store.
+    if (!station->IsNeedToShowUpgradePopUp()) continue;
     if (!best || price < bestPrice) {
       best = station;
       bestPrice = price;

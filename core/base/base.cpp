@@ -343,6 +343,8 @@ engine::Sequence Base::MakeSequence(const Tween* first, const Tween* last) {
   sequence.OnKill([self, sequence] {
     if (auto* owner = static_cast<Base*>(engine::Object::Resolve(self))) owner->Unregister(sequence);
   });
+  // Room for a few at the first one: a pooled item that runs several at once grows the list once.
+  if (sequences.capacity() < 8) sequences.reserve(8);
   sequences.push_back(sequence);
   return sequence;
 }

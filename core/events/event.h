@@ -11,7 +11,8 @@
 // that object is freed the next raise skips the handler and then drops it, never calling it, so a
 // component that is destroyed without unsubscribing never receives a call into freed memory.
 //
-// Call reports the raise to the log manager, then calls the subscribers from the newest to the
+// Call reports the raise to the log manager (its text built only when the log writes the events
+// category), then calls the subscribers from the newest to the
 // oldest by position: with n subscribers at the start it visits positions n-1 down to 0, reading
 // whatever the list holds at each position at that moment. So a handler added during a raise is
 // not called by it, and a handler that removes itself does not make the walk skip anyone. An
@@ -131,11 +132,14 @@ class Event : public IEvent {
   explicit Event(std::string eventName) : IEvent(std::move(eventName)) {}
 
   void Call(const Args&... parameters) {
-    std::string& line = LogLine();
-    line.clear();
-    line += name;
-    detail::AppendCallText(line, parameters...);
-    Utils::CorvoLogManager::Log(Utils::CorvoLogType::Events, line);
+    // The line is built only when the log writes the events category; it is the same line either way.
+    if (Utils::CorvoLogManager::Writes(Utils::CorvoLogType::Events)) {
+      std::string& line = LogLine();
+      line.clear();
+      line += name;
+      detail::AppendCallText(line, parameters...);
+      Utils::CorvoLogManager::Log(Utils::CorvoLogType::Events, line);
+    }
 
     // Handlers of freed receivers are skipped here and dropped once the outermost raise of this
     // event has ended (also when it ends by an exception): dropping them while a raise is walking

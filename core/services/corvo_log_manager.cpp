@@ -71,12 +71,15 @@ void CorvoLogManager::SetDevelopmentEcho(bool on) {
 
 bool CorvoLogManager::developmentEcho() { return s_echo; }
 
-void CorvoLogManager::Echo(CorvoLogType logType, std::string_view message, std::string_view context) {
+bool CorvoLogManager::WritesCategory(CorvoLogType logType) {
   const CorvoLogManager* manager = s_instance.Get();
-  if (!manager || !manager->settings) return;
+  if (!manager || !manager->settings) return false;
   const auto& types = manager->settings->logTypes;
-  if (std::find(types.begin(), types.end(), logType) == types.end()) return;
-  engine::Log::Info(WrapMessage(logType, message), context);
+  return std::find(types.begin(), types.end(), logType) != types.end();
+}
+
+void CorvoLogManager::Echo(CorvoLogType logType, std::string_view message, std::string_view context) {
+  if (WritesCategory(logType)) engine::Log::Info(WrapMessage(logType, message), context);
 }
 
 const Scriptable::CorvoLogTypeScriptable* CorvoLogManager::LoadFirstSettings() {

@@ -1,8 +1,8 @@
 #pragma once
-// The framework's categorised log. Its operations accept a message and emit nothing: callers (every
-// event raise, the analytics manager) still build their texts, so the cost of logging stays the
-// same whether or not anything is printed. A development echo, off by default, writes the wrapped
-// text of the categories that the log manager's settings list to the engine log as info entries.
+// The framework's categorised log. Its operations accept a message and emit nothing, unless the
+// development echo (off by default) is on: it writes the wrapped text of the categories that the
+// log manager's settings list to the engine log as info entries. Callers whose text costs
+// something to build (every event raise) ask Writes first and build it only when it is written.
 #include <map>
 #include <string>
 #include <string_view>
@@ -42,6 +42,9 @@ class CorvoLogManager : public engine::Behaviour {
   // Development echo of the listed categories to the engine log; off by default and after a reset.
   static void SetDevelopmentEcho(bool on);
   [[nodiscard]] static bool developmentEcho();
+  // True when a message of this category would be written now (the echo is on, a log manager with
+  // settings exists, and they list the category).
+  [[nodiscard]] static bool Writes(CorvoLogType logType) { return s_echo && WritesCategory(logType); }
 
   // Creation: becomes the instance, takes the first packaged log-category asset as its settings,
   // and survives scene loads.
@@ -52,6 +55,7 @@ class CorvoLogManager : public engine::Behaviour {
 
  private:
   static void Echo(CorvoLogType logType, std::string_view message, std::string_view context);
+  static bool WritesCategory(CorvoLogType logType);
   static void ResetStatics();
   // The first packaged CorvoLogTypeScriptable, or nullptr (reported) when none is packaged.
   static const Scriptable::CorvoLogTypeScriptable* LoadFirstSettings();

@@ -125,13 +125,11 @@ void Collect(const SceneObject* g, const Canvas* root, std::vector<Graphic*>& ou
   // Slot 0 is the transform; one pass finds the graphic and a disabled nested canvas.
   for (std::size_t i = 1; i < components.size(); ++i) {
     Component* c = components[i].get();
-    if (!graphic)
-      if (auto* gr = dynamic_cast<Graphic*>(c)) {
-        graphic = gr;
-        continue;
-      }
-    if (g != root->sceneObject())
-      if (auto* nested = dynamic_cast<Canvas*>(c); nested && !nested->enabled()) return;
+    if (!graphic && ComponentIndex::IsKind<Graphic>(c)) {
+      graphic = static_cast<Graphic*>(c);
+      continue;
+    }
+    if (g != root->sceneObject() && ComponentIndex::IsKind<Canvas>(c) && !static_cast<Canvas*>(c)->enabled()) return;
   }
   if (graphic && graphic->isActiveAndEnabled()) out.push_back(graphic);
   for (const auto& child : g->children()) Collect(child.get(), root, out);

@@ -38,8 +38,8 @@ LayoutSizes LayoutQuery::GetSizes(const RectTransform* rect) {
   // Slot 0 is the transform itself, never a layout element.
   for (std::size_t i = 1; i < components.size(); ++i) {
     const Component* c = components[i].get();
+    if (!ComponentIndex::IsKind<LayoutSource>(c) || !c->isActiveAndEnabled()) continue;
     auto* element = dynamic_cast<const LayoutSource*>(c);
-    if (!element || !c->isActiveAndEnabled()) continue;
     if (element->ignoreLayout()) out.ignoreLayout = true;
     const int p = element->layoutPriority();
     minW.Offer(element->minWidth(), p);
@@ -180,8 +180,8 @@ namespace {
 void Rebuild(SceneObject* g) {
   if (!g->IsActiveInTree()) return;
   for (std::size_t i = 0; i < g->components().size(); ++i)
-    if (auto* group = dynamic_cast<LayoutGroup*>(g->components()[i].get()); group && group->isActiveAndEnabled())
-      group->SetLayoutNow();
+    if (Component* c = g->components()[i].get(); ComponentIndex::IsKind<LayoutGroup>(c))
+      if (auto* group = detail::KindCast<LayoutGroup>(c); group->isActiveAndEnabled()) group->SetLayoutNow();
   for (std::size_t i = 0; i < g->children().size(); ++i) Rebuild(g->children()[i].get());
 }
 }  // namespace

@@ -16,7 +16,7 @@ template <class I>
 SceneObject* FindHandler(SceneObject* start) {
   for (SceneObject* g = start; g; g = g->parent())
     for (const auto& c : g->components())
-      if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return g;
+      if (ComponentIndex::IsKind<I>(c.get()) && c->isActiveAndEnabled()) return g;
   return nullptr;
 }
 
@@ -28,8 +28,8 @@ void Execute(SceneObject* target, const char* hook, void (I::*method)(PointerEve
   Ref<SceneObject> keep(target);
   for (std::size_t i = 0; keep && i < target->components().size(); ++i) {
     Component* c = target->components()[i].get();
-    auto* handler = dynamic_cast<I*>(c);
-    if (!handler || !c->isActiveAndEnabled()) continue;
+    if (!ComponentIndex::IsKind<I>(c) || !c->isActiveAndEnabled()) continue;
+    auto* handler = detail::KindCast<I>(c);
     Engine::Guard(c, hook, [&] { (handler->*method)(data); });
   }
 }

@@ -51,6 +51,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
   Layers::Reset();
   Log::Clear();  // entries kept in memory belong to one engine's run; stderr already has them
   RunResetHooks();
+  ComponentIndex::Reset();
   activeScene_ = std::make_unique<Scene>("Main");
   survivors_ = std::make_unique<Scene>("KeepAcrossSceneLoads");
   loop_.reserve(1024);
@@ -71,6 +72,7 @@ Engine::~Engine() {
   while (!systems_.empty()) systems_.pop_back();
   activeScene_.reset();
   survivors_.reset();
+  ComponentIndex::Reset();
   // Layer names go back to the built-in ones before the reset hooks, so a hook that names
   // project layers keeps them named between two engines.
   Layers::Reset();
@@ -149,8 +151,8 @@ void Engine::Run(int frames, float dt) {
 
 void Engine::RunStarts() {
   std::erase(startQueue_, nullptr);
-  std::stable_sort(startQueue_.begin(), startQueue_.end(),
-                   [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+  // Serials are unique, so a plain sort gives the one order (stable_sort would allocate its buffer).
+  std::sort(startQueue_.begin(), startQueue_.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
   // Starts may enable further components; they are appended and started in this same pass.
   for (size_t i = 0; i < startQueue_.size(); ++i) {
     Component* c = startQueue_[i];

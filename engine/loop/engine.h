@@ -88,17 +88,18 @@ class Engine {
   // `populate` to fill it, then raises the scene-loaded notification.
   void LoadScene(const std::string& name, const std::function<void()>& populate = {});
 
-  // Every component of type T in both scenes (survivors first), optionally including inactive.
+  // Every component of type T in both scenes (survivors first), optionally including inactive,
+  // in the order of the depth-first walk of each scene's roots. Answered from the component index
+  // (component_index.h has the contract), so the cost follows the components of T's classes, not
+  // the size of the scene.
   template <class T>
   [[nodiscard]] std::vector<T*> FindAll(bool includeInactive = false) const;
   // The same into `out` (emptied first), so a caller that keeps the vector allocates nothing once warm.
   template <class T>
   void FindAll(std::vector<T*>& out, bool includeInactive = false) const;
+  // The first of FindAll's results, or nullptr.
   template <class T>
-  [[nodiscard]] T* FindFirst(bool includeInactive = false) const {
-    auto all = FindAll<T>(includeInactive);
-    return all.empty() ? nullptr : all.front();
-  }
+  [[nodiscard]] T* FindFirst(bool includeInactive = false) const;
 
   // Systems
   template <class T>
@@ -233,7 +234,31 @@ std::vector<T*> Engine::FindAll(bool includeInactive) const {
 template <class T>
 void Engine::FindAll(std::vector<T*>& out, bool includeInactive) const {
   out.clear();
-  survivors_->FindAll<T>(out, includeInactive);
-  activeScene_->FindAll<T>(out, includeInactive);
+  const std::uint32_t kind = ComponentIndex::KindId<T>();
+  if (ComponentIndex::CandidateCount(kind) * 8 >= ComponentIndex::AttachedCount()) {
+    survivors_->FindAll<T>(out, includeInactive);
+    activeScene_->FindAll<T>(out, includeInactive);
+    return;
+  }
+  std::vector<Component*>& found = ComponentIndex::Scratch();
+  found.clear();
+  ComponentIndex::Collect(kind, {nullptr, survivors_.get(), activeScene_.get(), includeInactive}, found);
+  for (Component* c : found) out.push_back(detail::KindCast<T>(c));
+}
+template <class T>
+T* Engine::FindFirst(bool includeInactive) const {
+  const std::uint32_t kind = ComponentIndex::KindId<T>();
+  if (ComponentIndex::CandidateCount(kind) * 8 >= ComponentIndex::AttachedCount()) {
+    for (const Scene* scene : {survivors_.get(), activeScene_.get()})
+      for (const auto& r : scene->roots()) {
+        std::ptrdiff_t unlimited = PTRDIFF_MAX;
+        Component* found = nullptr;
+        r->FirstInWalk(kind, includeInactive, unlimited, found);
+        if (found) return detail::KindCast<T>(found);
+      }
+    return nullptr;
+  }
+  Component* c = ComponentIndex::First(kind, {nullptr, survivors_.get(), activeScene_.get(), includeInactive});
+  return c ? detail::KindCast<T>(c) : nullptr;
 }
 }  // namespace engine

@@ -8,6 +8,7 @@
 namespace engine {
 
 Component::~Component() {
+  ComponentIndex::Detach(this);
   // Safety net: a component freed without its disable bookkeeping must not stay in the loop.
   if (loopState_ != 0 || enabledState_) {
     if (Engine* e = Engine::TryCurrent()) e->OnComponentDisabled(this);
@@ -46,15 +47,18 @@ void Component::DestroyNow() {
   if (Engine* e = Engine::TryCurrent()) e->StopRoutinesOf(this);
   if (awoken_ && !destroyed_) {
     destroyed_ = true;
+    ComponentIndex::Touch(this);
     Engine::Guard(this, "OnDestroy", [&] { OnDestroy(); });
     if (!Object::IsAlive(self)) return;
   }
   destroyed_ = true;
+  ComponentIndex::Touch(this);
   auto& list = go->components_;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].get() == this) {
       auto owned = std::move(list[i]);
       list.erase(list.begin() + static_cast<long>(i));
+      go->componentClasses_.erase(go->componentClasses_.begin() + static_cast<long>(i));
       owned.reset();  // frees this
       return;
     }

@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/object/component_index.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -72,6 +73,8 @@ class Component : public Object {
   [[nodiscard]] bool isActiveAndEnabled() const;
   [[nodiscard]] bool IsCreated() const { return awoken_; }
   [[nodiscard]] bool IsStarted() const { return started_; }
+  // True once its OnDestroy has run (or is running); queries by type no longer see it.
+  [[nodiscard]] bool IsDestroyed() const { return destroyed_; }
   // Creation order within the process; the frame loop calls components in this order.
   [[nodiscard]] std::uint64_t serial() const { return serial_; }
 
@@ -109,6 +112,7 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class ComponentIndex;
   SceneObject* owner_ = nullptr;
   std::uint64_t serial_ = 0;
   bool awoken_ = false;
@@ -119,7 +123,16 @@ class Component : public Object {
   std::size_t loopIndex_ = 0;  // position in the engine's frame list while loopState_ is 2
   int routineCount_ = 0;       // live routines hosted by this component
   std::uint8_t frameHooks_ = kAllFrameHooks;
+  std::uint32_t classId_ = ComponentIndex::kNoClass;  // set by New<T>, else on attach
+  std::uint32_t indexSlot_ = 0xffffffffu;            // place in the index's list of its class
 };
+
+inline bool ComponentIndex::IsKindId(std::uint32_t kind, const Component* c) {
+  const auto& row = detail::g_kindOfClass[kind];
+  const std::uint32_t cls = c->classId_;
+  if (cls < row.size() && row[cls] != 0) return row[cls] == 1;
+  return LearnKind(kind, c);
+}
 
 // A hook counts as overridden when T, or any class between Component and T, declares it: the
 // pointer to member &T::OnFrame then belongs to that class instead of Component.
@@ -140,6 +153,7 @@ template <class T, class... Args>
 std::unique_ptr<T> Component::New(Args&&... args) {
   auto made = std::make_unique<T>(std::forward<Args>(args)...);
   static_cast<Component*>(made.get())->frameHooks_ = FrameHooksOf<T>();
+  static_cast<Component*>(made.get())->classId_ = ComponentIndex::ClassId<T>();
   return made;
 }
 

@@ -16,7 +16,10 @@ SceneObject::SceneObject(std::string name, bool rect) : Object(std::move(name)) 
   transform_ = static_cast<Transform*>(t.get());
   t->owner_ = this;
   t->awoken_ = true;
+  t->classId_ = rect ? ComponentIndex::ClassId<RectTransform>() : ComponentIndex::ClassId<Transform>();
   components_.push_back(std::move(t));
+  ComponentIndex::Attach(transform_);
+  componentClasses_.push_back(transform_->classId_);
 }
 
 SceneObject::~SceneObject() {
@@ -45,10 +48,12 @@ SceneObject* SceneObject::CreateIn(std::string name, Transform* parent, bool rec
     SceneObject* p = parent->sceneObject();
     g->parent_ = p;
     g->layer_ = 0;
+    g->siblingIndex_ = static_cast<std::uint32_t>(p->children_.size());
     p->children_.push_back(std::move(owned));
     g->activeInHierarchy_ = active && p->activeInHierarchy_;
   } else {
     g->scene_ = &e->activeScene();
+    g->siblingIndex_ = static_cast<std::uint32_t>(e->activeScene().roots_.size());
     e->activeScene().roots_.push_back(std::move(owned));
     g->activeInHierarchy_ = active;
   }
@@ -66,7 +71,9 @@ Scene* SceneObject::scene() const {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+  if ((activeSelf_ && parentActive) != activeInHierarchy_) TouchSubtree();
+  RefreshActive(parentActive);
 }
 
 void SceneObject::SetLayer(int layer) {
@@ -92,7 +99,9 @@ void SceneObject::KeepAcrossSceneLoads() {
   if (!e || root->scene_ == &e->survivorScene()) return;
   auto owned = root->DetachFromOwner();
   root->scene_ = &e->survivorScene();
+  root->siblingIndex_ = static_cast<std::uint32_t>(e->survivorScene().roots_.size());
   e->survivorScene().roots_.push_back(std::move(owned));
+  ComponentIndex::TouchOrder();
 }
 
 bool SceneObject::survivesSceneLoad() const {
@@ -112,6 +121,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   c->owner_ = this;
   if (Engine* e = Engine::TryCurrent()) c->serial_ = e->NextSerial();
   components_.push_back(std::move(component));
+  ComponentIndex::Attach(c);
+  componentClasses_.push_back(c->classId_);
   if (activeInHierarchy_) ActivateComponent(c);
 }
 
@@ -139,6 +150,7 @@ void SceneObject::RefreshActive(bool parentActive) {
   bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  for (const auto& c : components_) ComponentIndex::Touch(c.get());
   const ObjectId self = id();
   Engine* e = Engine::TryCurrent();
   // Hooks may destroy this object, or remove entries of the lists being walked. Each step is
@@ -166,12 +178,17 @@ void SceneObject::RefreshActive(bool parentActive) {
 
 void SceneObject::MarkDestroyPending() {
   destroyPending_ = true;
-  for (auto& c : components_) c->destroyPending_ = true;
+  for (auto& c : components_) {
+    c->destroyPending_ = true;
+    ComponentIndex::Touch(c.get());  // its teardown is about to change what queries see
+  }
   for (auto& child : children_) child->MarkDestroyPending();
 }
 
 void SceneObject::RunDisableHooks() {
   Engine* e = Engine::TryCurrent();
+  if (activeInHierarchy_)
+    for (const auto& c : components_) ComponentIndex::Touch(c.get());
   activeInHierarchy_ = false;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
@@ -184,6 +201,7 @@ void SceneObject::RunDisableHooks() {
 void SceneObject::RunDestroyHooks() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
+    if (!c->destroyed_) ComponentIndex::Touch(c);
     if (c->awoken_ && !c->destroyed_) {
       c->destroyed_ = true;
       Engine::Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
@@ -204,10 +222,20 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromOwner() {
     if (list[i].get() == this) {
       auto owned = std::move(list[i]);
       list.erase(list.begin() + static_cast<long>(i));
+      Renumber(list, i);
       return owned;
     }
   }
   throw std::logic_error("SceneObject not found in its owner's list: " + name());
+}
+
+void SceneObject::Renumber(std::vector<std::unique_ptr<SceneObject>>& list, std::size_t from) {
+  for (std::size_t i = from; i < list.size(); ++i) list[i]->siblingIndex_ = static_cast<std::uint32_t>(i);
+}
+
+void SceneObject::TouchSubtree() const {
+  for (const auto& c : components_) ComponentIndex::Touch(c.get());
+  for (const auto& child : children_) child->TouchSubtree();
 }
 
 namespace {

@@ -35,7 +35,8 @@ void Collider::ShapeChanged() {
 Rigidbody* Collider::attachedRigidbody() const {
   for (const SceneObject* g = sceneObject(); g; g = g->parent())
     for (const auto& c : g->components())
-      if (auto* r = dynamic_cast<Rigidbody*>(c.get()); r && r->isActiveAndEnabled()) return r;
+      if (ComponentIndex::IsKind<Rigidbody>(c.get()))
+        if (auto* r = static_cast<Rigidbody*>(c.get()); r->isActiveAndEnabled()) return r;
   return nullptr;
 }
 

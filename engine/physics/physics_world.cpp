@@ -795,12 +795,30 @@ void WorldImpl::UpdateTriggers() {
     }
   }
   if (!pendingExits.empty()) {
-    for (const TriggerPair& p : pendingExits) events.push_back({p, TriggerKind::Exit});
-    pendingExits.clear();
-    std::stable_sort(events.begin(), events.end(), [](const TriggerEvent& a, const TriggerEvent& b) {
+    // The events above are in pair order already; the pending exits (a few) are put in order by
+    // insertion and merged in, ties keeping the events first: the order a stable sort of both
+    // would give, without the buffer it allocates.
+    auto before = [](const TriggerEvent& a, const TriggerEvent& b) {
       if (!a.pair.SameKey(b.pair)) return a.pair < b.pair;
       return static_cast<int>(a.kind) < static_cast<int>(b.kind);
-    });
+    };
+    exitEvents.clear();
+    for (const TriggerPair& p : pendingExits) {
+      const TriggerEvent exit{p, TriggerKind::Exit};
+      auto at = exitEvents.end();
+      while (at != exitEvents.begin() && before(exit, *(at - 1))) --at;
+      exitEvents.insert(at, exit);
+    }
+    pendingExits.clear();
+    mergedEvents.clear();
+    std::size_t e = 0, x = 0;
+    while (e < events.size() || x < exitEvents.size()) {
+      if (x == exitEvents.size() || (e < events.size() && !before(exitEvents[x], events[e])))
+        mergedEvents.push_back(events[e++]);
+      else
+        mergedEvents.push_back(exitEvents[x++]);
+    }
+    events.swap(mergedEvents);
   }
   active.swap(found);
 }

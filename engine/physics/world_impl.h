@@ -233,6 +233,7 @@ struct WorldImpl {
   std::vector<TriggerPair> found;         // overlapping now (scratch)
   std::vector<TriggerPair> pendingExits;  // pairs whose collider left between steps
   std::vector<TriggerEvent> events;
+  std::vector<TriggerEvent> exitEvents, mergedEvents;  // kept scratch of UpdateTriggers
   // A side that missed a pair's enter (its other collider left during delivery) does not get
   // the pair's exit either: (receiving serial, other serial, step of the missed enter).
   struct Unannounced {

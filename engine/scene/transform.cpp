@@ -1,5 +1,6 @@
 #include "engine/scene/transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log/log.h"
@@ -61,12 +62,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SceneObject* p = newParent->sceneObject();
     self->parent_ = p;
     self->scene_ = nullptr;
+    self->siblingIndex_ = static_cast<std::uint32_t>(p->children_.size());
     p->children_.push_back(std::move(owned));
   } else {
     self->parent_ = nullptr;
     self->scene_ = scene;
+    self->siblingIndex_ = static_cast<std::uint32_t>(scene->roots_.size());
     scene->roots_.push_back(std::move(owned));
   }
+  ComponentIndex::TouchOrder();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -106,12 +110,7 @@ Transform* Transform::Find(std::string_view path) const {
   return cur == this ? nullptr : const_cast<Transform*>(cur);
 }
 
-int Transform::GetSiblingIndex() const {
-  auto& list = sceneObject()->OwnerList();
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == sceneObject()) return static_cast<int>(i);
-  return 0;
-}
+int Transform::GetSiblingIndex() const { return static_cast<int>(sceneObject()->siblingIndex_); }
 
 void Transform::SetSiblingIndex(int index) {
   auto& list = sceneObject()->OwnerList();
@@ -123,6 +122,8 @@ void Transform::SetSiblingIndex(int index) {
   auto owned = std::move(list[static_cast<size_t>(cur)]);
   list.erase(list.begin() + cur);
   list.insert(list.begin() + index, std::move(owned));
+  SceneObject::Renumber(list, static_cast<std::size_t>(std::min(cur, index)));
+  ComponentIndex::TouchOrder();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(sceneObject()->OwnerList().size()) - 1); }

@@ -197,6 +197,16 @@ void TweenSystem::Reserve(int tweens, int sequences) {
   const std::size_t total = static_cast<std::size_t>(std::max(0, tweens)) + static_cast<std::size_t>(std::max(0, sequences));
   while (pages_.size() * kPageSize < total) AddPage();
   free_.reserve(total);
+  freeWithEntries_.reserve(total);
+  // Entry storage for as many sequences as asked for, on the slots handed out next: once released
+  // they are the ones sequences take first, so running that many at once allocates nothing.
+  const std::size_t slots = pages_.size() * kPageSize;
+  const std::size_t end = std::min(slots, static_cast<std::size_t>(slotCount_) + static_cast<std::size_t>(std::max(0, sequences)));
+  for (std::size_t i = slotCount_; i < end; ++i) {
+    TweenNode& n = Node(static_cast<std::uint32_t>(i));
+    n.entries.reserve(kEntriesPerSlot);
+    n.order.reserve(kEntriesPerSlot);
+  }
   pending_.reserve(total);
   for (auto& list : active_) list.reserve(total);
   for (auto& lane : lanes_) lane.reserve(total);
@@ -235,9 +245,16 @@ void TweenSystem::AddPage() {
 
 std::uint32_t TweenSystem::Allocate(bool sequence) {
   std::uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
+  // A sequence takes a slot that has held one before (its entry storage is kept), a tween any
+  // other, so entry storage is made only when more sequences run at once than ever before.
+  std::vector<std::uint32_t>& first = sequence ? freeWithEntries_ : free_;
+  std::vector<std::uint32_t>& second = sequence ? free_ : freeWithEntries_;
+  if (!first.empty()) {
+    index = first.back();
+    first.pop_back();
+  } else if (!second.empty()) {
+    index = second.back();
+    second.pop_back();
   } else {
     if (slotCount_ == pages_.size() * kPageSize) AddPage();
     index = slotCount_++;
@@ -291,7 +308,7 @@ void TweenSystem::Release(std::uint32_t index) {
   n.alive = false;
   n.listed = n.inActive = false;
   --liveSlots_;
-  free_.push_back(index);
+  (n.entries.capacity() >= kEntriesPerSlot ? freeWithEntries_ : free_).push_back(index);
 }
 
 void TweenSystem::Tidy() {
@@ -1306,9 +1323,6 @@ void TweenSystem::AddEntry(const Sequence& sequence, SequenceEntry entry, const 
     if (!s->target.IsSet() && c->target.IsSet()) s->target = c->target;
     entry.node = child->index_;
   }
-  // A slot is reused by sequences of any length; room for a few entries from its first use keeps
-  // short sequences from growing it again whenever a longer one lands on a slot.
-  constexpr std::size_t kEntriesPerSlot = 8;
   if (s->entries.capacity() < kEntriesPerSlot) s->entries.reserve(kEntriesPerSlot);
   s->entries.push_back(std::move(entry));
   s->order.reserve(std::max(s->entries.size(), kEntriesPerSlot));

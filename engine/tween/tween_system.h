@@ -264,7 +264,11 @@ class TweenSystem final : public EngineSystem {
   std::vector<std::unique_ptr<std::function<void(float)>[]>> floatSetters_;
   std::uint32_t slotCount_ = 0;  // slots handed out at least once
   std::size_t liveSlots_ = 0;
-  std::vector<std::uint32_t> free_;
+  std::vector<std::uint32_t> free_;             // released slots without entry storage
+  std::vector<std::uint32_t> freeWithEntries_;  // released slots that kept a sequence's entry storage
+  // A slot is reused by sequences of any length; room for a few entries from its first use keeps
+  // short sequences from growing it again whenever a longer one lands on a slot.
+  static constexpr std::size_t kEntriesPerSlot = 8;
   std::vector<std::uint32_t> pending_;    // created, not yet seen by an update
   static constexpr int kKinds = 4;
   // Top-level tweens by update kind, each in the order they joined. A tween whose kind changes

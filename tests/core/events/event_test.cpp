@@ -327,6 +327,42 @@ TEST_F(EventLogLines, EchoOnlyPrintsListedCategories) {
   EXPECT_TRUE(engine::Log::Entries().empty());
 }
 
+// An argument whose text form counts how often it is written.
+struct CountedText {
+  mutable int written = 0;
+};
+void AppendText(std::string& out, const CountedText& c) {
+  ++c.written;
+  out += "counted";
+}
+
+TEST_F(EventLogLines, TextIsBuiltOnlyWhenTheEventsCategoryIsWritten) {
+  using Corvo::Utils::CorvoLogType;
+  struct Case {
+    const char* what;
+    bool echo;
+    std::vector<CorvoLogType> listed;
+    int built;
+  };
+  const Case cases[] = {
+      {"echo off", false, {CorvoLogType::Events}, 0},
+      {"events not listed", true, {CorvoLogType::Analytics}, 0},
+      {"events listed", true, {CorvoLogType::Analytics, CorvoLogType::Events}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Corvo::Utils::CorvoLogManager::SetDevelopmentEcho(c.echo);
+    settings.logTypes = c.listed;
+    engine::Log::Clear();
+    Event<CountedText> raised{"Counted"};
+    CountedText argument;
+    raised.Call(argument);
+    EXPECT_EQ(argument.written, c.built);
+    if (c.built) EXPECT_EQ(Line(), "Counted with parameter counted invoked.");
+    else EXPECT_TRUE(engine::Log::Entries().empty());
+  }
+}
+
 TEST(EventLogEcho, IsOffAndInstanceGoneInAFreshEngine) {
   {
     engine::Engine first;
