@@ -14,29 +14,124 @@ EM_JS(int, brightfold_audio_context, (), {
   return Module.brightfoldAudioContext.sampleRate | 0;
 });
 
-// Connects the node that pulls `sink` to the context's output.
+// Connects a node that pulls `sink` to the context's output: an AudioWorkletNode where the browser
+// has audio worklets (secure pages), else a ScriptProcessorNode (deprecated, on the page's thread).
+// Module.brightfoldAudio.kind says which; .pulled and .peak count the frames mixed and their
+// loudest sample, for the page's test.
 EM_JS(void, brightfold_audio_start, (void* sink), {
   var ctx = Module.brightfoldAudioContext;
-  var frames = 1024;
-  var node = ctx.createScriptProcessor(frames, 0, 2);
-  node.onaudioprocess = function (e) {
-    var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-    var ptr = Module._brightfold_audio_pull(sink, frames) >> 2;
-    for (var i = 0; i < frames; i++) {
-      left[i] = HEAPF32[ptr + 2 * i];
-      right[i] = HEAPF32[ptr + 2 * i + 1];
+  var audio = { ctx: ctx, node: null, kind: 'none', pulled: 0, peak: 0, unlock: null };
+  // The audio worklet's processor, run on the browser's audio thread: plays the stereo chunks the
+  // page's thread mixes (interleaved Float32Arrays sent over its port) and asks for more whenever
+  // less than `queue` frames are queued or asked for, at least `step` frames at a time. Out of
+  // chunks it plays silence. The worklet loads this function's text as its module.
+  var processor = function () {
+    class BrightfoldMixerOutput extends AudioWorkletProcessor {
+      constructor(options) {
+        super();
+        this.queue = options.processorOptions.queue;
+        this.step = options.processorOptions.step;
+        this.chunks = [];
+        this.offset = 0;
+        this.queued = 0;
+        this.asked = 0;
+        this.port.onmessage = (e) => {
+          this.chunks.push(e.data);
+          this.queued += e.data.length / 2;
+          this.asked = Math.max(0, this.asked - e.data.length / 2);
+        };
+        this.ask();
+      }
+      ask() {
+        const want = this.queue - this.queued - this.asked;
+        if (want < this.step) return;
+        this.asked += want;
+        this.port.postMessage(want);
+      }
+      process(inputs, outputs) {
+        const left = outputs[0][0], right = outputs[0][1] || left;
+        let i = 0;
+        while (i < left.length && this.chunks.length > 0) {
+          const chunk = this.chunks[0];
+          while (i < left.length && this.offset < chunk.length) {
+            left[i] = chunk[this.offset];
+            right[i] = chunk[this.offset + 1];
+            this.offset += 2;
+            i++;
+          }
+          if (this.offset >= chunk.length) {
+            this.chunks.shift();
+            this.offset = 0;
+          }
+        }
+        this.queued -= i;
+        this.ask();
+        return true;
+      }
     }
+    registerProcessor('brightfold-mixer-output', BrightfoldMixerOutput);
   };
-  node.connect(ctx.destination);
+  Module.brightfoldAudio = audio;
+  // Mixes `frames` frames; returns them interleaved in the wasm heap (valid until the next pull).
+  var pull = function (frames) {
+    var at = Module._brightfold_audio_pull(sink, frames) >> 2;
+    var samples = HEAPF32.subarray(at, at + 2 * frames);
+    var peak = 0;
+    for (var i = 0; i < samples.length; i++) peak = Math.max(peak, Math.abs(samples[i]));
+    audio.pulled += frames;
+    audio.peak = Math.max(audio.peak, peak);
+    return samples;
+  };
+  var scriptProcessor = function () {
+    var frames = 1024;
+    var node = ctx.createScriptProcessor(frames, 0, 2);
+    node.onaudioprocess = function (e) {
+      var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+      var samples = pull(frames);
+      for (var i = 0; i < frames; i++) {
+        left[i] = samples[2 * i];
+        right[i] = samples[2 * i + 1];
+      }
+    };
+    node.connect(ctx.destination);
+    audio.node = node;
+    audio.kind = 'script-processor';
+  };
+  if (ctx.audioWorklet && typeof AudioWorkletNode === 'function') {
+    var source = '(' + processor.toString() + ')();';
+    var url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    ctx.audioWorklet.addModule(url).then(function () {
+      URL.revokeObjectURL(url);
+      if (Module.brightfoldAudio !== audio) return;  // closed meanwhile
+      // About 70 ms queued at 44.1 kHz: the page's thread answers between its frames.
+      var node = new AudioWorkletNode(ctx, 'brightfold-mixer-output', {
+        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+        processorOptions: { queue: 3072, step: 1024 }
+      });
+      node.port.onmessage = function (e) {
+        var chunk = pull(e.data | 0).slice();
+        node.port.postMessage(chunk, [chunk.buffer]);
+      };
+      node.connect(ctx.destination);
+      audio.node = node;
+      audio.kind = 'worklet';
+    }).catch(function (err) {
+      URL.revokeObjectURL(url);
+      if (Module.brightfoldAudio !== audio) return;
+      console.info('Brightfold: no audio worklet (' + err + '); sound runs on a script processor');
+      scriptProcessor();
+    });
+  } else {
+    scriptProcessor();
+  }
   // Browsers start sound only from a user gesture: the first one resumes the context.
-  var unlock = function () {
+  audio.unlock = function () {
     if (ctx.state !== 'suspended' || Module.brightfoldAudioHeld) return;
     ctx.resume();
   };
   ['touchstart', 'touchend', 'pointerdown', 'mousedown', 'keydown'].forEach(function (type) {
-    document.addEventListener(type, unlock, { capture: true, passive: true });
+    document.addEventListener(type, audio.unlock, { capture: true, passive: true });
   });
-  Module.brightfoldAudio = { ctx: ctx, node: node, unlock: unlock };
 });
 
 EM_JS(void, brightfold_audio_hold, (int held), {
@@ -50,7 +145,11 @@ EM_JS(void, brightfold_audio_hold, (int held), {
 EM_JS(void, brightfold_audio_close, (), {
   var audio = Module.brightfoldAudio;
   if (!audio) return;
-  audio.node.disconnect();
+  if (audio.node) {
+    if (audio.node.port) audio.node.port.onmessage = null;
+    else audio.node.onaudioprocess = null;
+    audio.node.disconnect();
+  }
   audio.ctx.close();
   ['touchstart', 'touchend', 'pointerdown', 'mousedown', 'keydown'].forEach(function (type) {
     document.removeEventListener(type, audio.unlock, { capture: true });
