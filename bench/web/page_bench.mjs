@@ -4,13 +4,17 @@
 //     sent it, headers included) beside the files' raw sizes, per file and in all;
 //   - first_frame_*: the time from navigation to the first frame on the screen (median of LOADS
 //     loads at 540 x 960, ratio 1);
-//   - runs: for each screen below, over FRAMES frames after a second's warm-up, the work of each
+//   - runs: for each screen below (the drawing buffer capped at ratio 2 as the page has it, and
+//     once uncapped for comparison), over FRAMES frames after a second's warm-up, the work of each
 //     animation-frame callback (the engine's step with the renderer's submission) and the interval
 //     between frames, median and 99th percentile, with the drawing buffer's size;
 //     "walking" holds a touch on the joystick, turned slowly round so the character keeps walking;
 //     "throttle" slows the page's CPU that many times through the DevTools protocol (a mid-range
 //     phone is about 4 times slower than this machine's core).
 //   node bench/web/page_bench.mjs SITE_DIR [LOADS] [FRAMES]
+import { existsSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+
 import { decodePng } from '../../tools/web/png.mjs';
 import { launch } from '../../tools/web/browser.mjs';
 import { serve } from '../../tools/web/site.mjs';
@@ -23,6 +27,7 @@ if (!site) {
 const RUNS = [
   { name: 'desktop', width: 540, height: 960, ratio: 1, throttle: 1, walking: false },
   { name: 'ratio3', width: 540, height: 960, ratio: 3, throttle: 1, walking: false },
+  { name: 'ratio3_uncapped', width: 540, height: 960, ratio: 3, throttle: 1, walking: false, query: '?maxPixelRatio=3' },
   { name: 'phone_idle', width: 390, height: 844, ratio: 3, throttle: 4, walking: false },
   { name: 'phone_walking', width: 390, height: 844, ratio: 3, throttle: 4, walking: true },
 ];
@@ -69,8 +74,8 @@ const newPage = async (width, height, ratio) => {
   await page.evaluateOnNewDocument(instrument);
   return { context, page };
 };
-const open = async (page) => {
-  await page.goto(server.url, { waitUntil: 'load' });
+const open = async (page, query = '') => {
+  await page.goto(server.url + query, { waitUntil: 'load' });
   await page.waitForFunction(() => window.brightfoldFirstFrame, { timeout: 120000 });
 };
 try {
@@ -90,17 +95,15 @@ try {
     firstFrame.push(await page.evaluate(() => window.brightfoldFirstFrame));
     if (i === 0) {
       await sleep(1000);  // anything the page fetches after its first frame
-      const raw = await page.evaluate(async (urls) => {
-        const sizes = {};
-        for (const u of urls) sizes[u] = (await (await fetch(u, { cache: 'no-store' })).arrayBuffer()).byteLength;
-        return sizes;
-      }, [...files.values()].map((f) => f.url));
       cold = { files: {}, sent: 0, raw: 0 };
       for (const f of files.values()) {
         const name = new URL(f.url).pathname.split('/').pop() || 'index.html';
-        cold.files[name] = { sent: f.sent ?? 0, raw: raw[f.url] };
-        cold.sent += f.sent ?? 0;
-        cold.raw += raw[f.url];
+        const entry = (cold.files[name] ??= { sent: 0, raw: existsSync(join(site, name)) ? statSync(join(site, name)).size : 0 });
+        entry.sent += f.sent ?? 0;
+      }
+      for (const e of Object.values(cold.files)) {
+        cold.sent += e.sent;
+        cold.raw += e.raw;
       }
     }
     await context.close();
@@ -110,7 +113,7 @@ try {
   for (const run of RUNS) {
     const { context, page } = await newPage(run.width, run.height, run.ratio);
     const cdp = await page.createCDPSession();
-    await open(page);
+    await open(page, run.query);
     await sleep(3000);  // the camera's fly-in at the level's start
     let stop = false, walker = null;
     if (run.walking) {

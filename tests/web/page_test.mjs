@@ -15,7 +15,7 @@
 // BRIGHTFOLD_PLAIN_SERVER=1 serves the folder with `python3 -m http.server` instead of
 // tools/web/serve.py, as for a folder tools/publish wrote (the compression case is then skipped).
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -354,6 +354,8 @@ test('the sound stays off until the first touch, then plays', async () => {
     const p = await muted.newPage();
     await p.setViewport({ width: W, height: H, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
     keepConsole(p, 'sound');
+    const warnings = [];
+    p.on('console', (m) => /^(error|warn)/.test(m.type()) && warnings.push(`${m.type()}: ${m.text()}`));
     // Puppeteer's evaluate counts as a user gesture; these reads of the page must not.
     const cdp = await p.createCDPSession();
     const read = async (expression) => {
@@ -369,28 +371,29 @@ test('the sound stays off until the first touch, then plays', async () => {
       }
     };
     await p.goto(server.url, { waitUntil: 'load' });
-    await until("!!(window.brightfoldFirstFrame && Module.brightfoldAudio && Module.brightfoldAudio.kind !== 'none')", 60000);
+    await until('!!(window.brightfoldFirstFrame && Module.brightfoldAudio)', 60000);
     await sleep(1500);
     const sound = () =>
       read(`(() => {
         const a = Module.brightfoldAudio;
-        return { kind: a.kind, state: a.ctx.state, time: a.ctx.currentTime, rate: a.ctx.sampleRate, pulled: a.pulled, peak: a.peak,
-                 active: navigator.userActivation.hasBeenActive };
+        return { kind: a.kind, state: a.ctx ? a.ctx.state : 'none', time: a.ctx ? a.ctx.currentTime : 0,
+                 rate: a.ctx ? a.ctx.sampleRate : 0, pulled: a.pulled, peak: a.peak, active: navigator.userActivation.hasBeenActive };
       })()`);
     const before = await sound();
     assert.equal(before.active, false, 'the page has had no user activation yet');
-    assert.equal(before.kind, 'worklet', 'the sound runs on an audio worklet');
-    assert.equal(before.state, 'suspended', 'no sound before the touch');
-    assert.equal(before.time, 0, 'the audio clock has not run');
+    // No context yet: nothing can play, and Chromium has nothing to warn about.
+    assert.deepEqual([before.state, before.kind, before.pulled], ['none', 'none', 0], 'no sound before the touch');
     // A tap in the sky, away from the joystick and the buttons.
     await p.touchscreen.tap(W / 2, H * 0.3);
-    await until("Module.brightfoldAudio.ctx.state === 'running'", 5000);
+    await until("!!Module.brightfoldAudio.ctx && Module.brightfoldAudio.ctx.state === 'running' && Module.brightfoldAudio.kind !== 'none'", 5000);
     await sleep(1500);
     const after = await sound();
+    assert.equal(after.kind, 'worklet', 'the sound runs on an audio worklet');
     assert.ok(after.time > 0.5, `the audio clock runs after the touch (${after.time.toFixed(2)} s)`);
     assert.ok(after.pulled - before.pulled > 0.5 * after.rate * after.time,
       `the mixer fed the output (${before.pulled} → ${after.pulled} frames in ${after.time.toFixed(2)} s)`);
     assert.ok(after.peak > 0.01, `something is heard (loudest sample ${after.peak.toFixed(3)})`);
+    assert.deepEqual(warnings, [], 'no warning about the sound in the console');
   } finally {
     await muted.close();
   }

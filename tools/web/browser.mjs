@@ -37,6 +37,7 @@ export async function launch({ width = 540, height = 960, args: extra = [] } = {
     '--no-first-run',
     '--no-default-browser-check',
     '--disable-quic',
+    '--disable-dev-shm-usage',  // containers' /dev/shm is often too small for the renderer
     `--window-size=${width},${height}`,
     ...extra,
   ];

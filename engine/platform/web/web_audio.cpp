@@ -6,21 +6,24 @@
 
 namespace {
 
-// Creates the page's audio context; returns its sample rate, 0 when there is no Web Audio.
-EM_JS(int, brightfold_audio_context, (), {
-  var Context = window.AudioContext || window.webkitAudioContext;
-  if (!Context) return 0;
-  Module.brightfoldAudioContext = new Context({ latencyHint: 'interactive' });
-  return Module.brightfoldAudioContext.sampleRate | 0;
+// The mixer's rate when the browser has Web Audio, 0 when it has none. The context itself is made
+// at the first user gesture (a context made before one starts suspended, and Chromium warns in the
+// console on every load), at this rate, which the browser converts to the device's.
+constexpr int kMixerRate = 48000;
+
+EM_JS(int, brightfold_audio_available, (int rate), {
+  return (window.AudioContext || window.webkitAudioContext) ? rate : 0;
 });
 
-// Connects a node that pulls `sink` to the context's output: an AudioWorkletNode where the browser
-// has audio worklets (secure pages), else a ScriptProcessorNode (deprecated, on the page's thread).
-// Module.brightfoldAudio.kind says which; .pulled and .peak count the frames mixed and their
-// loudest sample, for the page's test.
-EM_JS(void, brightfold_audio_start, (void* sink), {
-  var ctx = Module.brightfoldAudioContext;
-  var audio = { ctx: ctx, node: null, kind: 'none', pulled: 0, peak: 0, unlock: null };
+// From the first user gesture on (a touch, click or key), a context at `rate` with a node that
+// pulls `sink`: an AudioWorkletNode where the browser has audio worklets (secure pages), else a
+// ScriptProcessorNode (deprecated, on the page's thread). A later gesture resumes a context the
+// browser suspended. Module.brightfoldAudio.kind says which node plays ('none' before the gesture);
+// .pulled and .peak count the frames mixed and their loudest sample, for the page's test.
+EM_JS(void, brightfold_audio_start, (void* sink, int rate), {
+  var Context = window.AudioContext || window.webkitAudioContext;
+  var ctx = null;
+  var audio = { ctx: null, node: null, kind: 'none', pulled: 0, peak: 0, unlock: null };
   // The audio worklet's processor, run on the browser's audio thread: plays the stereo chunks the
   // page's thread mixes (interleaved Float32Arrays sent over its port) and asks for more whenever
   // less than `queue` frames are queued or asked for, at least `step` frames at a time. Out of
@@ -97,13 +100,17 @@ EM_JS(void, brightfold_audio_start, (void* sink), {
     audio.node = node;
     audio.kind = 'script-processor';
   };
-  if (ctx.audioWorklet && typeof AudioWorkletNode === 'function') {
+  var connect = function () {
+    if (!ctx.audioWorklet || typeof AudioWorkletNode !== 'function') {
+      scriptProcessor();
+      return;
+    }
     var source = '(' + processor.toString() + ')();';
     var url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
     ctx.audioWorklet.addModule(url).then(function () {
       URL.revokeObjectURL(url);
       if (Module.brightfoldAudio !== audio) return;  // closed meanwhile
-      // About 70 ms queued at 44.1 kHz: the page's thread answers between its frames.
+      // About 64 ms queued at 48 kHz: the page's thread answers between its frames.
       var node = new AudioWorkletNode(ctx, 'brightfold-mixer-output', {
         numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
         processorOptions: { queue: 3072, step: 1024 }
@@ -121,15 +128,26 @@ EM_JS(void, brightfold_audio_start, (void* sink), {
       console.info('Brightfold: no audio worklet (' + err + '); sound runs on a script processor');
       scriptProcessor();
     });
-  } else {
-    scriptProcessor();
-  }
-  // Browsers start sound only from a user gesture: the first one resumes the context.
-  audio.unlock = function () {
-    if (ctx.state !== 'suspended' || Module.brightfoldAudioHeld) return;
-    ctx.resume();
   };
-  ['touchstart', 'touchend', 'pointerdown', 'mousedown', 'keydown'].forEach(function (type) {
+  audio.unlock = function () {
+    if (Module.brightfoldAudioHeld) return;
+    // Only an event that activates the page may start sound (a touch's start does not, its end does).
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    if (!ctx) {
+      try {
+        ctx = new Context({ latencyHint: 'interactive', sampleRate: rate });
+      } catch (err) {
+        console.warn('Brightfold: this browser offers no sound at ' + rate + ' Hz (' + err + '); the game runs without sound');
+        audio.events.forEach(function (type) { document.removeEventListener(type, audio.unlock, { capture: true }); });
+        return;
+      }
+      audio.ctx = ctx;
+      connect();
+    }
+    if (ctx.state === 'suspended') ctx.resume();
+  };
+  audio.events = ['touchend', 'pointerup', 'pointerdown', 'mousedown', 'keydown'];
+  audio.events.forEach(function (type) {
     document.addEventListener(type, audio.unlock, { capture: true, passive: true });
   });
 });
@@ -138,6 +156,7 @@ EM_JS(void, brightfold_audio_hold, (int held), {
   var audio = Module.brightfoldAudio;
   if (!audio) return;
   Module.brightfoldAudioHeld = !!held;
+  if (!audio.ctx) return;
   if (held) audio.ctx.suspend();
   else audio.ctx.resume();
 });
@@ -150,8 +169,8 @@ EM_JS(void, brightfold_audio_close, (), {
     else audio.node.onaudioprocess = null;
     audio.node.disconnect();
   }
-  audio.ctx.close();
-  ['touchstart', 'touchend', 'pointerdown', 'mousedown', 'keydown'].forEach(function (type) {
+  if (audio.ctx) audio.ctx.close();
+  audio.events.forEach(function (type) {
     document.removeEventListener(type, audio.unlock, { capture: true });
   });
   Module.brightfoldAudio = null;
@@ -168,13 +187,13 @@ namespace engine::web {
 WebAudioSink::WebAudioSink(int rate) : MixerSink(rate, 2) {}
 
 std::unique_ptr<WebAudioSink> WebAudioSink::Open() {
-  const int rate = brightfold_audio_context();
+  const int rate = brightfold_audio_available(kMixerRate);
   if (rate <= 0) {
     Log::Warning("this browser has no Web Audio; the game runs without sound", "audio");
     return nullptr;
   }
   std::unique_ptr<WebAudioSink> sink(new WebAudioSink(rate));
-  brightfold_audio_start(sink.get());
+  brightfold_audio_start(sink.get(), rate);
   return sink;
 }
 
