@@ -346,16 +346,20 @@ test('the manifest has what a phone installs the game from, and its icons load',
   assert.deepEqual(found.touchSize, [180, 180], 'the page links a 180 × 180 apple-touch-icon');
 });
 
-test('the sound stays off until the first touch, then plays', async () => {
-  // Chromium's policy for phones: sound starts only once the page has had a user activation.
-  // (Its "user-gesture-required" policy blocks sound only in cross-origin frames.)
-  const muted = await launch({ width: W, height: H, args: ['--autoplay-policy=document-user-activation-required'] });
+// Opens the game in `b`, reads its sound (without a user gesture), taps the sky, reads it again.
+// `hideWorklet`: the page sees no audio worklets, as on a page that is not served securely.
+async function soundAroundATap(b, hideWorklet) {
+  const context = await b.createBrowserContext();
   try {
-    const p = await muted.newPage();
+    const p = await context.newPage();
     await p.setViewport({ width: W, height: H, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
-    keepConsole(p, 'sound');
+    keepConsole(p, hideWorklet ? 'sound without worklets' : 'sound');
     const warnings = [];
     p.on('console', (m) => /^(error|warn)/.test(m.type()) && warnings.push(`${m.type()}: ${m.text()}`));
+    if (hideWorklet) {
+      await p.evaluateOnNewDocument(() =>
+        Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined }));
+    }
     // Puppeteer's evaluate counts as a user gesture; these reads of the page must not.
     const cdp = await p.createCDPSession();
     const read = async (expression) => {
@@ -370,30 +374,45 @@ test('the sound stays off until the first touch, then plays', async () => {
         await sleep(100);
       }
     };
-    await p.goto(server.url, { waitUntil: 'load' });
-    await until('!!(window.brightfoldFirstFrame && Module.brightfoldAudio)', 60000);
-    await sleep(1500);
     const sound = () =>
       read(`(() => {
         const a = Module.brightfoldAudio;
         return { kind: a.kind, state: a.ctx ? a.ctx.state : 'none', time: a.ctx ? a.ctx.currentTime : 0,
                  rate: a.ctx ? a.ctx.sampleRate : 0, pulled: a.pulled, peak: a.peak, active: navigator.userActivation.hasBeenActive };
       })()`);
+    await p.goto(server.url, { waitUntil: 'load' });
+    await until('!!(window.brightfoldFirstFrame && Module.brightfoldAudio)', 60000);
+    await sleep(1500);
     const before = await sound();
-    assert.equal(before.active, false, 'the page has had no user activation yet');
-    // No context yet: nothing can play, and Chromium has nothing to warn about.
-    assert.deepEqual([before.state, before.kind, before.pulled], ['none', 'none', 0], 'no sound before the touch');
     // A tap in the sky, away from the joystick and the buttons.
     await p.touchscreen.tap(W / 2, H * 0.3);
     await until("!!Module.brightfoldAudio.ctx && Module.brightfoldAudio.ctx.state === 'running' && Module.brightfoldAudio.kind !== 'none'", 5000);
     await sleep(1500);
-    const after = await sound();
-    assert.equal(after.kind, 'worklet', 'the sound runs on an audio worklet');
-    assert.ok(after.time > 0.5, `the audio clock runs after the touch (${after.time.toFixed(2)} s)`);
-    assert.ok(after.pulled - before.pulled > 0.5 * after.rate * after.time,
-      `the mixer fed the output (${before.pulled} → ${after.pulled} frames in ${after.time.toFixed(2)} s)`);
-    assert.ok(after.peak > 0.01, `something is heard (loudest sample ${after.peak.toFixed(3)})`);
-    assert.deepEqual(warnings, [], 'no warning about the sound in the console');
+    return { before, after: await sound(), warnings };
+  } finally {
+    await context.close();
+  }
+}
+
+test('the sound stays off until the first touch, then plays (on a script processor where there are no worklets)', async () => {
+  // Chromium's policy for phones: sound starts only once the page has had a user activation.
+  // (Its "user-gesture-required" policy holds sound back only in cross-origin frames.)
+  const muted = await launch({ width: W, height: H, args: ['--autoplay-policy=document-user-activation-required'] });
+  try {
+    for (const hideWorklet of [false, true]) {
+      const { before, after, warnings } = await soundAroundATap(muted, hideWorklet);
+      const kind = hideWorklet ? 'script-processor' : 'worklet';
+      assert.equal(before.active, false, 'the page has had no user activation yet');
+      // No context yet: nothing can play, and Chromium has nothing to warn about.
+      assert.deepEqual([before.state, before.kind, before.pulled], ['none', 'none', 0], 'no sound before the touch');
+      assert.equal(after.kind, kind, `the sound runs on a ${kind} node`);
+      assert.ok(after.time > 0.5, `the audio clock runs after the touch (${after.time.toFixed(2)} s)`);
+      assert.ok(after.pulled - before.pulled > 0.5 * after.rate * after.time,
+        `${kind}: the mixer fed the output (${before.pulled} → ${after.pulled} frames in ${after.time.toFixed(2)} s)`);
+      assert.ok(after.peak > 0.01, `${kind}: something is heard (loudest sample ${after.peak.toFixed(3)})`);
+      // Chromium calls the script processor deprecated, rightly: only the worklet's page is quiet.
+      if (!hideWorklet) assert.deepEqual(warnings, [], 'no warning about the sound in the console');
+    }
   } finally {
     await muted.close();
   }
