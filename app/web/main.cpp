@@ -29,6 +29,12 @@ EM_JS(int, brightfold_query_flag, (const char* flag), {
   return new URLSearchParams(window.location.search).has(UTF8ToString(flag)) ? 1 : 0;
 });
 
+// The number the page's address gives `name` ("?maxPixelRatio=3"), 0 when none.
+EM_JS(double, brightfold_query_number, (const char* name), {
+  var value = Number(new URLSearchParams(window.location.search).get(UTF8ToString(name)));
+  return isFinite(value) && value > 0 ? value : 0;
+});
+
 // Replaces the page's loading note with the failure (the console has the details).
 EM_JS(void, brightfold_show_failure, (), {
   var note = document.getElementById('note');
@@ -65,6 +71,8 @@ int Run() {
   app::StartFramework();
   engine::web::PageOptions options;
   options.gizmos = brightfold_query_flag("gizmos") != 0;
+  // The benchmark compares the capped drawing buffer with the device's own ratio.
+  if (const double ratio = brightfold_query_number("maxPixelRatio"); ratio > 0) options.maxPixelRatio = ratio;
   return engine::web::RunInPage(options, *engine, [] { Brightfold::LoadGameScene(); });
 }
 

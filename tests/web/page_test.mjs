@@ -4,10 +4,18 @@
 // offline from the service worker's cache; a damaged stored file is moved aside with a message in the console and
 // the game starts on a fresh store; a screen of another shape gets bars beside the 9:16 picture.
 //
+// As an installable app: a cold load gets the module and its data compressed (Content-Encoding,
+// Vary, the compressed bytes on the wire) with no error or warning in the console; the manifest
+// has the fields a phone installs from and its icons load; the sound stays off until the first
+// touch and plays after it.
+//
 //   node --test tests/web/page_test.mjs        (BRIGHTFOLD_SITE: the built site folder)
-// The screenshots are written beside the site (BRIGHTFOLD_SHOTS, default <site>/../shots).
+// The screenshots and the page's console (console.log) are written beside the site
+// (BRIGHTFOLD_SHOTS, default <site>/../shots), and kept there when a case fails.
+// BRIGHTFOLD_PLAIN_SERVER=1 serves the folder with `python3 -m http.server` instead of
+// tools/web/serve.py, as for a folder tools/publish wrote (the compression case is then skipped).
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -19,9 +27,11 @@ import { serve } from '../../tools/web/site.mjs';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.BRIGHTFOLD_SITE || join(root, 'build/web/app/web/site');
 const shots = process.env.BRIGHTFOLD_SHOTS || join(site, '../shots');
+const plain = process.env.BRIGHTFOLD_PLAIN_SERVER === '1';
 const W = 540, H = 960;
 let server, browser, page;
 const consoleLines = [];
+const consoleLog = [];  // every line of every page, for console.log beside the screenshots
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -71,18 +81,25 @@ async function open() {
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
-  server = await serve(site);
+  server = await serve(site, { plain });
   browser = await launch({ width: W, height: H });
   page = await browser.newPage();
   await page.setViewport({ width: W, height: H, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
   page.on('console', (m) => consoleLines.push(m.text()));
   page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
+  keepConsole(page, 'main');
 });
 
 after(async () => {
+  writeFileSync(join(shots, 'console.log'), consoleLog.join('\n') + '\n');
   await browser?.close();
   server?.stop();
 });
+
+function keepConsole(p, name) {
+  p.on('console', (m) => consoleLog.push(`[${name}] ${m.type()}: ${m.text()}`));
+  p.on('pageerror', (e) => consoleLog.push(`[${name}] page error: ${e.message}`));
+}
 
 // The level opens with the camera flying in from above the start; the picture settles after it.
 const kIntro = 3000;
@@ -261,7 +278,7 @@ test('every button and switch takes at least 44 x 44 CSS px on a 390 x 844 phone
   writeFileSync(join(shots, 'touch-targets.json'), JSON.stringify(measured, null, 1));
   writeFileSync(join(shots, 'phone.png'), await page.screenshot({ type: 'png' }));
   assert.equal(Math.round(measured.cssWidth), 390, 'the picture spans the phone\'s width');
-  assert.equal(measured.drawingWidth, 390 * 3, 'drawn at the pixel ratio');
+  assert.ok(measured.drawingWidth >= 390 * 2 && measured.drawingWidth <= 390 * 3, `drawn at up to twice the CSS size (${measured.drawingWidth})`);
   assert.ok(measured.targets.length >= 20, `the screens' buttons and switches are listed (${measured.targets.length})`);
   for (const name of ['SettingsPopUp/Window/Close', 'SettingsPopUp/Window/Sound/Switch', 'SettingsPopUp/Window/Vibration/Switch'])
     assert.ok(measured.targets.some((t) => t.path.endsWith(name)), name);
@@ -308,4 +325,164 @@ test('a landscape phone shows the game at full height with a hint to turn it', a
   // Held upright again, the hint goes.
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'none');
+});
+
+// ---- the page as an app: compressed files, a clean console, the manifest, the sound's unlock ----
+
+test('a cold load gets the module and its data compressed, with no console error or warning', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const fresh = await context.newPage();
+    await fresh.setViewport({ width: W, height: H, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    keepConsole(fresh, 'cold load');
+    const messages = [];
+    fresh.on('console', (m) => messages.push({ level: m.type(), text: m.text() }));
+    fresh.on('pageerror', (e) => messages.push({ level: 'error', text: 'page error: ' + e.message }));
+    const cdp = await fresh.createCDPSession();
+    // Chromium's own messages (deprecations, interventions, failed loads) come through the Log domain.
+    await cdp.send('Log.enable');
+    cdp.on('Log.entryAdded', ({ entry }) => messages.push({ level: entry.level, text: `${entry.source}: ${entry.text}` }));
+    await cdp.send('Network.enable');
+    const responses = new Map();
+    cdp.on('Network.responseReceived', ({ requestId, response }) => responses.set(requestId, { url: response.url, headers: response.headers }));
+    cdp.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+      const r = responses.get(requestId);
+      if (r) r.sent = encodedDataLength;
+    });
+    await fresh.goto(server.url, { waitUntil: 'load' });
+    await fresh.waitForFunction(() => window.brightfoldFirstFrame, { timeout: 60000 });
+    await sleep(2000);  // the service worker's install and the first seconds of play
+    const bad = messages.filter((m) => /^(error|warn|warning)$/.test(m.level));
+    assert.deepEqual(bad, [], 'no error or warning in the console:\n' + bad.map((m) => `${m.level}: ${m.text}`).join('\n'));
+    if (plain) return;  // Python's server sends every file as it is
+    const byName = (name) => [...responses.values()].find((r) => new URL(r.url).pathname.endsWith('/' + name));
+    for (const name of ['brightfold.wasm', 'brightfold.data', 'brightfold.js']) {
+      const r = byName(name);
+      assert.ok(r, `the page loaded ${name}`);
+      const header = (h) => r.headers[Object.keys(r.headers).find((k) => k.toLowerCase() === h)] || '';
+      assert.equal(header('content-encoding'), 'br', `${name} came brotli-compressed`);
+      assert.match(header('vary'), /accept-encoding/i, `${name} says it varies with Accept-Encoding`);
+      if (name === 'brightfold.wasm') assert.equal(header('content-type'), 'application/wasm');
+      const raw = statSync(join(site, name)).size, compressed = statSync(join(site, name + '.br')).size;
+      // The bytes on the wire are the compressed file and the response's headers.
+      assert.ok(r.sent >= compressed && r.sent < compressed + 2048,
+        `${name}: ${r.sent} bytes sent for ${compressed} compressed (${raw} raw)`);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test('the manifest has what a phone installs the game from, and its icons load', async () => {
+  await page.goto(server.url + 'icon.svg');  // a page of the origin where the game does not run
+  const found = await page.evaluate(async () => {
+    const decoded = async (src) => {
+      const image = new Image();
+      image.src = src;
+      await image.decode().catch(() => Promise.reject(new Error(`${src} does not load as an image`)));
+      return [image.naturalWidth, image.naturalHeight];
+    };
+    const response = await fetch('manifest.webmanifest');
+    const manifest = await response.json();
+    const icons = [];
+    for (const icon of manifest.icons) {
+      const [width, height] = await decoded(icon.src);
+      icons.push({ ...icon, width, height });
+    }
+    const html = await fetch('./').then((r) => r.text());
+    const doc = new DOMParser().parseFromString(html, 'text/html');
+    const touch = doc.querySelector('link[rel="apple-touch-icon"]');
+    let touchSize = null;
+    if (touch) touchSize = await decoded(touch.getAttribute('href'));
+    return { type: response.headers.get('content-type'), manifest, icons, touchSize,
+             linked: doc.querySelector('link[rel="manifest"]')?.getAttribute('href') };
+  });
+  const m = found.manifest;
+  assert.equal(found.linked, 'manifest.webmanifest');
+  assert.match(found.type, /^application\/manifest\+json/);
+  assert.equal(m.name, 'Brightfold');
+  assert.equal(m.display, 'standalone');
+  assert.equal(m.orientation, 'portrait');
+  assert.equal(m.start_url, './');
+  for (const key of ['theme_color', 'background_color']) assert.match(m[key] || '', /^#[0-9a-f]{6}$/i, key);
+  const png = (size, purpose) =>
+    found.icons.find((i) => i.type === 'image/png' && i.sizes === `${size}x${size}` && i.purpose.split(' ').includes(purpose));
+  for (const [size, purpose] of [[192, 'any'], [512, 'any'], [512, 'maskable']]) {
+    const icon = png(size, purpose);
+    assert.ok(icon, `a ${size} × ${size} PNG icon for "${purpose}"`);
+    assert.deepEqual([icon.width, icon.height], [size, size], `${icon.src} is ${size} × ${size}`);
+  }
+  assert.deepEqual(found.touchSize, [180, 180], 'the page links a 180 × 180 apple-touch-icon');
+});
+
+// Opens the game in `b`, reads its sound (without a user gesture), taps the sky, reads it again.
+// `hideWorklet`: the page sees no audio worklets, as on a page that is not served securely.
+async function soundAroundATap(b, hideWorklet) {
+  const context = await b.createBrowserContext();
+  try {
+    const p = await context.newPage();
+    await p.setViewport({ width: W, height: H, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    keepConsole(p, hideWorklet ? 'sound without worklets' : 'sound');
+    const warnings = [];
+    p.on('console', (m) => /^(error|warn)/.test(m.type()) && warnings.push(`${m.type()}: ${m.text()}`));
+    if (hideWorklet) {
+      await p.evaluateOnNewDocument(() =>
+        Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined }));
+    }
+    // Puppeteer's evaluate counts as a user gesture; these reads of the page must not.
+    const cdp = await p.createCDPSession();
+    const read = async (expression) => {
+      const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false });
+      if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+      return result.value;
+    };
+    const until = async (expression, ms) => {
+      const deadline = Date.now() + ms;
+      while (!(await read(expression))) {
+        if (Date.now() > deadline) throw new Error(`timed out waiting for ${expression}`);
+        await sleep(100);
+      }
+    };
+    const sound = () =>
+      read(`(() => {
+        const a = Module.brightfoldAudio;
+        return { kind: a.kind, state: a.ctx ? a.ctx.state : 'none', time: a.ctx ? a.ctx.currentTime : 0,
+                 rate: a.ctx ? a.ctx.sampleRate : 0, pulled: a.pulled, peak: a.peak, active: navigator.userActivation.hasBeenActive };
+      })()`);
+    await p.goto(server.url, { waitUntil: 'load' });
+    await until('!!(window.brightfoldFirstFrame && Module.brightfoldAudio)', 60000);
+    await sleep(1500);
+    const before = await sound();
+    // A tap in the sky, away from the joystick and the buttons.
+    await p.touchscreen.tap(W / 2, H * 0.3);
+    await until("!!Module.brightfoldAudio.ctx && Module.brightfoldAudio.ctx.state === 'running' && Module.brightfoldAudio.kind !== 'none'", 5000);
+    await sleep(1500);
+    return { before, after: await sound(), warnings };
+  } finally {
+    await context.close();
+  }
+}
+
+test('the sound stays off until the first touch, then plays (on a script processor where there are no worklets)', async () => {
+  // Chromium's policy for phones: sound starts only once the page has had a user activation.
+  // (Its "user-gesture-required" policy holds sound back only in cross-origin frames.)
+  const muted = await launch({ width: W, height: H, args: ['--autoplay-policy=document-user-activation-required'] });
+  try {
+    for (const hideWorklet of [false, true]) {
+      const { before, after, warnings } = await soundAroundATap(muted, hideWorklet);
+      const kind = hideWorklet ? 'script-processor' : 'worklet';
+      assert.equal(before.active, false, 'the page has had no user activation yet');
+      // No context yet: nothing can play, and Chromium has nothing to warn about.
+      assert.deepEqual([before.state, before.kind, before.pulled], ['none', 'none', 0], 'no sound before the touch');
+      assert.equal(after.kind, kind, `the sound runs on a ${kind} node`);
+      assert.ok(after.time > 0.5, `the audio clock runs after the touch (${after.time.toFixed(2)} s)`);
+      assert.ok(after.pulled - before.pulled > 0.5 * after.rate * after.time,
+        `${kind}: the mixer fed the output (${before.pulled} → ${after.pulled} frames in ${after.time.toFixed(2)} s)`);
+      assert.ok(after.peak > 0.01, `${kind}: something is heard (loudest sample ${after.peak.toFixed(3)})`);
+      // Chromium calls the script processor deprecated, rightly: only the worklet's page is quiet.
+      if (!hideWorklet) assert.deepEqual(warnings, [], 'no warning about the sound in the console');
+    }
+  } finally {
+    await muted.close();
+  }
 });

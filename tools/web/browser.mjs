@@ -20,8 +20,9 @@ export function findChromium() {
 }
 
 // A fresh browser with a profile of its own, removed on close(). Software WebGL (SwiftShader) so
-// the pictures do not depend on the machine's GPU.
-export async function launch({ width = 540, height = 960 } = {}) {
+// the pictures do not depend on the machine's GPU. `args`: more Chromium switches (an autoplay
+// policy, say).
+export async function launch({ width = 540, height = 960, args: extra = [] } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'brightfold-chromium-'));
   const args = [
     `--user-data-dir=${profile}`,
@@ -36,7 +37,9 @@ export async function launch({ width = 540, height = 960 } = {}) {
     '--no-first-run',
     '--no-default-browser-check',
     '--disable-quic',
+    '--disable-dev-shm-usage',  // containers' /dev/shm is often too small for the renderer
     `--window-size=${width},${height}`,
+    ...extra,
   ];
   // Chromium's sandbox cannot start as root; for any other user it stays on.
   if (process.getuid?.() === 0) args.push('--no-sandbox');

@@ -4,9 +4,14 @@ import { spawn } from 'node:child_process';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export function serve(site) {
+// With `plain`, Python's own `python3 -m http.server` serves the folder instead, as a folder that
+// tools/publish wrote is served by any static host (nothing precompressed is sent).
+export function serve(site, { plain = false } = {}) {
   const script = join(dirname(fileURLToPath(import.meta.url)), 'serve.py');
-  const child = spawn('python3', [script, site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const args = plain
+    ? ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', site, '0']
+    : [script, site, '--port', '0'];
+  const child = spawn('python3', args, { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     let out = '';
     const timer = setTimeout(() => reject(new Error('the site server did not start')), 10000);

@@ -3,7 +3,8 @@
 // offline, the cached copy answers. The cache's name carries the build's version, so caches of
 // older builds are removed once this worker takes over.
 const CACHE = 'brightfold-@BUILD_VERSION@';
-const FILES = ['./', 'index.html', 'brightfold.js', 'brightfold.wasm', 'brightfold.data', 'manifest.webmanifest', 'icon.svg'];
+const FILES = ['./', 'index.html', 'brightfold.js', 'brightfold.wasm', 'brightfold.data',
+  'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -72,7 +72,7 @@ struct Page {
     w = std::floor(w);
     h = std::floor(h);
     emscripten_set_element_css_size(options.canvas.c_str(), w, h);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), options.maxPixelRatio);
     const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
     const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
     emscripten_set_canvas_element_size(options.canvas.c_str(), pw, ph);

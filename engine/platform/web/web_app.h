@@ -14,6 +14,10 @@ struct PageOptions {
   std::string stage = "#stage";    // the element whose box the canvas is fitted into
   float aspect = 9.f / 16.f;       // width / height of the picture; the rest of the stage is bars
   bool gizmos = false;
+  // The drawing buffer has at most this many pixels per CSS pixel: a phone's ratio of 3 would
+  // make the scene 2.25 times the pixels of ratio 2 for a picture the eye barely tells apart,
+  // and the text drawn at 2 pixels per CSS pixel stays sharp.
+  double maxPixelRatio = 2.0;
 };
 
 // Creates the WebGL 2 context, the renderer and the sound, turns rendering on, calls build() once
@@ -22,7 +26,7 @@ struct PageOptions {
 // Returns 1 with an error logged when there is no WebGL 2.
 //
 // The canvas is the largest box of `aspect` inside the stage, centred, at the device pixel ratio
-// (resizes and rotations follow). The page turning hidden (visibilitychange, pagehide) pauses the
+// capped at `maxPixelRatio` (resizes and rotations follow). The page turning hidden (visibilitychange, pagehide) pauses the
 // application: the pause notification, input released, sound held, persistent files flushed;
 // turning visible again resumes it without counting the hidden time as a frame.
 int RunInPage(const PageOptions& options, Engine& engine, const std::function<void()>& build);

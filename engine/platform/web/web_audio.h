@@ -1,8 +1,11 @@
 #pragma once
-// WebAudioSink: the engine's audio sink (a MixerSink) on the page's Web Audio context. A script
-// processor node pulls the mixer on the page's thread; the context starts suspended, as browsers
-// keep sound off until the player touches the page, and is resumed by the first touch, click or
-// key. Pausing (the page hidden) suspends the context as well as the mixer.
+// WebAudioSink: the engine's audio sink (a MixerSink, at 48 kHz) on the page's Web Audio context. An
+// audio worklet plays what the mixer mixes on the page's thread, asking for each chunk over its
+// port (a script processor node pulls the mixer instead where the browser has no audio worklets:
+// pages not served over HTTPS or from localhost, older browsers). Browsers keep sound off until the
+// player touches the page, so the context is made at the first touch, click or key (and resumed by
+// a later one if the browser suspends it). Pausing (the page hidden) suspends the context as well
+// as the mixer.
 #include <memory>
 #include <vector>
 
