@@ -67,6 +67,16 @@ void LoadFont(const AssetFile& file, AssetLoadContext& ctx) {
   ctx.Add(Font::FromMemory(std::move(data), file.name));
 }
 
+bool ReadFilterMode(const json& v, FilterMode& out) {
+  if (!v.is_string()) return false;
+  const std::string& text = v.get_ref<const std::string&>();
+  if (text == "Point") out = FilterMode::Point;
+  else if (text == "Bilinear") out = FilterMode::Bilinear;
+  else if (text == "Trilinear") out = FilterMode::Trilinear;
+  else return false;
+  return true;
+}
+
 bool ReadProperty(const std::string& text, AnimatedProperty& out) {
   if (text == "localPosition") out = AnimatedProperty::LocalPosition;
   else if (text == "localEulerAngles") out = AnimatedProperty::LocalEulerAngles;
@@ -208,9 +218,11 @@ void LoadMaterial(const AssetFile& file, AssetLoadContext& ctx) {
       });
     } else if (key == "textures") {
       eachProperty(value, at, [&](const std::string& name, const json& v, const std::string& pat) {
-        // "name" or {"texture": "name" | null, "offset": [u, v], "scale": [u, v]}
+        // "name" or {"texture": "name" | null, "offset": [u, v], "scale": [u, v], "filter": mode}
         const json* texture = &v;
         int id = Shader::PropertyToID(name);
+        const json* filter = nullptr;
+        std::string filterAt;
         if (v.is_object()) {
           texture = nullptr;
           for (const auto& [tk, tv] : v.items()) {
@@ -220,12 +232,15 @@ void LoadMaterial(const AssetFile& file, AssetLoadContext& ctx) {
             std::string error;
             if (tk == "texture") {
               texture = &tv;
+            } else if (tk == "filter") {
+              filter = &tv;
+              filterAt = tat;
             } else if (tk == "offset" || tk == "scale") {
               if (!TemplateReader::ReadVector(tv, 2, &uv.x, error)) ctx.Error(tat, error);
               else if (tk == "offset") material->SetTextureOffset(id, uv);
               else material->SetTextureScale(id, uv);
             } else {
-              ctx.Error(tat, "unknown key '" + tk + "' in texture property (known: texture, offset, scale)");
+              ctx.Error(tat, "unknown key '" + tk + "' in texture property (known: texture, offset, scale, filter)");
             }
           }
           if (!texture) {
@@ -239,6 +254,14 @@ void LoadMaterial(const AssetFile& file, AssetLoadContext& ctx) {
           std::string error;
           Texture* t = ctx.Find<Texture>(texture->get<std::string>(), error);
           if (!t) ctx.Error(v.is_object() ? JoinPointer(pat, "texture") : pat, error);
+          // The filter belongs to the picture, so every material showing it shares the mode.
+          if (filter) {
+            FilterMode mode;
+            if (!ReadFilterMode(*filter, mode))
+              ctx.Error(filterAt, "expected a filter mode (\"Point\", \"Bilinear\" or \"Trilinear\")");
+            else if (t)
+              t->SetFilterMode(mode);
+          }
           material->SetTexture(id, t);
         } else {
           ctx.Error(v.is_object() ? JoinPointer(pat, "texture") : pat,

@@ -69,6 +69,7 @@ TEST(Validate, TheDemoSceneInstantiatesWithItsAssets) {
   ASSERT_NE(renderer, nullptr);
   EXPECT_EQ(renderer->sharedMaterial(), db.Get<Material>("ground"));
   EXPECT_EQ(renderer->sharedMaterial()->mainTexture(), db.Get<Texture>("ground"));
+  EXPECT_EQ(db.Get<Texture>("ground")->filterMode(), FilterMode::Trilinear) << "the material's filter reaches the picture";
   EXPECT_EQ(ground->Get<MeshFilter>()->sharedMesh(), Mesh::Primitive("plane"));
   EXPECT_FALSE(renderer->castShadows());
   EXPECT_EQ(ground->Get<BoxCollider>()->size(), Vector3(10, 0.1f, 10));
@@ -109,6 +110,7 @@ TEST(Validate, BrokenCopyListsEveryErrorAndFails) {
   replace("demo/demo_scene.template.json", "\"materials\": [\"ground\"]", "\"materials\": [\"grund\"]");
   replace("demo/crate.template.json", "\"type\": \"BoxCollider\"", "\"type\": \"BoxColider\"");
   replace("materials/ground.material.json", "\"texture\": \"ground\"", "\"texture\": \"groundd\"");
+  replace("materials/ground.material.json", "\"filter\": \"Trilinear\"", "\"filter\": \"Smooth\"");
   std::ofstream(c.path() / "sprites/broken.png") << "not a picture";
 
   std::ostringstream out, err;
@@ -120,10 +122,13 @@ TEST(Validate, BrokenCopyListsEveryErrorAndFails) {
             std::string::npos) << e;
   EXPECT_NE(e.find("crate.template.json: /components/2/type: unknown component type 'BoxColider'"), std::string::npos) << e;
   EXPECT_NE(e.find("ground.material.json: /textures/_MainTex/texture: no texture named 'groundd'"), std::string::npos) << e;
+  EXPECT_NE(e.find("ground.material.json: /textures/_MainTex/filter: expected a filter mode (\"Point\", \"Bilinear\" or "
+                   "\"Trilinear\")"),
+            std::string::npos) << e;
   EXPECT_NE(e.find("sprites/broken.png: not a PNG file"), std::string::npos) << e;
-  // Five error lines and the summary line; nothing printed as success.
-  EXPECT_EQ(CountLines(e), 6) << e;
-  EXPECT_NE(e.find("5 errors"), std::string::npos) << e;
+  // Six error lines and the summary line; nothing printed as success.
+  EXPECT_EQ(CountLines(e), 7) << e;
+  EXPECT_NE(e.find("6 errors"), std::string::npos) << e;
   EXPECT_EQ(out.str(), "");
 }
 

@@ -145,6 +145,8 @@ class ItemsWorld : public game_test::EngineWorld<60> {
     for (const auto& entry : std::filesystem::directory_iterator(items))
       if (entry.path().filename().string().ends_with(".material.json"))
         std::filesystem::copy_file(entry.path(), dir / "items" / entry.path().filename());
+    // The generated meshes and materials the pooled items are drawn with.
+    std::filesystem::copy(std::filesystem::path(BRIGHTFOLD_CONTENT_DIR) / "models", dir / "models");
     WriteFile(dir / "test/test_producer.template.json", kProducer);
     WriteFile(dir / "test/test_upgraded_producer.template.json", kUpgradedProducer);
     WriteFile(dir / "test/test_pile.template.json", kPile);

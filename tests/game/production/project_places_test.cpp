@@ -67,7 +67,7 @@ TEST_F(ProjectPlaces, SolarProducerFillsItsPileAndTakesItsUpgrades) {
   engine::Transform* model = producer->transform()->Find("Model");
   ASSERT_EQ(model->childCount(), 1);
   EXPECT_EQ(model->GetChild(0)->sceneObject()->name().rfind("SolarModel2", 0), 0u);
-  EXPECT_EQ(model->GetChild(0)->childCount(), 4) << "two panels on their posts";
+  EXPECT_EQ(model->GetChild(0)->childCount(), 2) << "two panel arrays";
 }
 
 TEST_F(ProjectPlaces, BatteryPileStartsFullAndGoesWhenEmptied) {
@@ -104,11 +104,12 @@ TEST_F(ProjectPlaces, FerrisWheelRideTurnsAndPaysFiveCoinsPerThreeBatteries) {
 
 }  // namespace
 
-// The generated mill models, one per power level: each turns something, fits beside the producer
-// without covering the plots around it, and each level is taller or wider than the one before.
-TEST_F(ProjectPlaces, MillModelsTurnStayInTheirRoomAndGrowWithThePowerLevel) {
+// The generated producer models, one per power level: each fits beside the producer without
+// covering the plots around it, each level is taller or wider than the one before, and a mill's
+// blades or wheel turn.
+TEST_F(ProjectPlaces, ProducerModelsStayInTheirRoomGrowWithThePowerLevelAndMillsTurn) {
   StartRun();
-  for (const char* kind : {"wind", "water"}) {
+  for (const char* kind : {"solar", "wind", "water"}) {
     float lastSize = 0.f;
     for (int level = 1; level <= 3; ++level) {
       const std::string name = std::string(kind) + "_model_" + std::to_string(level);
@@ -141,12 +142,14 @@ TEST_F(ProjectPlaces, MillModelsTurnStayInTheirRoomAndGrowWithThePowerLevel) {
       EXPECT_GT(size, lastSize) << "bigger than the level before";
       lastSize = size;
 
-      std::vector<Corvo::Utils::Rotator*> rotators;
-      model->GetAllInChildren<Corvo::Utils::Rotator>(rotators);
-      ASSERT_FALSE(rotators.empty()) << "blades or a wheel turn";
-      const engine::Quaternion before = rotators[0]->transform()->localRotation();
-      Step(10);
-      EXPECT_FALSE(engine::Quat::Approximately(rotators[0]->transform()->localRotation(), before));
+      if (std::string(kind) != "solar") {
+        std::vector<Corvo::Utils::Rotator*> rotators;
+        model->GetAllInChildren<Corvo::Utils::Rotator>(rotators);
+        ASSERT_FALSE(rotators.empty()) << "blades or a wheel turn";
+        const engine::Quaternion before = rotators[0]->transform()->localRotation();
+        Step(10);
+        EXPECT_FALSE(engine::Quat::Approximately(rotators[0]->transform()->localRotation(), before));
+      }
       engine::Object::DestroyNow(model);
     }
   }
