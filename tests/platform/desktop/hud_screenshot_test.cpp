@@ -147,8 +147,9 @@ TEST_F(DisplayHudScreens, DeveloperPanelAboveTheJoystick) {
   EXPECT_LT(Share(shot, kGear, kFrameTimeRed), 0.001f) << "not over the gear";
 }
 
-// Standing still after the first tap: no arrow at 2.5 s, the arrow at the screen's edge at 4.5 s
-// (the first level's battery pile lies just off screen at the start).
+// Standing still after the first tap: no arrow at 2.5 s, the arrow at 4.5 s, inside the screen and
+// below the counters (on the ground by the character, or at the edge for a target off screen:
+// where it stands is the game fixture's test, tests/game/guide).
 TEST_F(DisplayHudScreens, GuideArrowOnlyAfterIdling) {
   REQUIRE_DISPLAY();
   const Found before = FindAll(Shot("idle", "--seconds 2.5 --start-play"), kGuidePink);
@@ -156,10 +157,7 @@ TEST_F(DisplayHudScreens, GuideArrowOnlyAfterIdling) {
   const Png shot = Shot("guide", "--seconds 4.5 --start-play");
   const Found arrow = FindAll(shot, kGuidePink);
   EXPECT_GT(arrow.count, 400) << "the arrow after three idle seconds";
-  // At an edge (not in the middle), inside the screen and below the counters.
-  const bool atAnEdge = arrow.x0 < 80 || arrow.x1 > shot.width - 80 || arrow.y1 > shot.height - 80;
-  EXPECT_TRUE(atAnEdge) << "[" << arrow.x0 << ", " << arrow.y0 << "] - [" << arrow.x1 << ", " << arrow.y1 << "]";
-  EXPECT_GT(arrow.x0, 0);
+  EXPECT_GT(arrow.x0, 0) << "[" << arrow.x0 << ", " << arrow.y0 << "] - [" << arrow.x1 << ", " << arrow.y1 << "]";
   EXPECT_LT(arrow.x1, shot.width - 1);
   EXPECT_GT(arrow.y0, 150) << "below the counters";
 }
