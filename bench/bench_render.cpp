@@ -219,7 +219,8 @@ void BM_DemoDrawSubmission_540x960(benchmark::State& state) {
 // offscreen target: every plot but the finish bought (1000 coins to start with, the finish's price
 // raised so the level never ends) on the last level: seven producers of three kinds, pile, both
 // chargers with cars and vans, Ferris wheel, the HUD. 600 frames after two minutes of play: the median and 99th percentile of the whole frame (step,
-// draws, GPU finished) and the draw calls of a frame.
+// draws, GPU finished), the median CPU time of the renderer's draw submission, the draw calls of a
+// frame and the mesh renderers they draw.
 struct GameRig {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brightfold-bench-render-" + std::to_string(::getpid()));
   Engine engine{[] {
@@ -253,9 +254,10 @@ struct GameRig {
 void BM_GameFrame_RichestLevel_540x960(benchmark::State& state) {
   Log::SetEcho(false);
   GameRig rig;
-  std::vector<double> frame;
+  std::vector<double> frame, submit;
   frame.reserve(600);
-  int draws = 0, triangles = 0;
+  submit.reserve(600);
+  int draws = 0, triangles = 0, renderers = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     rig.engine.Step(1.f / 60.f);
@@ -263,13 +265,17 @@ void BM_GameFrame_RichestLevel_540x960(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(seconds);
     frame.push_back(seconds);
+    submit.push_back(rig.session.renderer().stats().submitSeconds);
     draws = std::max(draws, rig.session.renderer().stats().drawCalls);
     triangles = std::max(triangles, rig.session.renderer().stats().triangles);
+    renderers = std::max(renderers, rig.session.renderer().stats().renderers);
   }
   state.counters["frame_median_ms"] = Median(frame) * 1e3;
   state.counters["frame_p99_ms"] = Percentile(frame, 0.99) * 1e3;
+  state.counters["submit_median_ms"] = Median(submit) * 1e3;  // the renderer's CPU time: building and issuing the draws
   state.counters["draw_calls_max"] = draws;
   state.counters["triangles_max"] = triangles;
+  state.counters["renderers_max"] = renderers;  // mesh renderers drawn, instanced into the draw calls
 }
 
 // Re-runs this program under xvfb-run when there is no display; returns false when it cannot.

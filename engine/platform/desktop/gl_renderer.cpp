@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -131,6 +132,18 @@ struct DrawItem {
   const void* canvas = nullptr;  // Kind::Canvas: the world-space canvas
 };
 
+// A run of draw items drawn by one call: consecutive lit mesh items (in the pass's order) that share
+// the GPU mesh, the texture with its offset and scale, and the winding, each an instance with its
+// own transform and colours. An unlit item or a world-space canvas is a run of its own.
+struct DrawGroup {
+  const DrawItem* item = nullptr;  // the first item of the run
+  const GpuMesh* gpu = nullptr;
+  unsigned texture = 0;
+  bool mirrored = false;
+  int first = 0;  // the first instance record (lit runs)
+  int count = 0;  // instances (lit runs)
+};
+
 Matrix4x4 OrthoLH(float l, float r, float b, float t, float n, float f) {
   Matrix4x4 m(1.f);
   m[0][0] = 2.f / (r - l);
@@ -166,11 +179,11 @@ struct GlRenderer::Impl {
   GlProgram lit, depth, sky;
   UnlitProgram unlit;
   struct {
-    int model, viewProj, normalMatrix, shadowMatrix, st, color, shadowColor, emission, toLight, lightColor, cameraPos,
-        shadowStrength, receiveShadow, shadowTexel, normalOffset;
+    int viewProj, shadowMatrix, st, toLight, lightColor, cameraPos, shadowStrength, shadowTexel, normalOffset;
   } litU{};
-  int depthMvp = -1, skyTop = -1, skyBottom = -1;
+  int skyTop = -1, skyBottom = -1;
   unsigned skyVao = 0, skyVbo = 0;
+  unsigned instanceVbo = 0;  // the pass's MeshInstance records
   unsigned shadowFbo = 0, shadowTex = 0;
   QuadBatch batch;
   CanvasPainter canvas;
@@ -181,6 +194,8 @@ struct GlRenderer::Impl {
 
   std::vector<Camera*> cameras;
   std::vector<DrawItem> opaque, transparent, casters;
+  std::vector<DrawGroup> opaqueGroups, transparentGroups, casterGroups;
+  std::vector<MeshInstance> instances;
 
   // Per frame light and shadow state.
   Vector3 toLight{0.4f, 0.8f, -0.45f};
@@ -201,12 +216,9 @@ struct GlRenderer::Impl {
       : lit("lit", shaders::kLitVertex, shaders::kLitFragment),
         depth("depth", shaders::kDepthVertex, shaders::kDepthFragment),
         sky("sky", shaders::kSkyVertex, shaders::kSkyFragment) {
-    litU = {lit.Uniform("u_model"),      lit.Uniform("u_viewProj"),       lit.Uniform("u_normalMatrix"),
-            lit.Uniform("u_shadowMatrix"), lit.Uniform("u_st"),           lit.Uniform("u_color"),
-            lit.Uniform("u_shadowColor"), lit.Uniform("u_emission"),      lit.Uniform("u_toLight"),
-            lit.Uniform("u_lightColor"),  lit.Uniform("u_cameraPos"),     lit.Uniform("u_shadowStrength"),
-            lit.Uniform("u_receiveShadow"), lit.Uniform("u_shadowTexel"), lit.Uniform("u_normalOffset")};
-    depthMvp = depth.Uniform("u_mvp");
+    litU = {lit.Uniform("u_viewProj"),  lit.Uniform("u_shadowMatrix"),   lit.Uniform("u_st"),
+            lit.Uniform("u_toLight"),   lit.Uniform("u_lightColor"),     lit.Uniform("u_cameraPos"),
+            lit.Uniform("u_shadowStrength"), lit.Uniform("u_shadowTexel"), lit.Uniform("u_normalOffset")};
     skyTop = sky.Uniform("u_top");
     skyBottom = sky.Uniform("u_bottom");
     lit.Use();
@@ -223,6 +235,7 @@ struct GlRenderer::Impl {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo);
 
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -262,11 +275,16 @@ struct GlRenderer::Impl {
     opaque.reserve(1024);
     transparent.reserve(256);
     casters.reserve(1024);
+    opaqueGroups.reserve(1024);
+    transparentGroups.reserve(256);
+    casterGroups.reserve(1024);
+    instances.reserve(2048);
   }
 
   ~Impl() {
     glDeleteVertexArrays(1, &skyVao);
     glDeleteBuffers(1, &skyVbo);
+    glDeleteBuffers(1, &instanceVbo);
     glDeleteTextures(1, &shadowTex);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
   }
@@ -276,7 +294,15 @@ struct GlRenderer::Impl {
   void ShadowPass(RenderWorld& world, Camera& main, RenderStats& stats);
   void CameraPass(RenderWorld& world, Camera& cam, RenderStats& stats, bool debugLines, bool gizmos);
   void Collect(RenderWorld& world, Camera& cam, const Frustum& frustum, const Vector3& camPos, const Vector3& camFwd);
-  void DrawMesh(const DrawItem& d, const Matrix4x4& viewProj, RenderStats& stats);
+  const GpuMesh& GpuMeshOf(const DrawItem& d) {
+    return d.skinned ? resources.BlendedMeshFor(*d.skinned, *d.mesh) : resources.MeshFor(*d.mesh);
+  }
+  // Splits the pass's items (in their order) into runs, writing the lit runs' instance records.
+  void Group(const std::vector<DrawItem>& items, std::vector<DrawGroup>& groups);
+  void PushInstance(const DrawItem& d);
+  void UploadInstances();
+  void DrawGroupOf(const DrawGroup& g, const Matrix4x4& viewProj, RenderStats& stats);
+  void DrawUnlitMesh(const DrawGroup& g, const Matrix4x4& viewProj, RenderStats& stats);
   void DrawParticles(RenderWorld& world, Camera& cam, const Matrix4x4& viewProj, RenderStats& stats);
   void DrawDebugLines(const Matrix4x4& viewProj, RenderStats& stats);
   void DrawGizmos(const Matrix4x4& viewProj, RenderStats& stats);
@@ -465,9 +491,36 @@ void GlRenderer::Impl::ShadowPass(RenderWorld& world, Camera& main, RenderStats&
     DrawItem d;
     d.mesh = mesh;
     d.skinned = skinned;
-    d.model = r->transform()->localToWorldMatrix();
+    d.model = lightViewProj * r->transform()->localToWorldMatrix();
     casters.push_back(d);
   }
+  // Casters of one mesh in one call each; the depth map does not depend on the order of draws.
+  casterGroups.clear();
+  instances.clear();
+  for (const DrawItem& d : casters) {
+    DrawGroup g;
+    g.item = &d;
+    g.gpu = &GpuMeshOf(d);
+    if (g.gpu->indexCount > 0) casterGroups.push_back(g);
+  }
+  std::sort(casterGroups.begin(), casterGroups.end(), [](const DrawGroup& a, const DrawGroup& b) {
+    return a.gpu->vao != b.gpu->vao ? a.gpu->vao < b.gpu->vao : a.item < b.item;
+  });
+  std::size_t runs = 0;
+  for (const DrawGroup& g : casterGroups) {
+    if (runs > 0 && casterGroups[runs - 1].gpu == g.gpu) {
+      ++casterGroups[runs - 1].count;
+    } else {
+      casterGroups[runs] = g;
+      casterGroups[runs].first = static_cast<int>(instances.size());
+      casterGroups[runs].count = 1;
+      ++runs;
+    }
+    MeshInstance& m = instances.emplace_back();
+    std::memcpy(m.model, glm::value_ptr(g.item->model), sizeof(m.model));
+  }
+  casterGroups.resize(runs);
+  UploadInstances();
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -479,14 +532,13 @@ void GlRenderer::Impl::ShadowPass(RenderWorld& world, Camera& main, RenderStats&
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 4.f);
   depth.Use();
-  for (const DrawItem& d : casters) {
-    const GpuMesh& g = d.skinned ? resources.BlendedMeshFor(*d.skinned, *d.mesh) : resources.MeshFor(*d.mesh);
-    Matrix4x4 mvp = lightViewProj * d.model;
-    glUniformMatrix4fv(depthMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  for (const DrawGroup& g : casterGroups) {
+    glBindVertexArray(g.gpu->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    GlResources::SetInstanceLayout(static_cast<std::size_t>(g.first));
+    glDrawElementsInstanced(GL_TRIANGLES, g.gpu->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
     ++stats.drawCalls;
-    stats.triangles += g.indexCount / 3;
+    stats.triangles += g.gpu->indexCount / 3 * g.count;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -601,20 +653,25 @@ void GlRenderer::Impl::CameraPass(RenderWorld& world, Camera& cam, RenderStats& 
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   glActiveTexture(GL_TEXTURE0);
 
+  instances.clear();
+  Group(opaque, opaqueGroups);
+  Group(transparent, transparentGroups);
+  UploadInstances();
+
   SetBlend(false);
   glDepthMask(GL_TRUE);
-  for (const DrawItem& d : opaque) DrawMesh(d, viewProj, stats);
+  for (const DrawGroup& g : opaqueGroups) DrawGroupOf(g, viewProj, stats);
 
   // Transparent renderers and world-space canvases, back to front, depth-tested, not written.
   SetBlend(true);
   glDepthMask(GL_FALSE);
-  for (const DrawItem& d : transparent) {
-    if (d.kind == DrawItem::Kind::Mesh) {
+  for (const DrawGroup& g : transparentGroups) {
+    if (g.item->kind == DrawItem::Kind::Mesh) {
       glEnable(GL_CULL_FACE);
-      DrawMesh(d, viewProj, stats);
+      DrawGroupOf(g, viewProj, stats);
     } else {
       glDisable(GL_CULL_FACE);
-      canvas.DrawWorld(d.canvas, viewProj, batch, resources, unlit);
+      canvas.DrawWorld(g.item->canvas, viewProj, batch, resources, unlit);
     }
   }
   glDisable(GL_CULL_FACE);
@@ -628,39 +685,96 @@ void GlRenderer::Impl::CameraPass(RenderWorld& world, Camera& cam, RenderStats& 
   batch.ResetCounters();
 }
 
-void GlRenderer::Impl::DrawMesh(const DrawItem& d, const Matrix4x4& viewProj, RenderStats& stats) {
-  const GpuMesh& g = d.skinned ? resources.BlendedMeshFor(*d.skinned, *d.mesh) : resources.MeshFor(*d.mesh);
-  if (g.indexCount == 0) return;
-  const MaterialValues& v = d.values;
-  unsigned tex = v.texture ? resources.TextureFor(*v.texture) : resources.white();
-  glBindTexture(GL_TEXTURE_2D, tex);
-  if (v.unlit) {
-    unlit.program.Use();
-    Matrix4x4 mvp = viewProj * d.model;
-    glUniformMatrix4fv(unlit.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniform4f(unlit.st, v.st.x, v.st.y, v.st.z, v.st.w);
-    glUniform1i(unlit.flipV, 1);
-    glUniform4f(unlit.color, v.color.r, v.color.g, v.color.b, v.color.a);
-    glUniform1i(unlit.alphaTexture, 0);
-  } else {
-    lit.Use();
-    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix4fv(litU.model, 1, GL_FALSE, glm::value_ptr(d.model));
-    glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(litU.st, v.st.x, v.st.y, v.st.z, v.st.w);
-    glUniform4f(litU.color, v.color.r, v.color.g, v.color.b, v.color.a);
-    glUniform4f(litU.shadowColor, v.shadowColor.r, v.shadowColor.g, v.shadowColor.b, v.shadowColor.a);
-    glUniform4f(litU.emission, v.emission.r, v.emission.g, v.emission.b, 0.f);
-    glUniform1i(litU.receiveShadow, shadows && d.renderer && d.renderer->receiveShadows() ? 1 : 0);
+void GlRenderer::Impl::Group(const std::vector<DrawItem>& items, std::vector<DrawGroup>& groups) {
+  groups.clear();
+  for (const DrawItem& d : items) {
+    DrawGroup g;
+    g.item = &d;
+    if (d.kind == DrawItem::Kind::Mesh) {
+      g.gpu = &GpuMeshOf(d);
+      if (g.gpu->indexCount == 0) continue;
+      g.texture = d.values.texture ? resources.TextureFor(*d.values.texture) : resources.white();
+      g.mirrored = glm::determinant(glm::mat3(d.model)) < 0.f;
+      if (!d.values.unlit) {
+        if (!groups.empty()) {
+          DrawGroup& last = groups.back();
+          if (last.count > 0 && last.gpu == g.gpu && last.texture == g.texture && last.mirrored == g.mirrored &&
+              last.item->values.st == d.values.st) {
+            PushInstance(d);
+            ++last.count;
+            continue;
+          }
+        }
+        g.first = static_cast<int>(instances.size());
+        g.count = 1;
+        PushInstance(d);
+      }
+    }
+    groups.push_back(g);
   }
+}
+
+void GlRenderer::Impl::PushInstance(const DrawItem& d) {
+  MeshInstance& m = instances.emplace_back();
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  std::memcpy(m.model, glm::value_ptr(d.model), sizeof(m.model));
+  std::memcpy(m.normal, glm::value_ptr(normal), sizeof(m.normal));
+  const MaterialValues& v = d.values;
+  const float receive = shadows && d.renderer && d.renderer->receiveShadows() ? 1.f : 0.f;
+  const float color[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
+  const float shadow[4] = {v.shadowColor.r, v.shadowColor.g, v.shadowColor.b, v.shadowColor.a};
+  const float emission[4] = {v.emission.r, v.emission.g, v.emission.b, receive};
+  std::memcpy(m.color, color, sizeof(m.color));
+  std::memcpy(m.shadowColor, shadow, sizeof(m.shadowColor));
+  std::memcpy(m.emission, emission, sizeof(m.emission));
+}
+
+void GlRenderer::Impl::UploadInstances() {
+  if (instances.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)), instances.data(),
+               GL_STREAM_DRAW);
+}
+
+void GlRenderer::Impl::DrawGroupOf(const DrawGroup& g, const Matrix4x4& viewProj, RenderStats& stats) {
+  if (g.count == 0) {
+    DrawUnlitMesh(g, viewProj, stats);
+    return;
+  }
+  const MaterialValues& v = g.item->values;
+  glBindTexture(GL_TEXTURE_2D, g.texture);
+  lit.Use();
+  glUniform4f(litU.st, v.st.x, v.st.y, v.st.z, v.st.w);
   // A mirrored transform turns the winding around.
-  glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.f ? GL_CCW : GL_CW);
-  glBindVertexArray(g.vao);
-  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  glFrontFace(g.mirrored ? GL_CCW : GL_CW);
+  glBindVertexArray(g.gpu->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  GlResources::SetInstanceLayout(static_cast<std::size_t>(g.first));
+  glDrawElementsInstanced(GL_TRIANGLES, g.gpu->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
+  glFrontFace(GL_CW);
+  ++stats.drawCalls;
+  stats.renderers += g.count;
+  stats.triangles += g.gpu->indexCount / 3 * g.count;
+}
+
+void GlRenderer::Impl::DrawUnlitMesh(const DrawGroup& g, const Matrix4x4& viewProj, RenderStats& stats) {
+  const DrawItem& d = *g.item;
+  const MaterialValues& v = d.values;
+  glBindTexture(GL_TEXTURE_2D, g.texture);
+  unlit.program.Use();
+  Matrix4x4 mvp = viewProj * d.model;
+  glUniformMatrix4fv(unlit.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+  glUniform4f(unlit.st, v.st.x, v.st.y, v.st.z, v.st.w);
+  glUniform1i(unlit.flipV, 1);
+  glUniform4f(unlit.color, v.color.r, v.color.g, v.color.b, v.color.a);
+  glUniform1i(unlit.alphaTexture, 0);
+  glFrontFace(g.mirrored ? GL_CCW : GL_CW);
+  glBindVertexArray(g.gpu->vao);
+  glDrawElements(GL_TRIANGLES, g.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
   glFrontFace(GL_CW);
   ++stats.drawCalls;
   ++stats.renderers;
-  stats.triangles += g.indexCount / 3;
+  stats.triangles += g.gpu->indexCount / 3;
 }
 
 void GlRenderer::Impl::DrawParticles(RenderWorld& world, Camera& cam, const Matrix4x4& viewProj, RenderStats& stats) {

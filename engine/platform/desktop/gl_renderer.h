@@ -14,6 +14,13 @@
 // shader; when it asks for shadows, a shadow map fitted to the main camera's view darkens the
 // receivers.
 //
+// Lit renderers that follow one another in that order and share a GPU mesh, a texture with its
+// offset and scale, and the handedness of their transform are drawn in one instanced call: each
+// instance carries its model and normal matrices, its material's "_Color", "_ShadowColor" and
+// emission, and whether it receives shadows, so per-renderer material instances of one material
+// share the call and the order of what is drawn does not change. Shadow casters take one call
+// per mesh. Unlit meshes are drawn one by one.
+//
 // GPU state exists only between Attach() (with a current GL context) and Detach(); Render() does
 // nothing outside of it, so the system may outlive its window.
 #include <cstdint>
@@ -26,7 +33,7 @@ namespace engine::desktop {
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
-  int renderers = 0;       // mesh renderers drawn (after culling)
+  int renderers = 0;       // mesh renderers drawn (after culling), however many calls they took
   int canvasQuads = 0;     // canvas graphics and glyphs
   int particles = 0;
   int lines = 0;

@@ -249,4 +249,21 @@ void GlResources::SetQuadLayout() {
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
 }
 
+void GlResources::SetInstanceLayout(std::size_t first) {
+  constexpr GLsizei stride = sizeof(MeshInstance);
+  const std::size_t base = first * sizeof(MeshInstance);
+  auto attribute = [&](GLuint location, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (GLuint column = 0; column < 4; ++column)
+    attribute(4 + column, 4, offsetof(MeshInstance, model) + column * 4 * sizeof(float));
+  for (GLuint column = 0; column < 3; ++column)
+    attribute(8 + column, 3, offsetof(MeshInstance, normal) + column * 3 * sizeof(float));
+  attribute(11, 4, offsetof(MeshInstance, color));
+  attribute(12, 4, offsetof(MeshInstance, shadowColor));
+  attribute(13, 4, offsetof(MeshInstance, emission));
+}
+
 }  // namespace engine::desktop

@@ -32,6 +32,17 @@ struct QuadVertex {
   std::uint8_t color[4];
 };
 
+// One instance of an instanced mesh draw (attribute locations 4-13, a divisor of 1): the model
+// matrix, the normal matrix, the lit and shadow colours and the emission, whose w is 1 when the
+// renderer receives shadows. The shadow pass puts the whole light transform in `model`.
+struct MeshInstance {
+  float model[16];
+  float normal[9];
+  float color[4];
+  float shadowColor[4];
+  float emission[4];
+};
+
 struct GpuMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
@@ -74,6 +85,9 @@ class GlResources {
 
   // Fills a vertex array for generated geometry: binds the buffer and the QuadVertex layout.
   static void SetQuadLayout();
+  // Points the bound vertex array's instance attributes at the MeshInstance records of the bound
+  // array buffer, from record `first` on.
+  static void SetInstanceLayout(std::size_t first);
 
  private:
   static std::uint64_t Key(ObjectId id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }

@@ -3,19 +3,27 @@
 // GLSL ES 3.00 also offers: in/out, explicit attribute locations, texture(), sampler2DShadow.
 //
 // Attribute locations shared by every vertex layout: 0 position, 1 normal, 2 uv, 3 colour.
+// Instanced mesh draws add one record per instance (a divisor of 1): 4-7 the model matrix (the
+// shadow pass puts the whole light transform there), 8-10 the normal matrix, 11 "_Color",
+// 12 "_ShadowColor", 13 the emission with w = 1 for a renderer that receives shadows.
 namespace engine::desktop::shaders {
 
 // Stylised lit surfaces: the lit side takes "_Color" (times the light colour), the side turned
 // away or in shadow takes "_ShadowColor", with a soft band between; "_MainTex" (offset / scale in
 // u_st) and vertex colours multiply both. The directional light's shadow map darkens receivers.
+// Each instance brings its own transform and colours, so renderers that share a mesh and a
+// texture are drawn in one call whatever their material instances' colours.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
-uniform mat4 u_model;
+layout(location = 4) in mat4 i_model;
+layout(location = 8) in mat3 i_normalMatrix;
+layout(location = 11) in vec4 i_color;
+layout(location = 12) in vec4 i_shadowColor;
+layout(location = 13) in vec4 i_emission;
 uniform mat4 u_viewProj;
-uniform mat3 u_normalMatrix;
 uniform mat4 u_shadowMatrix;
 uniform float u_normalOffset;
 uniform vec4 u_st;
@@ -24,10 +32,16 @@ out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_shadowPos;
 out vec3 v_world;
+flat out vec4 v_litColor;
+flat out vec4 v_shadowColor;
+flat out vec4 v_emission;
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
+  vec4 world = i_model * vec4(a_position, 1.0);
   v_world = world.xyz;
-  v_normal = u_normalMatrix * a_normal;
+  v_normal = i_normalMatrix * a_normal;
+  v_litColor = i_color;
+  v_shadowColor = i_shadowColor;
+  v_emission = i_emission;
   vec2 uv = a_uv * u_st.xy + u_st.zw;
   v_uv = vec2(uv.x, 1.0 - uv.y);
   v_color = a_color;
@@ -44,20 +58,19 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_shadowPos;
 in vec3 v_world;
-uniform vec4 u_color;
-uniform vec4 u_shadowColor;
-uniform vec4 u_emission;
+flat in vec4 v_litColor;
+flat in vec4 v_shadowColor;
+flat in vec4 v_emission;
 uniform sampler2D u_mainTex;
 uniform highp sampler2DShadow u_shadowMap;
 uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform vec3 u_cameraPos;
 uniform float u_shadowStrength;
-uniform int u_receiveShadow;
 uniform float u_shadowTexel;
 out vec4 o_color;
 float Shadow() {
-  if (u_receiveShadow == 0) return 1.0;
+  if (v_emission.w < 0.5) return 1.0;
   vec3 p = v_shadowPos.xyz / v_shadowPos.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float s = 0.0;
@@ -73,13 +86,13 @@ void main() {
   float ndl = dot(n, u_toLight);
   float lit = smoothstep(-0.05, 0.4, ndl) * Shadow();
   vec4 tex = texture(u_mainTex, v_uv);
-  vec3 light = u_color.rgb * u_lightColor;
-  vec3 base = mix(u_shadowColor.rgb, light, lit);
+  vec3 light = v_litColor.rgb * u_lightColor;
+  vec3 base = mix(v_shadowColor.rgb, light, lit);
   // A faint rim keeps silhouettes readable against a dark shadow side.
   vec3 toEye = normalize(u_cameraPos - v_world);
   float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 4.0) * 0.15;
-  vec3 rgb = base * tex.rgb * v_color.rgb + rim * light + u_emission.rgb;
-  o_color = vec4(rgb, u_color.a * tex.a * v_color.a);
+  vec3 rgb = base * tex.rgb * v_color.rgb + rim * light + v_emission.rgb;
+  o_color = vec4(rgb, v_litColor.a * tex.a * v_color.a);
 }
 )";
 
@@ -118,11 +131,11 @@ void main() {
 }
 )";
 
-// Depth only, for the shadow map.
+// Depth only, for the shadow map; each instance's matrix is its whole transform into the light's view.
 inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 a_position;
-uniform mat4 u_mvp;
-void main() { gl_Position = u_mvp * vec4(a_position, 1.0); }
+layout(location = 4) in mat4 i_mvp;
+void main() { gl_Position = i_mvp * vec4(a_position, 1.0); }
 )";
 
 inline constexpr const char* kDepthFragment = R"(

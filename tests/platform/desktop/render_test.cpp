@@ -128,6 +128,58 @@ TEST(DisplayRender, LitAndShadowSidesTakeColorAndShadowColorPerRendererInstance)
   ExpectColor(f.At(x(1.45f), cy), blue, 0.04f, "right cube, shadow face");
 }
 
+// Renderers that share a mesh and a material are drawn in one call, each in its own place with its
+// own instance's colours; a mirrored one turns its winding around, so it is a call of its own and
+// still shows its outside.
+TEST(DisplayRender, RenderersSharingAMeshAreDrawnInOneCallEachWithItsOwnColours) {
+  REQUIRE_DISPLAY();
+  const Color red(0.9f, 0.1f, 0.1f), blue(0.1f, 0.2f, 0.8f), green(0.1f, 0.8f, 0.2f), yellow(0.9f, 0.8f, 0.1f),
+      purple(0.5f, 0.1f, 0.6f);
+  EngineConfig cfg;
+  cfg.rendering = true;
+  Engine engine(cfg);
+  desktop::OffscreenSession session(engine, {});
+  BlackCamera({0, 0, -8});
+  Sun({1, 0, 0});
+  Material shared("shared");
+  shared.SetColor("_Color", red);
+  shared.SetColor("_ShadowColor", blue);
+  const Quaternion turned = Quat::Euler(0, 45, 0);
+  Shape("cube", &shared, {-1.6f, 0, 0}, turned);
+  Shape("cube", &shared, {0, 0, 0}, turned)->material()->SetColor("_Color", green);
+  Material* third = Shape("cube", &shared, {1.6f, 0, 0}, turned)->material();
+  third->SetColor("_Color", yellow);
+  third->SetColor("_ShadowColor", purple);
+  Shape("cube", &shared, {0, -2, 0}, turned)->transform()->SetLocalScale({-1, 1, 1});
+  engine.Step(1.f / 60.f);
+  const desktop::RenderStats& stats = session.renderer().stats();
+  EXPECT_EQ(stats.renderers, 4);
+  EXPECT_EQ(stats.drawCalls, 2) << "three cubes in one call, the mirrored one in another";
+  EXPECT_EQ(stats.triangles, 4 * 12);
+
+  Frame f;
+  f.pixels_ = session.ReadPixels();
+  const float ppu = kH / (2.f * 8.f * std::tan(30.f * kDeg2Rad));  // pixels per unit near z = 0
+  auto x = [&](float worldX) { return kW * 0.5f + worldX * ppu; };
+  auto y = [&](float worldY) { return kH * 0.5f + worldY * ppu; };
+  struct Face {
+    float x, y;
+    Color expected;
+    const char* what;
+  };
+  const Face faces[] = {
+      {-1.9f, 0, red, "left cube, lit face (the shared material)"},
+      {-1.3f, 0, blue, "left cube, shadow face"},
+      {-0.3f, 0, green, "middle cube, lit face (its instance)"},
+      {0.3f, 0, blue, "middle cube, shadow face"},
+      {1.3f, 0, yellow, "right cube, lit face (its instance)"},
+      {1.9f, 0, purple, "right cube, shadow face (its instance)"},
+      {-0.3f, -2, red, "mirrored cube, lit face"},
+      {0.3f, -2, blue, "mirrored cube, shadow face"},
+  };
+  for (const Face& face : faces) ExpectColor(f.At(x(face.x), y(face.y)), face.expected, 0.04f, face.what);
+}
+
 // Quads with a two-pixel texture (black | white, point sampled, repeating): offset moves the
 // picture, scale repeats it.
 TEST(DisplayRender, MainTextureOffsetAndScaleMoveAndRepeatThePicture) {
