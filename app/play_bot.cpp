@@ -9,6 +9,7 @@
 #include <random>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -97,6 +98,8 @@ std::string Seconds(double s) {
   return t;
 }
 
+double LevelTime(const LevelRun& run) { return Time::time() - run.startedAt; }
+
 void CloseLevel() {
   LevelRun* run = Current();
   if (run && !run->won) run->seconds = Time::time() - run->startedAt;
@@ -118,13 +121,15 @@ void OnReset() {
   if (index >= 0 && index < static_cast<int>(levels.size()) && levels[static_cast<std::size_t>(index)].Get())
     run.levelTemplate = levels[static_cast<std::size_t>(index)]->name();
   run.startedAt = Time::time();
-  g_report.levels.push_back(run);
+  run.earned.reserve(1024);
+  g_report.levels.push_back(std::move(run));
   g_navigation.Reset();
   g_bot.lastBalance = Coins();
   g_bot.nextProgressLineAt = Time::time() + 10.0;
   Progressed();
-  Line("reset: level " + std::to_string(run.number) + ", template " + std::to_string(index) + " (" + run.levelTemplate +
-       "), " + std::to_string(Coins()) + " coins");
+  const LevelRun& started = g_report.levels.back();
+  Line("reset: level " + std::to_string(started.number) + ", template " + std::to_string(index) + " (" +
+       started.levelTemplate + "), " + std::to_string(Coins()) + " coins");
 }
 void OnStarted() {
   ++g_report.starts;
@@ -143,22 +148,37 @@ void OnWon() {
 // it is announced after the win).
 void OnArrived() {
   ++g_report.arrivals;
-  if (const LevelRun* run = Current())
-    Line("arrived at the finish of level " + std::to_string(run->number) + ": " + std::to_string(run->coinsEarned) +
-         " coins earned, " + std::to_string(run->coinsSpent) + " spent, " + std::to_string(run->placesBought) +
-         " places and " + std::to_string(run->upgradesBought) + " upgrades bought");
-  else
+  const LevelRun* run = Current();
+  if (!run) {
     Line("arrived at the finish");
+    return;
+  }
+  Line("arrived at the finish of level " + std::to_string(run->number) + ": " + std::to_string(run->coinsEarned) +
+       " coins earned, " + std::to_string(run->coinsSpent) + " spent, " + std::to_string(run->placesBought) +
+       " places and " + std::to_string(run->upgradesBought) + " upgrades bought");
+  const LevelPacing p = PacingOf(*run);
+  char growth[48] = "none (nothing earned in the first third)";
+  if (p.incomeGrowth) std::snprintf(growth, sizeof growth, "%.2f", *p.incomeGrowth);
+  char line[200];
+  std::snprintf(line, sizeof line, "pacing of level %d: %d purchases, median gap %.1f s, longest gap %.1f s, income growth %s",
+                run->number, p.purchases, p.medianGapSeconds, p.longestGapSeconds, growth);
+  Line(line);
 }
 void OnBought(SceneObject* created) {
   ++g_report.purchases;
-  if (LevelRun* run = Current()) ++run->placesBought;
+  if (LevelRun* run = Current()) {
+    ++run->placesBought;
+    run->purchaseTimes.push_back(LevelTime(*run));
+  }
   Progressed();
   Line("bought " + std::string(created ? created->name() : "a place") + ", " + std::to_string(Coins()) + " coins left");
 }
 void OnCoinsIncreased(int amount) {
   g_report.coinsEarned += amount;
-  if (LevelRun* run = Current()) run->coinsEarned += amount;
+  if (LevelRun* run = Current()) {
+    run->coinsEarned += amount;
+    run->earned.push_back({LevelTime(*run), amount});
+  }
   g_bot.lastBalance = Coins();  // raised after the new balance is stored, with or without CoinsCountChanged
   Progressed();
 }
@@ -362,7 +382,10 @@ bool ClickUpgrade(const Vector3& toGoal) {
   if (g_bot.clickPhase == 3) {
     Brightfold::IUpgradable* station = g_bot.clicked.Get();
     if (station && station->GetUpgradeIndex() > g_bot.indexBeforeClick) {
-      if (LevelRun* run = Current()) ++run->upgradesBought;
+      if (LevelRun* run = Current()) {
+        ++run->upgradesBought;
+        run->purchaseTimes.push_back(LevelTime(*run));
+      }
       Line("bought " + station->GetUpgradeNameInfo() + " level " + std::to_string(station->GetUpgradeIndex()) + ", " +
            std::to_string(Coins()) + " coins left");
       Progressed();
@@ -529,6 +552,8 @@ void StartPlayBot(engine::Engine& engine, std::ostream& out, const PlayBotOption
   engine.System<PlayBotDriver>();
 }
 
+LevelPacing PacingOf(const LevelRun& run) { return MeasurePacing(run.seconds, run.purchaseTimes, run.earned); }
+
 PlayBotState BotState() { return g_state; }
 const std::string& StuckReason() { return g_stuckReason; }
 const PlayBotReport& BotReport() { return g_report; }
@@ -549,6 +574,7 @@ void PlayBotDriver::EndOfFrame() {
 bool WriteBotSummary(const std::string& path, double wallSeconds, std::string& error) {
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
   for (const LevelRun& run : g_report.levels) {
+    const LevelPacing pacing = PacingOf(run);
     levels.push_back({{"number", run.number},
                       {"template", run.levelTemplate},
                       {"won", run.won},
@@ -556,7 +582,11 @@ bool WriteBotSummary(const std::string& path, double wallSeconds, std::string& e
                       {"coinsEarned", run.coinsEarned},
                       {"coinsSpent", run.coinsSpent},
                       {"placesBought", run.placesBought},
-                      {"upgradesBought", run.upgradesBought}});
+                      {"upgradesBought", run.upgradesBought},
+                      {"purchases", pacing.purchases},
+                      {"medianGapSeconds", pacing.medianGapSeconds},
+                      {"longestGapSeconds", pacing.longestGapSeconds},
+                      {"incomeGrowth", pacing.incomeGrowth ? nlohmann::ordered_json(*pacing.incomeGrowth) : nullptr}});
   }
   const double simulated = Time::time();
   nlohmann::ordered_json summary = {{"levels", levels},

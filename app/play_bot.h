@@ -10,7 +10,8 @@
 //
 // It keeps a transcript (one line per phase of the level cycle, purchase and change of goal, and a
 // progress line every 10 s of play) and the figures of every level it played (number, template,
-// simulated seconds, coins earned and spent, places and upgrades bought). It stops when the number
+// simulated seconds, coins earned and spent, places and upgrades bought, and the times of its
+// purchases and earnings, of which its pacing figures are made). It stops when the number
 // of levels asked for have been won, and gives up when a level makes no progress (no coin earned
 // or spent, no purchase, no item picked up or handed over) for `stuckSeconds` of play.
 //
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/level_pacing.h"
 #include "engine/loop/engine.h"
 
 namespace app {
@@ -55,7 +57,12 @@ struct LevelRun {
   int upgradesBought = 0;
   bool won = false;
   std::vector<LevelSample> samples;  // with PlayBotOptions::sampleSeconds
+  std::vector<double> purchaseTimes;  // seconds since the reset of each plot paid off and upgrade bought
+  std::vector<CoinsEarnedAt> earned;  // every increase of the balance
 };
+
+// The level's pacing figures, from its purchases and earnings (level_pacing.h).
+[[nodiscard]] LevelPacing PacingOf(const LevelRun& run);
 
 struct PlayBotReport {
   int resets = 0;
