@@ -169,6 +169,9 @@ void OnBought(SceneObject* created) {
   if (LevelRun* run = Current()) {
     ++run->placesBought;
     run->purchaseTimes.push_back(LevelTime(*run));
+    // The bot pays only the plot it stands on, its goal.
+    const Component* plot = g_bot.goalKind == GoalKind::Plot ? g_bot.goalRef.Get() : nullptr;
+    run->purchaseNames.push_back(plot ? plot->sceneObject()->name() : std::string(created ? created->name() : "a place"));
   }
   Progressed();
   Line("bought " + std::string(created ? created->name() : "a place") + ", " + std::to_string(Coins()) + " coins left");
@@ -279,6 +282,7 @@ long long StillOwed() {
 // it is the one the bot is after, and so is one that showed no panel on arrival (`noPanelAt`).
 constexpr float kStationReach = 2.5f;
 constexpr float kLeftStation = 3.f;  // farther than this from a skipped station, it is offered again
+constexpr float kDetourPerBattery = 2.f;  // metres of extra walk worth one more battery in the bag
 Brightfold::IUpgradable* UpgradeWorthBuying(int coins, const Vector3& here) {
   if (!Brightfold::IUpgradable::IsUpgradeActivated()) return nullptr;
   const long long owed = StillOwed();
@@ -348,11 +352,31 @@ Goal Plan(const Brightfold::Character& character, const Goal& current) {
     auto open = [&](Brightfold::SpendPlace* s) { return usable(s) && !s->IsFull(); };
     Brightfold::SpendPlace* spend = Nearest<Brightfold::SpendPlace>(here, open);
     if (!spend) spend = Nearest<Brightfold::SpendPlace>(here, usable);
-    const bool pickMore = !bagFull && Nearest<Brightfold::ProductionPlace>(here, [&](Brightfold::ProductionPlace* p) {
-                            return p->GetConsumableType() == ConsumableType::battery && p->HasConsumables() &&
-                                   FlatDistance(here, StandPoint(*p)) < 1.5f;
-                          });
-    if (spend && !pickMore) return MakeGoal(GoalKind::Unload, *spend, true);
+    // With room in the bag, a pile with batteries that is little out of the way to the belt tops
+    // the load up first: worth up to kDetourPerBattery of extra walk per battery it adds (the pile
+    // the character stands at costs none).
+    Brightfold::ProductionPlace* onTheWay = nullptr;
+    if (!bagFull && spend && bag) {
+      const Vector3 belt = StandPoint(*spend);
+      const int room = bag->GetBagCapacity() - carried;
+      float bestGain = 0.f;
+      for (auto* p : All<Brightfold::ProductionPlace>()) {
+        if (p->GetConsumableType() != ConsumableType::battery || !p->HasConsumables()) continue;
+        const Vector3 at = StandPoint(*p);
+        const float detour = FlatDistance(here, at) + FlatDistance(at, belt) - FlatDistance(here, belt);
+        if (FlatDistance(here, at) < 1.5f) {  // standing at it: keep picking up
+          onTheWay = p;
+          break;
+        }
+        const float gain = static_cast<float>(std::min(room, p->GetConsumablesCount())) * kDetourPerBattery - detour;
+        if (gain > bestGain) {
+          bestGain = gain;
+          onTheWay = p;
+        }
+      }
+    }
+    if (onTheWay) return MakeGoal(GoalKind::Batteries, *onTheWay, true);
+    if (spend) return MakeGoal(GoalKind::Unload, *spend, true);
   }
 
   if (!bagFull) {
@@ -385,6 +409,7 @@ bool ClickUpgrade(const Vector3& toGoal) {
       if (LevelRun* run = Current()) {
         ++run->upgradesBought;
         run->purchaseTimes.push_back(LevelTime(*run));
+        run->purchaseNames.push_back(station->sceneObject()->name() + " " + station->GetUpgradeNameInfo());
       }
       Line("bought " + station->GetUpgradeNameInfo() + " level " + std::to_string(station->GetUpgradeIndex()) + ", " +
            std::to_string(Coins()) + " coins left");
@@ -587,6 +612,9 @@ bool WriteBotSummary(const std::string& path, double wallSeconds, std::string& e
                       {"medianGapSeconds", pacing.medianGapSeconds},
                       {"longestGapSeconds", pacing.longestGapSeconds},
                       {"incomeGrowth", pacing.incomeGrowth ? nlohmann::ordered_json(*pacing.incomeGrowth) : nullptr}});
+    auto& bought = levels.back()["bought"] = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < run.purchaseTimes.size(); ++i)
+      bought.push_back({{"t", run.purchaseTimes[i]}, {"what", i < run.purchaseNames.size() ? run.purchaseNames[i] : ""}});
   }
   const double simulated = Time::time();
   nlohmann::ordered_json summary = {{"levels", levels},

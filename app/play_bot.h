@@ -58,6 +58,7 @@ struct LevelRun {
   bool won = false;
   std::vector<LevelSample> samples;  // with PlayBotOptions::sampleSeconds
   std::vector<double> purchaseTimes;  // seconds since the reset of each plot paid off and upgrade bought
+  std::vector<std::string> purchaseNames;  // of each: the plot's name, or the station's and the upgrade's
   std::vector<CoinsEarnedAt> earned;  // every increase of the balance
 };
 
