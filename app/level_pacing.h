@@ -25,6 +25,9 @@ struct LevelPacing {
   std::optional<double> incomeGrowth;
 };
 
+// The gaps between the events above, in the order they happened.
+[[nodiscard]] std::vector<double> PurchaseGaps(double seconds, const std::vector<double>& purchaseTimes);
+
 // `seconds` is the level's length (start to win); `purchaseTimes` and `earned` are in seconds since
 // its start, in any order. Earnings after `seconds` (the walk to the finish) are left out.
 [[nodiscard]] LevelPacing MeasurePacing(double seconds, const std::vector<double>& purchaseTimes,
