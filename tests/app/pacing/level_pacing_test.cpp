@@ -24,7 +24,7 @@ TEST(LevelPacing, GapsRunFromTheStartThroughEachPurchaseToTheWin) {
   const Case cases[] = {
       {"nothing bought: one gap, the whole level", 200, {}, 0, 200, 200},
       {"the finish alone, in the win's frame", 200, {200}, 1, 200, 200},
-      {"three before the finish, out of order", 120, {50, 10, 30, 120}, 4, 25, 70},
+      {"three before the finish, out of order", 120, {50, 10, 30, 120}, 4, 20, 70},
       {"an even count of gaps takes the middle two's mean", 100, {10, 40, 100}, 3, 30, 60},
       {"a purchase before the start's frame counts from 0", 90, {-1, 30, 90}, 3, 30, 60},
   };
@@ -45,7 +45,7 @@ TEST(LevelPacing, IncomeGrowthIsTheLastThirdsCoinsOverTheFirstThirds) {
     std::optional<double> growth;
   };
   const Case cases[] = {
-      {"twice as much at the end", {{10, 5}, {50, 5}, {80, 7}, {250, 10}, {280, 10}}, 2.0},
+      {"twice as much at the end", {{10, 5}, {50, 5}, {150, 7}, {250, 10}, {280, 10}}, 2.0},
       {"the middle third does not count", {{0, 4}, {150, 100}, {200, 4}}, 1.0},
       {"earned after the win (the walk to the finish) does not count", {{1, 4}, {299, 2}, {310, 50}}, 0.5},
       {"nothing in the first third: no value", {{150, 3}, {250, 3}}, std::nullopt},
