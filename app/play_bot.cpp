@@ -31,10 +31,12 @@
 #include "game/player/bag/character_carryable_bag_ability.h"
 #include "game/player/character.h"
 #include "game/player/player_manager.h"
+#include "game/production/ferris_wheel.h"
 #include "game/production/production_place.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/game_settings.h"
 #include "game/spending/spend_place.h"
+#include "game/spending/vehicle_charger.h"
 
 namespace app {
 namespace {
@@ -303,6 +305,34 @@ Brightfold::IUpgradable* UpgradeWorthBuying(int coins, const Vector3& here) {
   return best;
 }
 
+// Coins a place pays per battery unloaded there, as its sign shows the player: a vehicle or a
+// ride's turn takes so many batteries and pays so many coins.
+double CoinsPerBattery(const Brightfold::SpendPlace& place) {
+  if (const auto* charger = place.sceneObject()->Get<Brightfold::VehicleCharger>())
+    return charger->neededConsumablesCount > 0 ? double(charger->softRewardCount) / charger->neededConsumablesCount : 0.0;
+  if (const auto* ride = place.sceneObject()->Get<Brightfold::FerrisWheel>())
+    return ride->neededConsumablesCount > 0 ? double(ride->softRewardCount) / ride->neededConsumablesCount : 0.0;
+  return 1.0;
+}
+
+// The open belt that pays best for the walk: coins per battery over the way there plus the
+// rest of a round trip (kTripOverhead), so a better-paying belt is worth a somewhat longer walk.
+constexpr float kTripOverhead = 12.f;  // metres
+template <class Pred>
+Brightfold::SpendPlace* BestPaying(const Vector3& here, Pred ok) {
+  Brightfold::SpendPlace* best = nullptr;
+  double bestValue = 0.0;
+  for (auto* place : All<Brightfold::SpendPlace>()) {
+    if (!ok(place)) continue;
+    const double value = CoinsPerBattery(*place) / (FlatDistance(here, StandPoint(*place)) + kTripOverhead);
+    if (!best || value > bestValue) {
+      best = place;
+      bestValue = value;
+    }
+  }
+  return best;
+}
+
 // The shown upgrade panel of `station`, nullptr while it has none (or it is fading out).
 Brightfold::UpgradeInfo* PanelOf(const Brightfold::IUpgradable* station) {
   for (auto* info : All<Brightfold::UpgradeInfo>())
@@ -350,7 +380,7 @@ Goal Plan(const Brightfold::Character& character, const Goal& current) {
   if (carried > 0) {
     auto usable = [](Brightfold::SpendPlace* s) { return s->GetConsumableType() == ConsumableType::battery; };
     auto open = [&](Brightfold::SpendPlace* s) { return usable(s) && !s->IsFull(); };
-    Brightfold::SpendPlace* spend = Nearest<Brightfold::SpendPlace>(here, open);
+    Brightfold::SpendPlace* spend = BestPaying(here, open);
     if (!spend) spend = Nearest<Brightfold::SpendPlace>(here, usable);
     // With room in the bag, a pile with batteries that is little out of the way to the belt tops
     // the load up first: worth up to kDetourPerBattery of extra walk per battery it adds (the pile
