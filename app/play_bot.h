@@ -3,7 +3,8 @@
 // would, and never writes the character's or a place's fields. Over what the level offers now it
 // walks over coins lying on piles, stands on the cheapest plot once its balance pays what the plot
 // still owes (while no spend place exists, only plots that become one), unloads carried batteries
-// standing at a spend place, and otherwise collects batteries at the fullest pile (ties broken by
+// standing at the open spend place that pays best for the walk (after topping the bag up at a pile
+// little out of the way), and otherwise collects batteries at the fullest pile (ties broken by
 // its own generator, seeded from the run's seed, so that the game's random numbers are the same
 // whether the bot or a replay gives the input); once the finish is bought it lets go and waits
 // through the walk to the finish and the splash.
