@@ -54,14 +54,15 @@ void Plot(const fs::path& file, Draw draw, int width = kWidth, int height = kHei
   plend1();
 }
 
-void Legend(const std::vector<std::string>& names, const std::vector<PLINT>& colours, const std::vector<PLINT>& styles) {
+void Legend(const std::vector<std::string>& names, const std::vector<PLINT>& colours, const std::vector<PLINT>& styles,
+            PLINT where = PL_POSITION_TOP | PL_POSITION_LEFT) {
   const PLINT n = static_cast<PLINT>(names.size());
   std::vector<const char*> text;
   for (const std::string& s : names) text.push_back(s.c_str());
   std::vector<PLINT> opts(names.size(), PL_LEGEND_LINE), textColours(names.size(), 1);
   std::vector<PLFLT> widths(names.size(), 2.0);
   PLFLT w = 0, h = 0;
-  pllegend(&w, &h, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, PL_POSITION_TOP | PL_POSITION_LEFT | PL_POSITION_INSIDE,
+  pllegend(&w, &h, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, where | PL_POSITION_INSIDE,
            0.02, 0.02, 0.08, 0, 1, 1, 0, 0, n, opts.data(), 1.0, 0.9, 1.8, 0.0, textColours.data(), text.data(), nullptr,
            nullptr, nullptr, nullptr, colours.data(), styles.data(), widths.data(), nullptr, nullptr, nullptr, nullptr);
 }
@@ -178,12 +179,15 @@ int RunBalanceReport(const ReportOptions& o, std::ostream& out, std::ostream& er
   const int columns = levels.size() <= 4 ? static_cast<int>(levels.size()) : 4;
   const int rows = static_cast<int>((levels.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
   Plot(fs::path(o.outDir) / "coins.png", [&] {
-    plssub(columns, rows);
-    plschr(0, 1.3);
+    const double titleBand = 50.0 / (300.0 * rows + 60.0);  // the page's top, for its title
+    const double cellW = 1.0 / columns, cellH = (1.0 - titleBand) / rows;
+    pladv(0);
+    plschr(0, 0.62);
     for (std::size_t i = 0; i < levels.size(); ++i) {
-      pladv(0);
+      const int c = static_cast<int>(i) % columns, r = static_cast<int>(i) / columns;
+      const double x0 = c * cellW, y1 = 1.0 - titleBand - r * cellH;
       plcol0(1);
-      plvpor(0.14, 0.95, 0.16, 0.86);
+      plvpor(x0 + cellW * 0.2, x0 + cellW * 0.96, y1 - cellH * 0.78, y1 - cellH * 0.12);
       plwind(0, longest * 1.02, 0, richest * 1.1);
       plcol0(13);
       plbox("g", 60.0, 0, "g", 0, 0);
@@ -197,25 +201,24 @@ int RunBalanceReport(const ReportOptions& o, std::ostream& out, std::ostream& er
       plcol0(2);
       plwidth(2);
       if (!x.empty()) plline(static_cast<PLINT>(x.size()), x.data(), y.data());
-      // Each purchase as a tick on the line's foot: the steps that spent the coins.
+      plwidth(1);
+      // Each purchase as a dot just above the axis: the steps that spent the coins.
       std::vector<PLFLT> bx, by;
       for (double t : levels[i].purchaseTimes) {
         bx.push_back(std::min(t, levels[i].seconds));
-        by.push_back(0.0);
+        by.push_back(richest * 0.04);
       }
-      plcol0(4);
+      plcol0(5);
       if (!bx.empty()) plpoin(static_cast<PLINT>(bx.size()), bx.data(), by.data(), 17);
-      plwidth(1);
       plcol0(1);
-      pllab("s of play", "coins held", levelTitle(i).c_str());
+      plmtex("t", 0.8, 0.5, 0.5, levelTitle(i).c_str());
+      plmtex("b", 2.6, 0.5, 0.5, "seconds of play");
+      plmtex("l", 3.4, 0.5, 0.5, "coins held");
     }
-    plssub(1, 1);
-    pladv(0);
-    plvpor(0, 1, 0, 1);
+    plvpor(0, 1, 1.0 - titleBand, 1);
     plwind(0, 1, 0, 1);
-    plschr(0, 1.6);
-    plptex(0.5, 0.985, 1, 0, 0.5,
-           "Coins held over each level's play (dots: a purchase), every panel on the same axes");
+    plschr(0, 0.85);
+    plptex(0.5, 0.4, 1, 0, 0.5, "Coins held over each level's play (red dots: a purchase), every panel on the same axes");
   }, 1400, 300 * rows + 60);
 
   Plot(fs::path(o.outDir) / "time_per_level.png", [&] {
@@ -251,18 +254,22 @@ int RunBalanceReport(const ReportOptions& o, std::ostream& out, std::ostream& er
     if (!rx.empty()) plpoin(static_cast<PLINT>(rx.size()), rx.data(), ry.data(), 6);
     plschr(0, 1.0);
     for (std::size_t i = 0; i < levels.size(); ++i)
-      if (const int again = repeatOf(i))
-        plptex(levels[i].number, levels[i].seconds + top * 0.04, 1, 0, 0.5, ("= level " + std::to_string(again)).c_str());
+      if (const int again = repeatOf(i)) {
+        const bool atRightEdge = levels[i].number + 0.6 > last;
+        plptex(levels[i].number + (atRightEdge ? 0.15 : 0.0), levels[i].seconds - top * 0.07, 1, 0, atRightEdge ? 1.0 : 0.5,
+               ("level " + std::to_string(again) + " again").c_str());
+      }
     plcol0(1);
     plwidth(1);
     plbox("bcnst", 1.0, 0, "bcnstv", 0, 0);  // the frame again, over the band
-    Legend({"seconds per level", "target band", "the loop: a level played again"}, {2, 12, 3}, {1, 1, 1});
+    Legend({"seconds per level", "target band", "the loop: a level played again"}, {2, 12, 3}, {1, 1, 1},
+           PL_POSITION_BOTTOM | PL_POSITION_RIGHT);
   });
 
   // Pacing: every gap between purchases of each level (the start and the win count as events),
   // the level's median gap as a bar, and the two limits.
   Plot(fs::path(o.outDir) / "pacing.png", [&] {
-    double top = kLongestGapLimit * 1.25;
+    double top = kLongestGapLimit * 1.6;  // room above the limits for the legend
     std::vector<std::vector<double>> gaps(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i) {
       gaps[i] = PurchaseGaps(levels[i].seconds, levels[i].purchaseTimes);
@@ -270,7 +277,8 @@ int RunBalanceReport(const ReportOptions& o, std::ostream& out, std::ostream& er
     }
     const double first = levels.front().number - 0.5, last = levels.back().number + 0.5;
     plenv(first, last, 0, top, 0, 0);
-    pllab("level", "seconds between purchases", "Gaps between purchases per level, against the limits");
+    pllab("", "seconds between purchases", "Gaps between purchases per level, from its start to its win");
+    plmtex("b", 3.4, 0.5, 0.5, "level (= N: the loop playing level N again)");
     auto limitLine = [&](double at, PLINT colour, PLINT style, const char* text) {
       PLFLT lx[] = {first, last}, ly[] = {at, at};
       plcol0(colour);
@@ -299,9 +307,11 @@ int RunBalanceReport(const ReportOptions& o, std::ostream& out, std::ostream& er
       plwidth(3);
       plline(2, mx, my);
       plwidth(1);
-      if (repeatOf(i)) {
+      if (const int again = repeatOf(i)) {
         plcol0(13);
-        plptex(n, top * 0.95, 1, 0, 0.5, "again");
+        plschr(0, 0.8);
+        plptex(n, top * 0.93, 1, 0, 0.5, ("= " + std::to_string(again)).c_str());
+        plschr(0, 1.0);
       }
     }
     plcol0(1);
