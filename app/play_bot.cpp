@@ -410,16 +410,32 @@ Goal Plan(const Brightfold::Character& character, const Goal& current) {
   }
 
   if (!bagFull) {
-    // The fullest battery pile; among equally full ones the one it goes to already, else the
-    // seeded random picks.
+    // The pile where batteries come cheapest: what it would add to the bag over the walk there
+    // and on to its nearest belt (plus the rest of a round trip). Piles within a tenth of the best
+    // count as equal: the one it goes to already, else the seeded random picks.
+    static std::vector<std::pair<Brightfold::ProductionPlace*, double>> scored;
     static std::vector<Brightfold::ProductionPlace*> fullest;
+    scored.clear();
     fullest.clear();
+    const int room = bag ? std::max(1, bag->GetBagCapacity() - carried) : 1;
+    double top = 0.0;
     for (auto* p : All<Brightfold::ProductionPlace>()) {
       if (p->GetConsumableType() != ConsumableType::battery) continue;
-      if (!fullest.empty() && p->GetConsumablesCount() < fullest.front()->GetConsumablesCount()) continue;
-      if (!fullest.empty() && p->GetConsumablesCount() > fullest.front()->GetConsumablesCount()) fullest.clear();
-      fullest.push_back(p);
+      const Vector3 at = StandPoint(*p);
+      float toBelt = 0.f;
+      bool anyBelt = false;
+      for (auto* belt : All<Brightfold::SpendPlace>()) {
+        if (belt->GetConsumableType() != ConsumableType::battery) continue;
+        const float d = FlatDistance(at, StandPoint(*belt));
+        if (!anyBelt || d < toBelt) toBelt = d;
+        anyBelt = true;
+      }
+      const double value = std::min(room, p->GetConsumablesCount()) / double(FlatDistance(here, at) + toBelt + kTripOverhead);
+      scored.emplace_back(p, value);
+      top = std::max(top, value);
     }
+    for (const auto& [p, value] : scored)
+      if (value >= top * 0.9) fullest.push_back(p);
     Brightfold::ProductionPlace* best = nullptr;
     for (auto* p : fullest)
       if (current.kind == GoalKind::Batteries && current.target == p) best = p;
