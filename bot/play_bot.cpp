@@ -9,6 +9,7 @@
 #include <random>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,10 +33,12 @@
 #include "game/player/bag/character_carryable_bag_ability.h"
 #include "game/player/character.h"
 #include "game/player/player_manager.h"
+#include "game/production/ferris_wheel.h"
 #include "game/production/production_place.h"
 #include "game/scene/game_scene.h"
 #include "game/settings/game_settings.h"
 #include "game/spending/spend_place.h"
+#include "game/spending/vehicle_charger.h"
 
 namespace app {
 namespace {
@@ -103,6 +106,8 @@ std::string Seconds(double s) {
   return t;
 }
 
+double LevelTime(const LevelRun& run) { return Time::time() - run.startedAt; }
+
 void CloseLevel() {
   LevelRun* run = Current();
   if (run && !run->won) run->seconds = Time::time() - run->startedAt;
@@ -124,13 +129,15 @@ void OnReset() {
   if (index >= 0 && index < static_cast<int>(levels.size()) && levels[static_cast<std::size_t>(index)].Get())
     run.levelTemplate = levels[static_cast<std::size_t>(index)]->name();
   run.startedAt = Time::time();
-  g_report.levels.push_back(run);
+  run.earned.reserve(1024);
+  g_report.levels.push_back(std::move(run));
   g_navigation.Reset();
   g_bot.lastBalance = Coins();
   g_bot.nextProgressLineAt = Time::time() + 10.0;
   Progressed();
-  Line("reset: level " + std::to_string(run.number) + ", template " + std::to_string(index) + " (" + run.levelTemplate +
-       "), " + std::to_string(Coins()) + " coins");
+  const LevelRun& started = g_report.levels.back();
+  Line("reset: level " + std::to_string(started.number) + ", template " + std::to_string(index) + " (" +
+       started.levelTemplate + "), " + std::to_string(Coins()) + " coins");
 }
 void OnStarted() {
   ++g_report.starts;
@@ -149,22 +156,40 @@ void OnWon() {
 // it is announced after the win).
 void OnArrived() {
   ++g_report.arrivals;
-  if (const LevelRun* run = Current())
-    Line("arrived at the finish of level " + std::to_string(run->number) + ": " + std::to_string(run->coinsEarned) +
-         " coins earned, " + std::to_string(run->coinsSpent) + " spent, " + std::to_string(run->placesBought) +
-         " places and " + std::to_string(run->upgradesBought) + " upgrades bought");
-  else
+  const LevelRun* run = Current();
+  if (!run) {
     Line("arrived at the finish");
+    return;
+  }
+  Line("arrived at the finish of level " + std::to_string(run->number) + ": " + std::to_string(run->coinsEarned) +
+       " coins earned, " + std::to_string(run->coinsSpent) + " spent, " + std::to_string(run->placesBought) +
+       " places and " + std::to_string(run->upgradesBought) + " upgrades bought");
+  const LevelPacing p = PacingOf(*run);
+  char growth[48] = "none (nothing earned in the first third)";
+  if (p.incomeGrowth) std::snprintf(growth, sizeof growth, "%.2f", *p.incomeGrowth);
+  char line[200];
+  std::snprintf(line, sizeof line, "pacing of level %d: %d purchases, median gap %.1f s, longest gap %.1f s, income growth %s",
+                run->number, p.purchases, p.medianGapSeconds, p.longestGapSeconds, growth);
+  Line(line);
 }
 void OnBought(SceneObject* created) {
   ++g_report.purchases;
-  if (LevelRun* run = Current()) ++run->placesBought;
+  if (LevelRun* run = Current()) {
+    ++run->placesBought;
+    run->purchaseTimes.push_back(LevelTime(*run));
+    // The bot pays only the plot it stands on, its goal.
+    const Component* plot = g_bot.goalKind == GoalKind::Plot ? g_bot.goalRef.Get() : nullptr;
+    run->purchaseNames.push_back(plot ? plot->sceneObject()->name() : std::string(created ? created->name() : "a place"));
+  }
   Progressed();
   Line("bought " + std::string(created ? created->name() : "a place") + ", " + std::to_string(Coins()) + " coins left");
 }
 void OnCoinsIncreased(int amount) {
   g_report.coinsEarned += amount;
-  if (LevelRun* run = Current()) run->coinsEarned += amount;
+  if (LevelRun* run = Current()) {
+    run->coinsEarned += amount;
+    run->earned.push_back({LevelTime(*run), amount});
+  }
   g_bot.lastBalance = Coins();  // raised after the new balance is stored, with or without CoinsCountChanged
   Progressed();
 }
@@ -272,6 +297,7 @@ long long StillOwed() {
 // it is the one the bot is after, and so is one that showed no panel on arrival (`noPanelAt`).
 constexpr float kStationReach = 2.5f;
 constexpr float kLeftStation = 3.f;  // farther than this from a skipped station, it is offered again
+constexpr float kDetourPerBattery = 2.f;  // metres of extra walk worth one more battery in the bag
 Brightfold::IUpgradable* UpgradeWorthBuying(int coins, const Vector3& here) {
   if (!Brightfold::IUpgradable::IsUpgradeActivated()) return nullptr;
   const long long owed = StillOwed();
@@ -289,6 +315,34 @@ Brightfold::IUpgradable* UpgradeWorthBuying(int coins, const Vector3& here) {
     if (!best || price < bestPrice) {
       best = station;
       bestPrice = price;
+    }
+  }
+  return best;
+}
+
+// Coins a place pays per battery unloaded there, as its sign shows the player: a vehicle or a
+// ride's turn takes so many batteries and pays so many coins.
+double CoinsPerBattery(const Brightfold::SpendPlace& place) {
+  if (const auto* charger = place.sceneObject()->Get<Brightfold::VehicleCharger>())
+    return charger->neededConsumablesCount > 0 ? double(charger->softRewardCount) / charger->neededConsumablesCount : 0.0;
+  if (const auto* ride = place.sceneObject()->Get<Brightfold::FerrisWheel>())
+    return ride->neededConsumablesCount > 0 ? double(ride->softRewardCount) / ride->neededConsumablesCount : 0.0;
+  return 1.0;
+}
+
+// The open belt that pays best for the walk: coins per battery over the way there plus the
+// rest of a round trip (kTripOverhead), so a better-paying belt is worth a somewhat longer walk.
+constexpr float kTripOverhead = 12.f;  // metres
+template <class Pred>
+Brightfold::SpendPlace* BestPaying(const Vector3& here, Pred ok) {
+  Brightfold::SpendPlace* best = nullptr;
+  double bestValue = 0.0;
+  for (auto* place : All<Brightfold::SpendPlace>()) {
+    if (!ok(place)) continue;
+    const double value = CoinsPerBattery(*place) / (FlatDistance(here, StandPoint(*place)) + kTripOverhead);
+    if (!best || value > bestValue) {
+      best = place;
+      bestValue = value;
     }
   }
   return best;
@@ -341,26 +395,62 @@ Goal Plan(const Brightfold::Character& character, const Goal& current) {
   if (carried > 0) {
     auto usable = [](Brightfold::SpendPlace* s) { return s->GetConsumableType() == ConsumableType::battery; };
     auto open = [&](Brightfold::SpendPlace* s) { return usable(s) && !s->IsFull(); };
-    Brightfold::SpendPlace* spend = Nearest<Brightfold::SpendPlace>(here, open);
+    Brightfold::SpendPlace* spend = BestPaying(here, open);
     if (!spend) spend = Nearest<Brightfold::SpendPlace>(here, usable);
-    const bool pickMore = !bagFull && Nearest<Brightfold::ProductionPlace>(here, [&](Brightfold::ProductionPlace* p) {
-                            return p->GetConsumableType() == ConsumableType::battery && p->HasConsumables() &&
-                                   FlatDistance(here, StandPoint(*p)) < 1.5f;
-                          });
-    if (spend && !pickMore) return MakeGoal(GoalKind::Unload, *spend, true);
+    // With room in the bag, a pile with batteries that is little out of the way to the belt tops
+    // the load up first: worth up to kDetourPerBattery of extra walk per battery it adds (the pile
+    // the character stands at costs none).
+    Brightfold::ProductionPlace* onTheWay = nullptr;
+    if (!bagFull && spend && bag) {
+      const Vector3 belt = StandPoint(*spend);
+      const int room = bag->GetBagCapacity() - carried;
+      float bestGain = 0.f;
+      for (auto* p : All<Brightfold::ProductionPlace>()) {
+        if (p->GetConsumableType() != ConsumableType::battery || !p->HasConsumables()) continue;
+        const Vector3 at = StandPoint(*p);
+        const float detour = FlatDistance(here, at) + FlatDistance(at, belt) - FlatDistance(here, belt);
+        if (FlatDistance(here, at) < 1.5f) {  // standing at it: keep picking up
+          onTheWay = p;
+          break;
+        }
+        const float gain = static_cast<float>(std::min(room, p->GetConsumablesCount())) * kDetourPerBattery - detour;
+        if (gain > bestGain) {
+          bestGain = gain;
+          onTheWay = p;
+        }
+      }
+    }
+    if (onTheWay) return MakeGoal(GoalKind::Batteries, *onTheWay, true);
+    if (spend) return MakeGoal(GoalKind::Unload, *spend, true);
   }
 
   if (!bagFull) {
-    // The fullest battery pile; among equally full ones the one it goes to already, else the
-    // seeded random picks.
+    // The pile where batteries come cheapest: what it would add to the bag over the walk there
+    // and on to its nearest belt (plus the rest of a round trip). Piles within a tenth of the best
+    // count as equal: the one it goes to already, else the seeded random picks.
+    static std::vector<std::pair<Brightfold::ProductionPlace*, double>> scored;
     static std::vector<Brightfold::ProductionPlace*> fullest;
+    scored.clear();
     fullest.clear();
+    const int room = bag ? std::max(1, bag->GetBagCapacity() - carried) : 1;
+    double top = 0.0;
     for (auto* p : All<Brightfold::ProductionPlace>()) {
       if (p->GetConsumableType() != ConsumableType::battery) continue;
-      if (!fullest.empty() && p->GetConsumablesCount() < fullest.front()->GetConsumablesCount()) continue;
-      if (!fullest.empty() && p->GetConsumablesCount() > fullest.front()->GetConsumablesCount()) fullest.clear();
-      fullest.push_back(p);
+      const Vector3 at = StandPoint(*p);
+      float toBelt = 0.f;
+      bool anyBelt = false;
+      for (auto* belt : All<Brightfold::SpendPlace>()) {
+        if (belt->GetConsumableType() != ConsumableType::battery) continue;
+        const float d = FlatDistance(at, StandPoint(*belt));
+        if (!anyBelt || d < toBelt) toBelt = d;
+        anyBelt = true;
+      }
+      const double value = std::min(room, p->GetConsumablesCount()) / double(FlatDistance(here, at) + toBelt + kTripOverhead);
+      scored.emplace_back(p, value);
+      top = std::max(top, value);
     }
+    for (const auto& [p, value] : scored)
+      if (value >= top * 0.9) fullest.push_back(p);
     Brightfold::ProductionPlace* best = nullptr;
     for (auto* p : fullest)
       if (current.kind == GoalKind::Batteries && current.target == p) best = p;
@@ -458,7 +548,11 @@ bool ClickUpgrade(const Vector3& toGoal) {
   if (g_bot.clickPhase == 3) {
     Brightfold::IUpgradable* station = g_bot.clicked.Get();
     if (station && station->GetUpgradeIndex() > g_bot.indexBeforeClick) {
-      if (LevelRun* run = Current()) ++run->upgradesBought;
+      if (LevelRun* run = Current()) {
+        ++run->upgradesBought;
+        run->purchaseTimes.push_back(LevelTime(*run));
+        run->purchaseNames.push_back(station->sceneObject()->name() + " " + station->GetUpgradeNameInfo());
+      }
       Line("bought " + station->GetUpgradeNameInfo() + " level " + std::to_string(station->GetUpgradeIndex()) + ", " +
            std::to_string(Coins()) + " coins left");
       Progressed();
@@ -631,6 +725,8 @@ void StartPlayBot(engine::Engine& engine, std::ostream& out, const PlayBotOption
   engine.System<PlayBotDriver>();
 }
 
+LevelPacing PacingOf(const LevelRun& run) { return MeasurePacing(run.seconds, run.purchaseTimes, run.earned); }
+
 PlayBotState BotState() { return g_state; }
 const std::string& StuckReason() { return g_stuckReason; }
 const PlayBotReport& BotReport() { return g_report; }
@@ -651,6 +747,7 @@ void PlayBotDriver::EndOfFrame() {
 bool WriteBotSummary(const std::string& path, double wallSeconds, std::string& error) {
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
   for (const LevelRun& run : g_report.levels) {
+    const LevelPacing pacing = PacingOf(run);
     levels.push_back({{"number", run.number},
                       {"template", run.levelTemplate},
                       {"won", run.won},
@@ -658,7 +755,14 @@ bool WriteBotSummary(const std::string& path, double wallSeconds, std::string& e
                       {"coinsEarned", run.coinsEarned},
                       {"coinsSpent", run.coinsSpent},
                       {"placesBought", run.placesBought},
-                      {"upgradesBought", run.upgradesBought}});
+                      {"upgradesBought", run.upgradesBought},
+                      {"purchases", pacing.purchases},
+                      {"medianGapSeconds", pacing.medianGapSeconds},
+                      {"longestGapSeconds", pacing.longestGapSeconds},
+                      {"incomeGrowth", pacing.incomeGrowth ? nlohmann::ordered_json(*pacing.incomeGrowth) : nullptr}});
+    auto& bought = levels.back()["bought"] = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < run.purchaseTimes.size(); ++i)
+      bought.push_back({{"t", run.purchaseTimes[i]}, {"what", i < run.purchaseNames.size() ? run.purchaseNames[i] : ""}});
   }
   const double simulated = Time::time();
   nlohmann::ordered_json summary = {{"levels", levels},

@@ -3,14 +3,16 @@
 // would, and never writes the character's or a place's fields. Over what the level offers now it
 // walks over coins lying on piles, stands on the cheapest plot once its balance pays what the plot
 // still owes (while no spend place exists, only plots that become one), unloads carried batteries
-// standing at a spend place, and otherwise collects batteries at the fullest pile (ties broken by
+// standing at the open spend place that pays best for the walk (after topping the bag up at a pile
+// little out of the way), and otherwise collects batteries at the fullest pile (ties broken by
 // its own generator, seeded from the run's seed, so that the game's random numbers are the same
 // whether the bot or a replay gives the input); once the finish is bought it lets go and waits
 // through the walk to the finish and the splash.
 //
 // It keeps a transcript (one line per phase of the level cycle, purchase and change of goal, and a
 // progress line every 10 s of play) and the figures of every level it played (number, template,
-// simulated seconds, coins earned and spent, places and upgrades bought). It stops when the number
+// simulated seconds, coins earned and spent, places and upgrades bought, and the times of its
+// purchases and earnings, of which its pacing figures are made). It stops when the number
 // of levels asked for have been won, and gives up when a level makes no progress (no coin earned
 // or spent, no purchase, no item picked up or handed over) for `stuckSeconds` of play.
 //
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/level_pacing.h"
 #include "engine/loop/engine.h"
 
 namespace app {
@@ -55,7 +58,13 @@ struct LevelRun {
   int upgradesBought = 0;
   bool won = false;
   std::vector<LevelSample> samples;  // with PlayBotOptions::sampleSeconds
+  std::vector<double> purchaseTimes;  // seconds since the reset of each plot paid off and upgrade bought
+  std::vector<std::string> purchaseNames;  // of each: the plot's name, or the station's and the upgrade's
+  std::vector<CoinsEarnedAt> earned;  // every increase of the balance
 };
+
+// The level's pacing figures, from its purchases and earnings (level_pacing.h).
+[[nodiscard]] LevelPacing PacingOf(const LevelRun& run);
 
 struct PlayBotReport {
   int resets = 0;

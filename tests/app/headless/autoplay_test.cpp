@@ -1,5 +1,5 @@
 // `brightfold-headless --headless --autoplay` as a user runs it: it wins the project's levels from
-// an empty store and writes their figures, the same seed gives the same store and the same
+// an empty store and writes their figures (their time and pacing within their targets), the same seed gives the same store and the same
 // analytics events, a level the bot cannot win stops the run with a message naming it, and the
 // run killed at thirty moments loses no progress.
 #include <signal.h>
@@ -19,6 +19,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,7 +39,7 @@ class Autoplay : public ::testing::Test {
   const fs::path& dir_ = scratch_.path();
 };
 
-TEST_F(Autoplay, WinsTheProjectsLevelsAndTheirLoopFromAnEmptyStoreEachInItsTimeBand) {
+TEST_F(Autoplay, WinsTheProjectsLevelsAndTheirLoopFromAnEmptyStoreEachInItsTimeBandAndPace) {
   const ProgramRun run = RunProgram("--headless --autoplay --levels 14 --seed 1 --prefs " + In("p.sqlite3") +
                                     " --analytics " + In("p.jsonl") + " --summary-json " + In("summary.json"));
   ASSERT_EQ(run.status, 0) << run.output;
@@ -59,6 +60,30 @@ TEST_F(Autoplay, WinsTheProjectsLevelsAndTheirLoopFromAnEmptyStoreEachInItsTimeB
     EXPECT_GE(level["placesBought"].get<int>(), 2) << "at least a charger and the finish";
     EXPECT_GE(level["coinsSpent"].get<long long>(), level["placesBought"].get<int>());
   }
+  // The pacing of every level: something to buy at least every minute and typically every half
+  // minute from the level's start to its win, and income that grows as the player buys. The first
+  // level, the tutorial, asks for fewer purchases and no growth.
+  struct Pacing {
+    int level;
+    int purchases;  // at least
+    double growth;  // incomeGrowth at least; 0: not asked
+  };
+  std::vector<Pacing> pacing{{1, 4, 0.0}};
+  for (int n = 2; n <= 14; ++n) pacing.push_back({n, 6, 1.5});
+  for (const Pacing& row : pacing) {
+    const auto& level = summary["levels"][static_cast<std::size_t>(row.level - 1)];
+    SCOPED_TRACE("level " + std::to_string(row.level) + ": " + level.dump());
+    EXPECT_GE(level["purchases"].get<int>(), row.purchases);
+    EXPECT_EQ(level["purchases"].get<int>(), level["placesBought"].get<int>() + level["upgradesBought"].get<int>());
+    EXPECT_EQ(level["bought"].size(), level["purchases"].get<std::size_t>());
+    EXPECT_GT(level["medianGapSeconds"].get<double>(), 0.0);
+    EXPECT_LE(level["medianGapSeconds"].get<double>(), 30.0);
+    EXPECT_LE(level["longestGapSeconds"].get<double>(), 60.0);
+    EXPECT_LE(level["medianGapSeconds"].get<double>(), level["longestGapSeconds"].get<double>());
+    ASSERT_TRUE(level["incomeGrowth"].is_number());
+    if (row.growth > 0) EXPECT_GE(level["incomeGrowth"].get<double>(), row.growth);
+  }
+  EXPECT_NE(run.output.find("pacing of level 14: "), std::string::npos);
   EXPECT_EQ(summary["levelsWon"], 14);
   EXPECT_GT(summary["simulatedSecondsPerWallSecond"].get<double>(), 0.0);
   EXPECT_FALSE(summary["stuck"].get<bool>());

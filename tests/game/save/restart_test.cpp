@@ -135,12 +135,12 @@ TEST_F(Restart, APlacePaidOffByTheCharacterHasItsRecordsStoredBeforeTheSaveDelay
 }
 
 TEST_F(Restart, APileTakenDownHoldsWhatIsLeftAndAnEmptiedOneStaysGone) {
-  StartOn(2);  // level 3: a battery pile of 6
+  StartOn(6);  // level 7: a battery pile of 8
   Step();
   auto* pile = In<ProductionPlace>("BatteryPile");
   ASSERT_NE(pile, nullptr);
-  ASSERT_EQ(pile->GetConsumablesCount(), 6);
-  for (int i = 0; i < 4; ++i) pile->PopLastConsumable()->OnConsumed();
+  ASSERT_EQ(pile->GetConsumablesCount(), 8);
+  for (int i = 0; i < 6; ++i) pile->PopLastConsumable()->OnConsumed();
   LetTheDelayedSaveHappen();
   Reopen();
   Step();
@@ -228,15 +228,18 @@ TEST_F(Restart, TheStoredTextsOfTheFirstLevel) {
   Step();
   In<PurchasablePlace>("ChargerPlot")->Purchase(4);
   LetTheDelayedSaveHappen();
-  EXPECT_EQ(StoredText("sh"), R"({"list":[".4",".3",".2",".1",".0"]})");
-  EXPECT_EQ(StoredText("sd"),
-            R"({"list":["{\"s\":true}","{\"p\":false,\"a\":0}","{\"p\":false,\"a\":4}","{\"c\":0,\"p\":0}","{\"a\":10}"]})");
+  EXPECT_EQ(StoredText("sh"), R"({"list":[".11",".10",".9",".8",".7",".6",".5",".4",".3",".2",".1",".0"]})");
+  const std::string unpaid = R"("{\"p\":false,\"a\":0}",)";
+  std::string eightUnpaid;
+  for (int i = 0; i < 8; ++i) eightUnpaid += unpaid;
+  EXPECT_EQ(StoredText("sd"), R"({"list":["{\"s\":true}",)" + eightUnpaid +
+                                  R"("{\"p\":false,\"a\":4}","{\"c\":0,\"p\":0}","{\"a\":8}"]})");
 }
 
 // Records that cannot be restored as they stand: one error each, naming the hash; the place is
 // corrected or starts from its defaults, and the game goes on saving.
 TEST_F(Restart, RecordsThatCannotBeRestoredAreReportedAndCorrected) {
-  engine::Prefs::SetString("sh", R"({"list":[".0",".1",".2",".3"]})");
+  engine::Prefs::SetString("sh", R"({"list":[".0",".1",".2",".10"]})");  // .10: the finish's plot
   engine::Prefs::SetString("sd", R"({"list":["{\"a\":99}","{\"c\":7,\"p\":-3}","{not json","{\"p\":false,\"a\":900}"]})");
   StartOn(0);
   Step();
@@ -246,8 +249,8 @@ TEST_F(Restart, RecordsThatCannotBeRestoredAreReportedAndCorrected) {
       if (e.level == engine::LogLevel::Error && e.message.find("\"" + hash + "\"") != std::string::npos) ++n;
     return n;
   };
-  // A pile above its start: held at the start (10).
-  EXPECT_EQ(In<ProductionPlace>("CoinStack")->GetConsumablesCount(), 10);
+  // A pile above its start: held at the start (8).
+  EXPECT_EQ(In<ProductionPlace>("CoinStack")->GetConsumablesCount(), 8);
   EXPECT_EQ(errorsNaming(".0"), 1);
   // Upgrade levels outside their tables: the nearest level of each.
   EXPECT_EQ(In<ProductionPlaceCapacityUpgrade>("SolarProducer")->GetUpgradeIndex(), 2);
