@@ -38,6 +38,7 @@ TEST(FullDisk, TheRunStopsSayingSoAndTheNextOneKeepsEveryCommittedValue) {
   const std::string run = "\"" + p + "\" --headless --prefs " + d + "/p.sqlite3 --analytics " + d + "/a.jsonl ";
   std::ofstream(o + "/script.sh") << "mount -t tmpfs -o size=4m tmpfs " << d << " || exit 90\n"
       << run << "--seconds 30 --seed 1 >" << o << "/run1.txt 2>&1; echo $? >" << o << "/status1\n"
+      << "mkdir " << o << "/after1 && cp " << d << "/p.sqlite3* " << o << "/after1/\n"
       << "dd if=/dev/zero of=" << d << "/filler bs=4096 2>/dev/null\n"
       << run << "--levels 3 --seed 2 >" << o << "/run2.txt 2>&1; echo $? >" << o << "/status2\n"
       << "mkdir " << o << "/after2 && cp " << d << "/p.sqlite3* " << o << "/after2/\n"
@@ -56,12 +57,14 @@ TEST(FullDisk, TheRunStopsSayingSoAndTheNextOneKeepsEveryCommittedValue) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(run2, m, std::regex(R"(done after (\d+) frames)"))) << run2;
   EXPECT_LT(std::stoll(m[1]), 60LL * 60 * 10) << run2;
-  // The balance went on rising in memory, past what the full disk holds.
-  ASSERT_TRUE(std::regex_search(run2, m, std::regex(R"(stored level (\d+), (\d+) coins)"))) << run2;
-  const int coinsInMemory = std::stoi(m[2]);
+  // The run earned and paid with its balance in memory while the full disk took none of it.
+  ASSERT_TRUE(std::regex_search(run2, m, std::regex(R"((\d+) places bought, (\d+) coins earned)"))) << run2;
+  EXPECT_GT(std::stoi(m[1]), 0) << run2;
+  EXPECT_GT(std::stoi(m[2]), 0) << run2;
+  const auto before = Rows(dir.path() / "after1" / "p.sqlite3");
   const auto committed = Rows(dir.path() / "after2" / "p.sqlite3");
   ASSERT_FALSE(committed.empty());
-  EXPECT_GT(coinsInMemory, IntOr(committed, "coins", 0)) << run2;
+  EXPECT_EQ(IntOr(committed, "coins", -1), IntOr(before, "coins", -1)) << "the full disk took a write";
 
   // With space again the store opens as it was left: nothing committed is lost.
   const std::string run3 = ReadFile(dir.path() / "run3.txt");
