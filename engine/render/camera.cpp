@@ -94,6 +94,24 @@ Vector3 Camera::ScreenToViewport(const Vector3& s) const {
 }
 
 Vector3 Camera::WorldToScreen(const Vector3& world) const { return ViewportToScreen(WorldToViewport(world)); }
+
+void Camera::WorldToScreen(std::span<const Vector3> world, std::span<Vector3> out) const {
+  const ScreenProjection view = CurrentScreenProjection();
+  for (std::size_t i = 0; i < world.size() && i < out.size(); ++i) out[i] = view.WorldToScreen(world[i]);
+}
+
+Camera::ScreenProjection Camera::CurrentScreenProjection() const {
+  return {worldToCameraMatrix(), projectionMatrix(), pixelRect()};
+}
+
+Vector3 Camera::ScreenProjection::WorldToScreen(const Vector3& world) const {
+  const Vector3 view = Vector3(worldToCamera * Vector4(world, 1.f));
+  const Vector4 clip = projection * Vector4(view, 1.f);
+  float w = clip.w;
+  if (std::fabs(w) < 1e-12f) w = w < 0.f ? -1e-12f : 1e-12f;
+  return {pixels.x + (clip.x / w + 1.f) * 0.5f * pixels.width, pixels.y + (clip.y / w + 1.f) * 0.5f * pixels.height,
+          view.z};
+}
 Vector3 Camera::ScreenToWorld(const Vector3& screen) const { return ViewportToWorld(ScreenToViewport(screen)); }
 
 Ray Camera::ViewportRay(const Vector2& v) const {

@@ -9,6 +9,7 @@
 #include "engine/content/content_registry.h"
 #include "engine/content/field_visitor.h"
 #include "engine/loop/screen.h"
+#include "engine/loop/time.h"
 #include "engine/object/scene_object.h"
 #include "engine/render/camera.h"
 #include "game/player/character.h"
@@ -39,14 +40,20 @@ ScreenBox ScreenSafeArea::SafeRect() const {
 }
 
 void ScreenSafeArea::ShownCovers(std::vector<ScreenBox>& out) const {
-  for (const auto& ref : covers) {
-    const engine::RectTransform* r = ref.Get();
-    if (!r || !r->sceneObject()->IsActiveInTree()) continue;
-    engine::Vector3 c[4];
-    r->GetWorldCorners(c);
-    // The overlay canvas's world units are screen pixels.
-    out.push_back({std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)});
+  const long long frame = engine::Time::frameCount();
+  if (frame != measuredFrame) {
+    measuredFrame = frame;
+    measured.clear();
+    for (const auto& ref : covers) {
+      const engine::RectTransform* r = ref.Get();
+      if (!r || !r->sceneObject()->IsActiveInTree()) continue;
+      engine::Vector3 c[4];
+      r->GetWorldCorners(c);
+      // The overlay canvas's world units are screen pixels.
+      measured.push_back({std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)});
+    }
   }
+  out.insert(out.end(), measured.begin(), measured.end());
 }
 
 void ScreenSafeArea::Fields(engine::FieldVisitor& v, ScreenSafeArea& self) {
@@ -104,16 +111,32 @@ engine::Vector2 ScreenSafeLabel::KeepingShift(const ScreenBox& box, const Screen
   return best;
 }
 
+namespace {
+// The camera's view for this frame, worked out for the first label that asks.
+const engine::Camera::ScreenProjection& ViewThisFrame(const engine::Camera& camera) {
+  static engine::Camera::ScreenProjection view;
+  static std::int64_t frame = -1;
+  static engine::ObjectId cameraId{};
+  if (frame != engine::Time::frameCount() || cameraId != camera.id()) {
+    view = camera.CurrentScreenProjection();
+    frame = engine::Time::frameCount();
+    cameraId = camera.id();
+  }
+  return view;
+}
+}  // namespace
+
 bool ScreenSafeLabel::ScreenRect(ScreenBox& out) const {
   const engine::Camera* camera = Corvo::Core::StateMachineCamera::Camera();
   const engine::RectTransform* r = rectTransform();
   if (!camera || !r) return false;
-  engine::Vector3 c[4];
+  engine::Vector3 c[4], screen[4];
   r->GetWorldCorners(c);
+  const engine::Camera::ScreenProjection& view = ViewThisFrame(*camera);
+  for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(c[i]);
   out = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
          std::numeric_limits<float>::lowest()};
-  for (const engine::Vector3& p : c) {
-    const engine::Vector3 s = camera->WorldToScreen(p);
+  for (const engine::Vector3& s : screen) {
     if (s.z <= 0.f) return false;
     out.x0 = std::min(out.x0, s.x);
     out.y0 = std::min(out.y0, s.y);
@@ -129,7 +152,8 @@ void ScreenSafeLabel::OnLateFrame() {
     rest = t->localPosition();
     restTaken = true;
   }
-  t->SetLocalPosition(rest);
+  // Put back only when a shift moved it: a write would mark the label's transforms as changed.
+  if (shift.x != 0.f || shift.y != 0.f) t->SetLocalPosition(rest);
   shift = {0, 0};
   const ScreenSafeArea* area = ScreenSafeArea::GetInstance();
   const engine::Camera* camera = Corvo::Core::StateMachineCamera::Camera();
@@ -155,9 +179,12 @@ void ScreenSafeLabel::OnLateFrame() {
       const engine::Vector3 right = camera->transform()->right() * 0.45f;
       ScreenBox figure{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
                        std::numeric_limits<float>::lowest()};
-      for (const engine::Vector3& p : {feet - right, feet + right, feet - right + engine::Vector3{0, 2.1f, 0},
-                                       feet + right + engine::Vector3{0, 2.1f, 0}}) {
-        const engine::Vector3 s = camera->WorldToScreen(p);
+      const engine::Vector3 corners[4] = {feet - right, feet + right, feet - right + engine::Vector3{0, 2.1f, 0},
+                                          feet + right + engine::Vector3{0, 2.1f, 0}};
+      engine::Vector3 screen[4];
+      const engine::Camera::ScreenProjection& view = ViewThisFrame(*camera);
+      for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(corners[i]);
+      for (const engine::Vector3& s : screen) {
         figure = {std::min(figure.x0, s.x), std::min(figure.y0, s.y), std::max(figure.x1, s.x), std::max(figure.y1, s.y)};
       }
       covers.push_back({figure, true});

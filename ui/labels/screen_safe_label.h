@@ -44,10 +44,14 @@ class ScreenSafeArea : public Corvo::Utils::BaseSingleton<ScreenSafeArea> {
 
   // The screen less the margins, in pixels.
   [[nodiscard]] ScreenBox SafeRect() const;
-  // The shown covers, in pixels.
+  // The shown covers, in pixels: measured once a frame, however many labels ask.
   void ShownCovers(std::vector<ScreenBox>& out) const;
 
   static void Fields(engine::FieldVisitor& v, ScreenSafeArea& self);
+
+ private:
+  mutable std::vector<ScreenBox> measured;
+  mutable long long measuredFrame = -1;
 };
 
 class ScreenSafeLabel : public Corvo::Core::Base {
