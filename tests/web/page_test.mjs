@@ -36,7 +36,7 @@ const consoleLog = [];  // every line of every page, for console.log beside the 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Where the picture's kinds of pixels are: counts and centroids of the lit ground (green), the
-// character (blue), the plots to buy (orange), the coin piles (a yellower orange) in the world
+// character (blue), the plots to buy (orange), the coins lying in piles (pale gold) in the world
 // and the joystick (white, lower half).
 function measure(png) {
   const kinds = { green: [0, 0, 0], blue: [0, 0, 0], orange: [0, 0, 0], coins: [0, 0, 0], white: [0, 0, 0] };
@@ -51,9 +51,10 @@ function measure(png) {
       const r = png.rgba[i] / 255, g = png.rgba[i + 1] / 255, b = png.rgba[i + 2] / 255;
       if (g > r + 0.1 && g > b + 0.1) add('green', x, y);
       if (b > 0.55 && b > r + 0.25 && b > g + 0.25) add('blue', x, y);  // not the paler sky
-      // Below the counters' strip, whose coin icon has the coins' colour.
-      if (y > png.height * 0.17 && r > 0.8 && g > 0.5 && g < 0.8 && b < 0.4)
-        add(g > 0.7 && g < 0.8 && b < 0.25 ? 'coins' : 'orange', x, y);
+      // Below the counters' strip. The coins lying in a pile are a pale gold; the coin icons of
+      // the counters and the price labels are a deeper one, counted with the plots' orange.
+      if (y > png.height * 0.17 && r > 0.92 && g > 0.8 && g < 0.9 && b > 0.33 && b < 0.5) add('coins', x, y);
+      else if (y > png.height * 0.17 && r > 0.8 && g > 0.5 && g < 0.8 && b < 0.4) add('orange', x, y);
       if (y > png.height * 0.5 && r > 0.8 && g > 0.8 && b > 0.8) add('white', x, y);
     }
   const out = {};
