@@ -143,6 +143,9 @@ TEST_F(DisplayHudScreens, DeveloperPanelAboveTheJoystick) {
   EXPECT_GT(Share(shot, kDevPanelTop, kPauseOrange), 0.03f) << "pause and hide";
   EXPECT_LT(Share(shot, kJoystickArea, kLevelButtonBlue), 0.0005f) << "no panel button where a drag steers";
   EXPECT_LT(Share(shot, kJoystickArea, kPauseOrange), 0.0005f);
+  // The panel leaves the counters' corner free: both icons in view while it is open.
+  EXPECT_GT(Share(shot, kCoinIcon, kGold), 0.6f) << "the coin counter beside the panel";
+  EXPECT_GT(Share(shot, kBatteryIcon, kBatteryGreen), 0.3f) << "the battery counter beside the panel";
   EXPECT_GT(Share(shot, kLowerLeftCorner, kFrameTimeRed), 0.02f) << "the frame time in the lower left corner";
   EXPECT_LT(Share(shot, kGear, kFrameTimeRed), 0.001f) << "not over the gear";
 }
