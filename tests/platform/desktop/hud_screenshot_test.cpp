@@ -92,15 +92,20 @@ Found FindAll(const Png& shot, const Pred& match) {
 class DisplayHudScreens : public ::testing::Test {
  protected:
   // Runs the program with these options into a picture of its own and loads it.
-  Png Shot(const std::string& name, const std::string& options, int width = 540, int height = 960) {
+  // With a store given, plays on it (the caller removes it); else on a fresh one of its own.
+  Png Shot(const std::string& name, const std::string& options, int width = 540, int height = 960,
+           const std::string& store = "") {
     const std::string png = desktop_test::OutputPath("hud-" + name + ".png");
-    const std::filesystem::path prefs = std::filesystem::temp_directory_path() /
-                                        ("brightfold-hud-" + name + "-" + std::to_string(::getpid()) + ".sqlite3");
+    const std::filesystem::path prefs =
+        !store.empty() ? std::filesystem::path(store)
+                       : std::filesystem::temp_directory_path() /
+                             ("brightfold-hud-" + name + "-" + std::to_string(::getpid()) + ".sqlite3");
     std::filesystem::remove(png);
     const std::string cmd = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold --screenshot '" + png + "' " + options +
                             " --prefs '" + prefs.string() + "' --analytics '" + prefs.string() + ".jsonl' > /dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    for (const char* suffix : {"", "-wal", "-shm", ".lock", ".jsonl"}) std::filesystem::remove(prefs.string() + suffix);
+    if (store.empty())
+      for (const char* suffix : {"", "-wal", "-shm", ".lock", ".jsonl"}) std::filesystem::remove(prefs.string() + suffix);
     Png shot;
     EXPECT_TRUE(desktop_test::LoadPng(png, shot)) << png;
     EXPECT_EQ(shot.width, width);
@@ -143,6 +148,9 @@ TEST_F(DisplayHudScreens, DeveloperPanelAboveTheJoystick) {
   EXPECT_GT(Share(shot, kDevPanelTop, kPauseOrange), 0.03f) << "pause and hide";
   EXPECT_LT(Share(shot, kJoystickArea, kLevelButtonBlue), 0.0005f) << "no panel button where a drag steers";
   EXPECT_LT(Share(shot, kJoystickArea, kPauseOrange), 0.0005f);
+  // The panel leaves the counters' corner free: both icons in view while it is open.
+  EXPECT_GT(Share(shot, kCoinIcon, kGold), 0.6f) << "the coin counter beside the panel";
+  EXPECT_GT(Share(shot, kBatteryIcon, kBatteryGreen), 0.3f) << "the battery counter beside the panel";
   EXPECT_GT(Share(shot, kLowerLeftCorner, kFrameTimeRed), 0.02f) << "the frame time in the lower left corner";
   EXPECT_LT(Share(shot, kGear, kFrameTimeRed), 0.001f) << "not over the gear";
 }
@@ -160,6 +168,28 @@ TEST_F(DisplayHudScreens, GuideArrowOnlyAfterIdling) {
   EXPECT_GT(arrow.x0, 0) << "[" << arrow.x0 << ", " << arrow.y0 << "] - [" << arrow.x1 << ", " << arrow.y1 << "]";
   EXPECT_LT(arrow.x1, shot.width - 1);
   EXPECT_GT(arrow.y0, 150) << "below the counters";
+}
+
+// Level 7 on a store where the bot has won the six levels before: standing still at the start
+// with the coins it brought, the most useful step is a plot below the screen, so the arrow stands
+// at the screen's lower edge (the shot in the README).
+TEST_F(DisplayHudScreens, GuideArrowAtTheEdgeForATargetOffScreen) {
+  REQUIRE_DISPLAY();
+  const std::filesystem::path store = std::filesystem::temp_directory_path() /
+                                      ("brightfold-hud-won6-" + std::to_string(::getpid()) + ".sqlite3");
+  const std::string bot = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold --headless --levels 6 --seed 1 --prefs '" +
+                          store.string() + "' --analytics '" + store.string() + ".jsonl' > /dev/null";
+  ASSERT_EQ(std::system(bot.c_str()), 0) << bot;
+  const Png shot = Shot("guide-edge", "--seconds 4.5 --start-play", 540, 960, store.string());
+  for (const char* suffix : {"", "-wal", "-shm", ".lock", ".jsonl"}) std::filesystem::remove(store.string() + suffix);
+  const Found arrow = FindAll(shot, kGuidePink);
+  const std::string where = "[" + std::to_string(arrow.x0) + ", " + std::to_string(arrow.y0) + "] - [" +
+                            std::to_string(arrow.x1) + ", " + std::to_string(arrow.y1) + "]";
+  EXPECT_GT(arrow.count, 400) << "the arrow after three idle seconds";
+  EXPECT_GE(arrow.y1, shot.height - 40) << "at the lower edge: " << where;
+  EXPECT_LT(arrow.y1, shot.height - 1) << "inside the screen: " << where;
+  EXPECT_GT(arrow.x0, 0) << where;
+  EXPECT_LT(arrow.x1, shot.width - 1) << where;
 }
 
 // A producer's two pop-ups with coins for the cheaper upgrade: its button green, the other's grey
