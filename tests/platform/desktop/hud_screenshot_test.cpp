@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/prefs/prefs.h"
 #include "platform/desktop/display.h"
 
 namespace {
@@ -170,16 +171,18 @@ TEST_F(DisplayHudScreens, GuideArrowOnlyAfterIdling) {
   EXPECT_GT(arrow.y0, 150) << "below the counters";
 }
 
-// Level 7 on a store where the bot has won the six levels before: standing still at the start
-// with the coins it brought, the most useful step is a plot below the screen, so the arrow stands
-// at the screen's lower edge (the shot in the README).
+// Level 7 begun with 10 coins (a store whose level counter says six levels are won): standing
+// still at the start, the most useful step is a plot below the screen, so the arrow stands at the
+// screen's lower edge (the shot in the README).
 TEST_F(DisplayHudScreens, GuideArrowAtTheEdgeForATargetOffScreen) {
   REQUIRE_DISPLAY();
   const std::filesystem::path store = std::filesystem::temp_directory_path() /
                                       ("brightfold-hud-won6-" + std::to_string(::getpid()) + ".sqlite3");
-  const std::string bot = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold --headless --levels 6 --seed 1 --prefs '" +
-                          store.string() + "' --analytics '" + store.string() + ".jsonl' > /dev/null";
-  ASSERT_EQ(std::system(bot.c_str()), 0) << bot;
+  {
+    engine::PrefsStore prefs(store.string());
+    ASSERT_TRUE(prefs.SetInt("level", 6));
+    ASSERT_TRUE(prefs.SetInt("coins", 10));
+  }
   const Png shot = Shot("guide-edge", "--seconds 4.5 --start-play", 540, 960, store.string());
   for (const char* suffix : {"", "-wal", "-shm", ".lock", ".jsonl"}) std::filesystem::remove(store.string() + suffix);
   const Found arrow = FindAll(shot, kGuidePink);
