@@ -63,12 +63,21 @@ Matrix4x4 Camera::cameraToWorldMatrix() const {
 
 Matrix4x4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
 
-Vector3 Camera::WorldToViewport(const Vector3& world) const {
-  Vector3 view = Vector3(worldToCameraMatrix() * Vector4(world, 1.f));
-  Vector4 clip = projectionMatrix() * Vector4(view, 1.f);
+namespace {
+// A world point through the camera's matrices to the viewport (z: the distance in front).
+Vector3 ToViewport(const Matrix4x4& worldToCamera, const Matrix4x4& projection, const Vector3& world) {
+  const Vector3 view = Vector3(worldToCamera * Vector4(world, 1.f));
+  const Vector4 clip = projection * Vector4(view, 1.f);
   float w = clip.w;
   if (std::fabs(w) < 1e-12f) w = w < 0.f ? -1e-12f : 1e-12f;
   return {(clip.x / w + 1.f) * 0.5f, (clip.y / w + 1.f) * 0.5f, view.z};
+}
+
+Vector3 ViewportToPixels(const Rect& r, const Vector3& v) { return {r.x + v.x * r.width, r.y + v.y * r.height, v.z}; }
+}  // namespace
+
+Vector3 Camera::WorldToViewport(const Vector3& world) const {
+  return ToViewport(worldToCameraMatrix(), projectionMatrix(), world);
 }
 
 Vector3 Camera::ViewportToWorld(const Vector3& viewport) const {
@@ -83,10 +92,7 @@ Vector3 Camera::ViewportToWorld(const Vector3& viewport) const {
   return Vector3(cameraToWorldMatrix() * Vector4(view, 1.f));
 }
 
-Vector3 Camera::ViewportToScreen(const Vector3& v) const {
-  Rect r = pixelRect();
-  return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
-}
+Vector3 Camera::ViewportToScreen(const Vector3& v) const { return ViewportToPixels(pixelRect(), v); }
 
 Vector3 Camera::ScreenToViewport(const Vector3& s) const {
   Rect r = pixelRect();
@@ -95,23 +101,14 @@ Vector3 Camera::ScreenToViewport(const Vector3& s) const {
 
 Vector3 Camera::WorldToScreen(const Vector3& world) const { return ViewportToScreen(WorldToViewport(world)); }
 
-void Camera::WorldToScreen(std::span<const Vector3> world, std::span<Vector3> out) const {
-  const ScreenProjection view = CurrentScreenProjection();
-  for (std::size_t i = 0; i < world.size() && i < out.size(); ++i) out[i] = view.WorldToScreen(world[i]);
-}
-
 Camera::ScreenProjection Camera::CurrentScreenProjection() const {
   return {worldToCameraMatrix(), projectionMatrix(), pixelRect()};
 }
 
 Vector3 Camera::ScreenProjection::WorldToScreen(const Vector3& world) const {
-  const Vector3 view = Vector3(worldToCamera * Vector4(world, 1.f));
-  const Vector4 clip = projection * Vector4(view, 1.f);
-  float w = clip.w;
-  if (std::fabs(w) < 1e-12f) w = w < 0.f ? -1e-12f : 1e-12f;
-  return {pixels.x + (clip.x / w + 1.f) * 0.5f * pixels.width, pixels.y + (clip.y / w + 1.f) * 0.5f * pixels.height,
-          view.z};
+  return ViewportToPixels(pixels, ToViewport(worldToCamera, projection, world));
 }
+
 Vector3 Camera::ScreenToWorld(const Vector3& screen) const { return ViewportToWorld(ScreenToViewport(screen)); }
 
 Ray Camera::ViewportRay(const Vector2& v) const {

@@ -9,7 +9,6 @@
 // - Viewport points run 0..1 from the bottom-left of the camera's rect; screen points are pixels
 //   from the bottom-left of the screen (Screen::width/height). In every point the z component is
 //   the distance in world units along the camera's forward axis.
-#include <span>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -72,11 +71,8 @@ class Camera : public Behaviour {
   [[nodiscard]] Vector3 WorldToViewport(const Vector3& world) const;
   [[nodiscard]] Vector3 ViewportToWorld(const Vector3& viewport) const;
   [[nodiscard]] Vector3 WorldToScreen(const Vector3& world) const;
-  // The same for many points, with the camera's matrices worked out once: out[i] for world[i]
-  // (the spans have the same length).
-  void WorldToScreen(std::span<const Vector3> world, std::span<Vector3> out) const;
-  // The camera's view as it is now, kept to project points later (while the camera, its screen
-  // and its settings stay as they were) without working its matrices out again.
+  // The camera's view as it is now, kept to project many points (while the camera, its screen and
+  // its settings stay as they were) without working its matrices out for each.
   struct ScreenProjection {
     Matrix4x4 worldToCamera{1.f}, projection{1.f};
     Rect pixels;

@@ -39,21 +39,39 @@ ScreenBox ScreenSafeArea::SafeRect() const {
   return {m, m, static_cast<float>(engine::Screen::width()) - m, static_cast<float>(engine::Screen::height()) - m};
 }
 
-void ScreenSafeArea::ShownCovers(std::vector<ScreenBox>& out) const {
-  const long long frame = engine::Time::frameCount();
-  if (frame != measuredFrame) {
-    measuredFrame = frame;
-    measured.clear();
-    for (const auto& ref : covers) {
-      const engine::RectTransform* r = ref.Get();
-      if (!r || !r->sceneObject()->IsActiveInTree()) continue;
-      engine::Vector3 c[4];
-      r->GetWorldCorners(c);
-      // The overlay canvas's world units are screen pixels.
-      measured.push_back({std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)});
-    }
+const ScreenSafeArea::Frame& ScreenSafeArea::ThisFrame() const {
+  const std::int64_t now = engine::Time::frameCount();
+  if (now == measuredFrame_) return frame_;
+  measuredFrame_ = now;
+  frame_.covers.clear();
+  for (const auto& ref : covers) {
+    const engine::RectTransform* r = ref.Get();
+    if (!r || !r->sceneObject()->IsActiveInTree()) continue;
+    engine::Vector3 c[4];
+    r->GetWorldCorners(c);
+    // The overlay canvas's world units are screen pixels.
+    frame_.covers.push_back({std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)});
   }
-  out.insert(out.end(), measured.begin(), measured.end());
+  frame_.camera = Corvo::Core::StateMachineCamera::Camera();
+  frame_.hasFigure = false;
+  if (!frame_.camera) return frame_;
+  frame_.view = frame_.camera->CurrentScreenProjection();
+  const PlayerManager* players = PlayerManager::GetInstance();
+  const Character* character = players ? players->GetCharacter() : nullptr;
+  if (!character) return frame_;
+  // The figure: from the feet to above the cap, a little wider than the shoulders.
+  const engine::Vector3 feet = character->transform()->position();
+  const engine::Vector3 right = frame_.camera->transform()->right() * 0.45f;
+  const engine::Vector3 up{0, 2.1f, 0};
+  ScreenBox& f = frame_.figure;
+  f = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+       std::numeric_limits<float>::lowest()};
+  for (const engine::Vector3& p : {feet - right, feet + right, feet - right + up, feet + right + up}) {
+    const engine::Vector3 s = frame_.view.WorldToScreen(p);
+    f = {std::min(f.x0, s.x), std::min(f.y0, s.y), std::max(f.x1, s.x), std::max(f.y1, s.y)};
+  }
+  frame_.hasFigure = true;
+  return frame_;
 }
 
 void ScreenSafeArea::Fields(engine::FieldVisitor& v, ScreenSafeArea& self) {
@@ -111,29 +129,22 @@ engine::Vector2 ScreenSafeLabel::KeepingShift(const ScreenBox& box, const Screen
   return best;
 }
 
-namespace {
-// The camera's view for this frame, worked out for the first label that asks.
-const engine::Camera::ScreenProjection& ViewThisFrame(const engine::Camera& camera) {
-  static engine::Camera::ScreenProjection view;
-  static std::int64_t frame = -1;
-  static engine::ObjectId cameraId{};
-  if (frame != engine::Time::frameCount() || cameraId != camera.id()) {
-    view = camera.CurrentScreenProjection();
-    frame = engine::Time::frameCount();
-    cameraId = camera.id();
-  }
-  return view;
-}
-}  // namespace
-
 bool ScreenSafeLabel::ScreenRect(ScreenBox& out) const {
-  const engine::Camera* camera = Corvo::Core::StateMachineCamera::Camera();
   const engine::RectTransform* r = rectTransform();
-  if (!camera || !r) return false;
+  if (!r) return false;
+  // The frame's shared view where there is a safe area; else the camera's own.
+  engine::Camera::ScreenProjection own;
+  const engine::Camera::ScreenProjection* view = nullptr;
+  if (const ScreenSafeArea* area = ScreenSafeArea::GetInstance(); area && area->ThisFrame().camera) {
+    view = &area->ThisFrame().view;
+  } else if (const engine::Camera* camera = Corvo::Core::StateMachineCamera::Camera()) {
+    own = camera->CurrentScreenProjection();
+    view = &own;
+  }
+  if (!view) return false;
   engine::Vector3 c[4], screen[4];
   r->GetWorldCorners(c);
-  const engine::Camera::ScreenProjection& view = ViewThisFrame(*camera);
-  for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(c[i]);
+  for (int i = 0; i < 4; ++i) screen[i] = view->WorldToScreen(c[i]);
   out = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
          std::numeric_limits<float>::lowest()};
   for (const engine::Vector3& s : screen) {
@@ -164,32 +175,11 @@ void ScreenSafeLabel::OnLateFrame() {
   // Off screen by more than its own size: not in view, left alone.
   if (box.x1 < -bw || box.x0 > w + bw || box.y1 < -bh || box.y0 > h + bh) return;
 
-  static std::vector<ScreenBox> shown;  // kept: every label asks each frame
-  shown.clear();
-  area->ShownCovers(shown);
-  static std::vector<Cover> covers;
+  const ScreenSafeArea::Frame& frame = area->ThisFrame();
+  static std::vector<Cover> covers;  // kept: every label asks each frame
   covers.clear();
-  for (const ScreenBox& b : shown) covers.push_back({b, false});
-  if (keepOffCharacter) {
-    const PlayerManager* players = PlayerManager::GetInstance();
-    const Character* character = players ? players->GetCharacter() : nullptr;
-    if (character) {
-      // The figure: from the feet to above the cap, a little wider than the shoulders.
-      const engine::Vector3 feet = character->transform()->position();
-      const engine::Vector3 right = camera->transform()->right() * 0.45f;
-      ScreenBox figure{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-                       std::numeric_limits<float>::lowest()};
-      const engine::Vector3 corners[4] = {feet - right, feet + right, feet - right + engine::Vector3{0, 2.1f, 0},
-                                          feet + right + engine::Vector3{0, 2.1f, 0}};
-      engine::Vector3 screen[4];
-      const engine::Camera::ScreenProjection& view = ViewThisFrame(*camera);
-      for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(corners[i]);
-      for (const engine::Vector3& s : screen) {
-        figure = {std::min(figure.x0, s.x), std::min(figure.y0, s.y), std::max(figure.x1, s.x), std::max(figure.y1, s.y)};
-      }
-      covers.push_back({figure, true});
-    }
-  }
+  for (const ScreenBox& b : frame.covers) covers.push_back({b, false});
+  if (keepOffCharacter && frame.hasFigure) covers.push_back({frame.figure, true});
   // The same move across the view at the label's own depth; measured again once, as the label's
   // corners lie at other depths than its centre and the view is in perspective.
   for (int pass = 0; pass < 2; ++pass) {

@@ -13,8 +13,10 @@
 // by going up only: a price stands above the character's head instead of across it. A label
 // that is wholly off screen by more than its own size is left where it is: its place is not in
 // view, and its label should not be either. Without a camera or a safe area it stays put.
+#include <cstdint>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "core/base/base.h"
 #include "core/base/base_singleton.h"
 #include "engine/math/math.h"
@@ -44,14 +46,22 @@ class ScreenSafeArea : public Corvo::Utils::BaseSingleton<ScreenSafeArea> {
 
   // The screen less the margins, in pixels.
   [[nodiscard]] ScreenBox SafeRect() const;
-  // The shown covers, in pixels: measured once a frame, however many labels ask.
-  void ShownCovers(std::vector<ScreenBox>& out) const;
+  // What every label of a frame measures against, worked out once a frame however many labels
+  // ask: the shown covers in pixels, the character's figure on the screen, the camera's view.
+  struct Frame {
+    std::vector<ScreenBox> covers;
+    bool hasFigure = false;
+    ScreenBox figure;
+    const engine::Camera* camera = nullptr;
+    engine::Camera::ScreenProjection view;
+  };
+  [[nodiscard]] const Frame& ThisFrame() const;
 
   static void Fields(engine::FieldVisitor& v, ScreenSafeArea& self);
 
  private:
-  mutable std::vector<ScreenBox> measured;
-  mutable long long measuredFrame = -1;
+  mutable Frame frame_;
+  mutable std::int64_t measuredFrame_ = -1;
 };
 
 class ScreenSafeLabel : public Corvo::Core::Base {
