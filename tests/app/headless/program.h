@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -53,7 +52,7 @@ class ScratchDir {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
-  ~ScratchDir() { if (!std::getenv("KEEP_SCRATCH")) std::filesystem::remove_all(dir_); }
+  ~ScratchDir() { std::filesystem::remove_all(dir_); }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   [[nodiscard]] const std::filesystem::path& path() const { return dir_; }

@@ -92,6 +92,10 @@ Found FindAll(const Png& shot, const Pred& match) {
 
 class DisplayHudScreens : public ::testing::Test {
  protected:
+  // A store's files and the analytics file the run wrote beside it.
+  static void RemoveStore(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", ".lock", ".jsonl"}) std::filesystem::remove(path + suffix);
+  }
   // Runs the program with these options into a picture of its own and loads it.
   // With a store given, plays on it (the caller removes it); else on a fresh one of its own.
   Png Shot(const std::string& name, const std::string& options, int width = 540, int height = 960,
@@ -105,8 +109,7 @@ class DisplayHudScreens : public ::testing::Test {
     const std::string cmd = std::string(BRIGHTFOLD_BINARY_DIR) + "/app/brightfold --screenshot '" + png + "' " + options +
                             " --prefs '" + prefs.string() + "' --analytics '" + prefs.string() + ".jsonl' > /dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    if (store.empty())
-      for (const char* suffix : {"", "-wal", "-shm", ".lock", ".jsonl"}) std::filesystem::remove(prefs.string() + suffix);
+    if (store.empty()) RemoveStore(prefs.string());
     Png shot;
     EXPECT_TRUE(desktop_test::LoadPng(png, shot)) << png;
     EXPECT_EQ(shot.width, width);
@@ -184,7 +187,7 @@ TEST_F(DisplayHudScreens, GuideArrowAtTheEdgeForATargetOffScreen) {
     ASSERT_TRUE(prefs.SetInt("coins", 10));
   }
   const Png shot = Shot("guide-edge", "--seconds 4.5 --start-play", 540, 960, store.string());
-  for (const char* suffix : {"", "-wal", "-shm", ".lock", ".jsonl"}) std::filesystem::remove(store.string() + suffix);
+  RemoveStore(store.string());
   const Found arrow = FindAll(shot, kGuidePink);
   const std::string where = "[" + std::to_string(arrow.x0) + ", " + std::to_string(arrow.y0) + "] - [" +
                             std::to_string(arrow.x1) + ", " + std::to_string(arrow.y1) + "]";
