@@ -576,16 +576,10 @@ void NoteStored(State& st) {
   if (st.unsaved.empty()) st.failuresInARow = 0;
 }
 
-void KeepUnsaved(State& st, std::string_view key, const Value& v) {
-  auto it = st.unsaved.find(key);
-  if (it == st.unsaved.end()) st.unsaved.emplace(std::string(key), v);
-  else it->second = v;
-}
-
 void KeepUnsaved(State& st, std::string_view key, const ValueView& v) {
-  Value owned;
-  v.CopyTo(owned);
-  KeepUnsaved(st, key, owned);
+  auto it = st.unsaved.find(key);
+  if (it == st.unsaved.end()) it = st.unsaved.emplace(std::string(key), Value{}).first;
+  v.CopyTo(it->second);
 }
 
 // Stores every unsaved value in one transaction; true when they all reached the file (nothing
@@ -1020,7 +1014,8 @@ bool PrefsStore::EndBatch(std::uint64_t session, bool commit) {
   }
   // The file keeps none of the batch; memory keeps all of it, to be stored with the rest later.
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  for (std::size_t n = 0; n < st.batchWriteCount; ++n) KeepUnsaved(st, st.batchWrites[n].first, st.batchWrites[n].second);
+  for (std::size_t n = 0; n < st.batchWriteCount; ++n)
+    KeepUnsaved(st, st.batchWrites[n].first, ViewOf(st.batchWrites[n].second));
   return end(true);
 }
 
