@@ -477,11 +477,8 @@ void PlayOn() {
   Line("playing on");
 }
 
-// Asked only while the bot cannot press, so the search is no cost of a playing frame.
 bool DevPanelShown() {
-  std::vector<Corvo::DevPanel::UI::DevPanel*> panels;
-  Engine::Current().FindAll<Corvo::DevPanel::UI::DevPanel>(panels);
-  for (auto* panel : panels)
+  for (auto* panel : All<Corvo::DevPanel::UI::DevPanel>())
     if (panel->IsShown()) return true;
   return false;
 }
